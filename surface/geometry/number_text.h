@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qorven {
+
+// The decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), read once.
+char LocaleDecimalSeparator();
+
+// The default number-to-text conversion: the value rounded to 15 significant
+// digits, trailing zeros and a bare separator dropped, a 0 before the separator
+// below 1, "-" only before a negative value (never "-0"), no digit grouping, and an
+// exponent form (1E+30, 3.33333333333333E-03) only when the plain form would need
+// more than 15 digits.
+std::string NumberText(double value, char decimalSeparator);
+inline std::string NumberText(double value) { return NumberText(value, LocaleDecimalSeparator()); }
+
+// The same with "." whatever the locale and no 0 before the point (.5, -.25).
+std::string FullStopNumberText(double value);
+
+// A fixed format such as "0.000", "0.00", "000" or ".00": the number of 0s before the
+// point is the least number of integer digits, the number after it the decimals.
+// The value's 15-significant-digit form is rounded half away from zero (2.675 with
+// "0.00" gives 2.68); a result of zero has no minus sign; no digit grouping.
+// Raises Invalid procedure call (5) for any other pattern.
+std::string FormatNumber(double value, std::string_view pattern, char decimalSeparator);
+inline std::string FormatNumber(double value, std::string_view pattern) {
+  return FormatNumber(value, pattern, LocaleDecimalSeparator());
+}
+
+}  // namespace qorven

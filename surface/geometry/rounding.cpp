@@ -1,0 +1,28 @@
+#include "surface/geometry/rounding.h"
+
+#include <cmath>
+
+#include "surface/geometry/automation_error.h"
+
+namespace qorven {
+
+namespace {
+
+// std::nearbyint under the default rounding mode rounds halves to even.
+double roundHalfEven(double value, double lowest, double highest) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= lowest && rounded <= highest)) Raise(errOverflow);
+  return rounded;
+}
+
+}  // namespace
+
+std::int32_t RoundToInt32(double value) {
+  return static_cast<std::int32_t>(roundHalfEven(value, -2147483648.0, 2147483647.0));
+}
+
+std::int16_t RoundToInt16(double value) {
+  return static_cast<std::int16_t>(roundHalfEven(value, -32768.0, 32767.0));
+}
+
+}  // namespace qorven

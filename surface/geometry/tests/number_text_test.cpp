@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/number_text.h"
+
+namespace qorven {
+namespace {
+
+struct TextCase {
+  const char* name;
+  double value;
+  const char* point;  // default conversion under "."
+  const char* comma;  // default conversion under ","
+  const char* fullStop;
+};
+
+class DefaultConversion : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DefaultConversion, MatchesUnderBothSeparators) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(NumberText(c.value, '.'), c.point);
+  EXPECT_EQ(NumberText(c.value, ','), c.comma);
+  EXPECT_EQ(FullStopNumberText(c.value), c.fullStop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, DefaultConversion,
+    testing::Values(TextCase{"zero", 0, "0", "0", "0"}, TextCase{"negative_zero", -0.0, "0", "0", "0"},
+                    TextCase{"half", 0.5, "0.5", "0,5", ".5"},
+                    TextCase{"minus_quarter", -0.25, "-0.25", "-0,25", "-.25"},
+                    TextCase{"whole", 1234567, "1234567", "1234567", "1234567"},
+                    TextCase{"fifteen_digits", 123456789012345, "123456789012345", "123456789012345",
+                             "123456789012345"},
+                    TextCase{"sixteen_digits", 1234567890123456, "1.23456789012346E+15", "1,23456789012346E+15",
+                             "1.23456789012346E+15"},
+                    TextCase{"sentinel", 1E+30, "1E+30", "1E+30", "1E+30"},
+                    TextCase{"minus_sentinel", -1E+30, "-1E+30", "-1E+30", "-1E+30"},
+                    TextCase{"third", 1.0 / 3, "0.333333333333333", "0,333333333333333", ".333333333333333"},
+                    TextCase{"float_noise", 0.1 + 0.2, "0.3", "0,3", ".3"},
+                    TextCase{"small_plain", 0.0001, "0.0001", "0,0001", ".0001"},
+                    TextCase{"small_exponent", 0.01 / 3, "3.33333333333333E-03", "3,33333333333333E-03",
+                             "3.33333333333333E-03"},
+                    TextCase{"tiny", 1E-16, "1E-16", "1E-16", "1E-16"},
+                    TextCase{"coordinate", 431256.789, "431256.789", "431256,789", "431256.789"},
+                    TextCase{"rounds_to_15", 2.0000000000000004, "2", "2", "2"}),
+    [](const testing::TestParamInfo<TextCase>& p) { return p.param.name; });
+
+struct PatternCase {
+  const char* name;
+  double value;
+  const char* pattern;
+  const char* expected;
+};
+
+class FixedFormat : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(FixedFormat, RoundsHalfAwayFromZero) {
+  const PatternCase& c = GetParam();
+  EXPECT_EQ(FormatNumber(c.value, c.pattern, '.'), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, FixedFormat,
+    testing::Values(PatternCase{"two_decimals_half_up", 2.675, "0.00", "2.68"},
+                    PatternCase{"three_decimals", 1.0005, "0.000", "1.001"},
+                    PatternCase{"negative_half", -2.675, "0.00", "-2.68"},
+                    PatternCase{"negative_rounding_to_zero", -0.0004, "0.000", "0.000"},
+                    PatternCase{"carry_into_integer", 9.9996, "0.000", "10.000"},
+                    PatternCase{"no_grouping", 1234567.891, "0.00", "1234567.89"},
+                    PatternCase{"padded_integer", 7, "000", "007"},
+                    PatternCase{"integer_rounding", 12.5, "000", "013"},
+                    PatternCase{"no_leading_zero", 0.5, ".00", ".50"},
+                    PatternCase{"eight_decimals", 1.0 / 3, "0.00000000", "0.33333333"},
+                    PatternCase{"large", 1E+20, "0.0", "100000000000000000000.0"},
+                    PatternCase{"tiny", 1E-20, "0.000", "0.000"}),
+    [](const testing::TestParamInfo<PatternCase>& p) { return p.param.name; });
+
+TEST(FixedFormat, UsesTheGivenSeparatorAndRefusesOtherPatterns) {
+  EXPECT_EQ(FormatNumber(3.14159, "0.000", ','), "3,142");
+  EXPECT_THROW(FormatNumber(1, "#,##0.00", '.'), AutomationError);
+}
+
+}  // namespace
+}  // namespace qorven

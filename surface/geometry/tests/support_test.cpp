@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/case_fold.h"
+#include "surface/geometry/collection.h"
+#include "surface/geometry/cp1252.h"
+#include "surface/geometry/host_services.h"
+#include "surface/geometry/point_list.h"
+#include "surface/geometry/rounding.h"
+#include "surface/geometry/variant.h"
+
+namespace qorven {
+namespace {
+
+int errorNumberOf(const auto& action) {
+  try {
+    action();
+  } catch (const AutomationError& e) {
+    return e.Number();
+  }
+  return 0;
+}
+
+TEST(Rounding, HalvesGoToEven) {
+  const struct {
+    double value;
+    std::int32_t expected;
+  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+               {2.4999999, 2}, {2.5000001, 3}, {2147483647.4, 2147483647}, {-2147483648.5, -2147483648}};
+  for (const auto& c : cases) EXPECT_EQ(RoundToInt32(c.value), c.expected) << c.value;
+}
+
+TEST(Rounding, OutOfRangeRaisesOverflow) {
+  EXPECT_EQ(errorNumberOf([] { RoundToInt32(2147483647.5); }), errOverflow);
+  EXPECT_EQ(errorNumberOf([] { RoundToInt32(-2147483649.0); }), errOverflow);
+  EXPECT_EQ(errorNumberOf([] { RoundToInt32(std::nan("")); }), errOverflow);
+  EXPECT_EQ(errorNumberOf([] { RoundToInt16(32767.5); }), errOverflow);
+  EXPECT_EQ(RoundToInt16(-32768.4), -32768);
+}
+
+TEST(AutomationError, CarriesNumberAndStandardDescription) {
+  try {
+    Raise(errSubscriptOutOfRange);
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), 9);
+    EXPECT_EQ(e.Description(), "Subscript out of range");
+  }
+  EXPECT_EQ(StandardDescription(62), "Input past end of file");
+}
+
+TEST(Cp1252, RoundTripsEveryDefinedByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+  EXPECT_EQ(Cp1252ToUtf8("\x80\xd1"), "\u20ac\u00d1");
+  EXPECT_EQ(Utf8ToCp1252("Pe\u00f1a \u20ac \u4e2d"), "Pe\xf1" "a \x80 ?");
+  EXPECT_EQ(Utf8ToCp1252("\xc3"), "?");  // truncated sequence
+}
+
+TEST(CaseFold, IsFixedAndLocaleFree) {
+  EXPECT_TRUE(EqualsIgnoringCase("Name", "NAME"));
+  EXPECT_TRUE(EqualsIgnoringCase("\u00c1REA", "\u00e1rea"));
+  EXPECT_TRUE(EqualsIgnoringCase("\u0152UVRE", "\u0153uvre"));
+  EXPECT_TRUE(EqualsIgnoringCase("\u0394\u0418", "\u03b4\u0438"));
+  EXPECT_FALSE(EqualsIgnoringCase("Name", "Nam"));
+  EXPECT_EQ(CaseFold("I\u0130"), "i\u0130");  // dotted capital I has no simple fold
+}
+
+TEST(Variant, ConvertsAsAutomationDoes) {
+  EXPECT_EQ(Variant().ToDouble(), 0);
+  EXPECT_EQ(Variant(true).ToDouble(), -1);
+  EXPECT_EQ(Variant(std::int16_t{7}).ToDouble(), 7);
+  EXPECT_EQ(Variant::Currency(12345).ToDouble(), 1.2345);
+  EXPECT_EQ(Variant(" 2.5 ").ToDouble(), 2.5);
+  EXPECT_EQ(Variant(0.25).ToText(), "0.25");
+  EXPECT_EQ(Variant(0.1f).ToText(), "0.1");
+  EXPECT_EQ(Variant(false).ToText(), "False");
+  EXPECT_EQ(errorNumberOf([] { Variant("abc").ToDouble(); }), errTypeMismatch);
+  EXPECT_EQ(errorNumberOf([] { Variant::Null().ToDouble(); }), errInvalidUseOfNull);
+  EXPECT_EQ(errorNumberOf([] { Variant(std::make_shared<PointList>()).ToDouble(); }), errTypeMismatch);
+}
+
+TEST(Variant, ObjectsAreSharedNotCopied) {
+  auto list = std::make_shared<PointList>();
+  const Variant a(list);
+  const Variant b = a;
+  EXPECT_EQ(a.ObjectValue().get(), list.get());
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a.Type(), VarType::Object);
+  EXPECT_NE(Variant(std::int32_t{1}), Variant(1.0));  // same value, other type
+}
+
+TEST(Collection, IsOneBasedAndChecked) {
+  Collection<PointList> items;
+  auto first = std::make_shared<PointList>();
+  items.Add(first);
+  items.Add(std::make_shared<PointList>());
+  EXPECT_EQ(items.Count(), 2);
+  EXPECT_EQ(items.Item(1), first);
+  EXPECT_EQ(errorNumberOf([&] { items.Item(0); }), errSubscriptOutOfRange);
+  EXPECT_EQ(errorNumberOf([&] { items.Item(3); }), errSubscriptOutOfRange);
+  items.Remove(1);
+  EXPECT_EQ(items.Count(), 1);
+  EXPECT_NE(items.Item(1), first);
+}
+
+TEST(HostServices, DefaultsAnswerWithoutADesktop) {
+  EXPECT_EQ(Host().MessageBox("?", vbYesNo + vbQuestion, ""), vbYes);
+  EXPECT_EQ(Host().MessageBox("!", vbOKOnly, ""), vbOK);
+  EXPECT_FALSE(Host().EscapeKeyDown());
+  EXPECT_EQ(Host().TempFolder().back(), '/');
+  const double before = Host().Seconds();
+  EXPECT_GE(Host().Seconds(), before);
+}
+
+}  // namespace
+}  // namespace qorven
