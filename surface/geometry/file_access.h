@@ -1,0 +1,26 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace qorven {
+
+// A path as callers give it, with "\" or "/" as separators, in the form the system
+// opens: every "\" becomes "/".
+std::string NormalizePath(std::string path);
+
+// Opens an existing file for binary reading; never creates one. Raises File not
+// found (53) when it does not exist and Path/File access error (75) when it cannot
+// be opened.
+std::ifstream OpenForReading(const std::string& path);
+
+// Writes a whole file through a temporary file in the same folder that is renamed
+// over the target once complete, so a failure leaves the old file as it was. The
+// new file keeps the old one's permissions. Raises Path/File access error (75) when
+// the file cannot be created, written or renamed; errors that `write` raises pass
+// through once the temporary file is gone.
+void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+}  // namespace qorven

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/file_access.h"
+
+namespace qorven {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileAccess : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("qorven-file-access-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FileAccess, FailedWriteLeavesOldFileAndNoLeftovers) {
+  const fs::path target = folder_ / "surface.dsp";
+  WriteFileAtomically(target.string(), [](std::ostream& out) { out << "old"; });
+  EXPECT_THROW(WriteFileAtomically(target.string(),
+                                   [](std::ostream& out) {
+                                     out << "half";
+                                     Raise(errOverflow);
+                                   }),
+               AutomationError);
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  WriteFileAtomically(target.string(), [](std::ostream& out) { out << "new"; });
+  EXPECT_EQ(read(target), "new");
+}
+
+TEST_F(FileAccess, BackslashesAreSeparators) {
+  fs::create_directories(folder_ / "sub");
+  const std::string windowsStyle = folder_.string() + "\\sub\\a.txt";
+  WriteFileAtomically(windowsStyle, [](std::ostream& out) { out << "x"; });
+  EXPECT_EQ(read(folder_ / "sub" / "a.txt"), "x");
+  EXPECT_EQ(OpenForReading(windowsStyle).get(), 'x');
+}
+
+TEST_F(FileAccess, ReadingNeverCreates) {
+  const fs::path missing = folder_ / "missing.dsp";
+  try {
+    OpenForReading(missing.string());
+    FAIL();
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errFileNotFound);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  EXPECT_THROW(OpenForReading(folder_.string()), AutomationError);
+  EXPECT_THROW(WriteFileAtomically((folder_ / "no" / "such" / "x").string(), [](std::ostream&) {}), AutomationError);
+}
+
+}  // namespace
+}  // namespace qorven
