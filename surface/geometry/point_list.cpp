@@ -85,13 +85,12 @@ void PointList::RemovePoint(std::int32_t Index) {
 }
 
 void PointList::removePointProperties(std::int32_t Index) {
-  if (Index > pointPropertySetCount_) return;
-  auto& sets = pointPropertySets_;
-  const auto first = static_cast<std::size_t>(Index);
-  if (first < sets.size()) sets.erase(sets.begin() + Index);
-  --pointPropertySetCount_;
-  if (sets.size() > static_cast<std::size_t>(pointPropertySetCount_) + 1) {
-    sets.resize(static_cast<std::size_t>(pointPropertySetCount_) + 1);
+  if (Index > properties_.SetCount) return;
+  auto& sets = properties_.Sets;
+  if (static_cast<std::size_t>(Index) < sets.size()) sets.erase(sets.begin() + Index);
+  --properties_.SetCount;
+  if (sets.size() > static_cast<std::size_t>(properties_.SetCount) + 1) {
+    sets.resize(static_cast<std::size_t>(properties_.SetCount) + 1);
   }
 }
 
@@ -120,15 +119,15 @@ void PointList::GetExtents(double& xmin, double& ymin, double& zmin, double& xma
 }
 
 void PointList::UpdateBounds() {
-  for (std::int32_t i = 1; i <= pointPropertySetCount_; ++i) {
+  for (std::int32_t i = 1; i <= properties_.SetCount; ++i) {
     const auto k = static_cast<std::size_t>(i);
-    if (k < pointPropertySets_.size() && pointPropertySets_[k].Deleted) {
+    if (k < properties_.Sets.size() && properties_.Sets[k].Deleted) {
       removePointProperties(i);
       --i;
     }
   }
   if (count < 0) Raise(errSubscriptOutOfRange);
-  pointPropertySets_.resize(static_cast<std::size_t>(count) + 1);
+  properties_.Sets.resize(static_cast<std::size_t>(count) + 1);
   InitExtents(listExtents_);
   for (std::int32_t i = 1; i <= count; ++i) GrowExtents(listExtents_, vertex(i));
 }

@@ -5,30 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "surface/geometry/property_tables.h"
 #include "surface/geometry/types.h"
 #include "surface/geometry/variant.h"
 
 namespace qorven {
-
-// One named property.
-struct PropertyEntry {
-  std::string Key;
-  Variant Value;  // an object reference is shared, not duplicated
-
-  friend bool operator==(const PropertyEntry&, const PropertyEntry&) = default;
-};
-
-// The named properties of one vertex or triangle.
-struct PropertySet {
-  // Entries 0..EntryCount; entry 0 is a spare (empty key, empty value). An empty
-  // vector is an absent array: the set never had an entry.
-  std::vector<PropertyEntry> Entries;
-  std::int32_t EntryCount = 0;
-  // Set when the item was removed; flagged sets are purged later.
-  bool Deleted = false;
-
-  friend bool operator==(const PropertySet&, const PropertySet&) = default;
-};
 
 // The library's one container of vertices: a point set, polyline, polygon,
 // boundary, hole, break line, contour line, section or hull, as Model says.
@@ -120,10 +101,7 @@ class PointList : public AutomationObject {
 
   std::vector<VertexRecord> vertexTable_;  // 0..count; empty until the first vertex
   ExtentsRecord listExtents_;
-  std::vector<PropertySet> pointPropertySets_;  // 0..pointPropertySetCount_; empty when absent
-  std::int32_t pointPropertySetCount_ = 0;
-  std::vector<PropertyEntry> classPropertyEntries_;  // 0..classPropertyEntryCount_
-  std::int32_t classPropertyEntryCount_ = 0;
+  PropertyTables properties_;  // per-vertex sets and object-level entries
 };
 
 // The foot of the perpendicular from P onto the line AB (Z and T 0). Sloped lines

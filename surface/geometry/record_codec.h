@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/point_list.h"
+#include "surface/geometry/property_records.h"
 #include "surface/geometry/types.h"
 #include "surface/geometry/variant.h"
 

@@ -56,6 +56,19 @@ struct ExtentsRecord {
   friend bool operator==(const ExtentsRecord&, const ExtentsRecord&) = default;
 };
 
+// A surface triangle: its own copies of its three vertices, whose T holds the index
+// of the point each stands for (a whole number; 0 = no index).
+struct TriangleRecord {
+  VertexRecord V1;
+  VertexRecord V2;
+  VertexRecord V3;
+  std::int32_t Color = 0;
+  bool Selected = false;  // never saved
+  std::int32_t Group = 0;
+
+  friend bool operator==(const TriangleRecord&, const TriangleRecord&) = default;
+};
+
 struct PlanPoint {
   double X = 0;
   double Y = 0;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "surface/geometry/automation_error.h"
+#include "surface/geometry/point_list.h"
 #include "surface/geometry/record_codec.h"
 
 namespace qorven {
