@@ -32,12 +32,20 @@ int main(int argc, char** argv) {
   const qorven::RegistryStore store;
   switch (const int code = qorven::InstallMessageTexts(store, folder, language)) {
     case qorven::RegistrySuccess: return 0;
-    case qorven::RegistryInvalidParameter: std::cerr << "qvn_texts: \"" << language << "\" is not a language code\n"; break;
-    case qorven::RegistryNotFound: std::cerr << "qvn_texts: no texts for \"" << language << "\" in " << folder << '\n'; break;
+    case qorven::RegistryInvalidParameter:
+      std::cerr << "qvn_texts: \"" << language << "\" is not a language code\n";
+      break;
+    case qorven::RegistryNotFound:
+      std::cerr << "qvn_texts: no texts for \"" << language << "\" in " << folder << '\n';
+      break;
     case qorven::RegistryInvalidData:
       std::cerr << "qvn_texts: the texts file for \"" << language << "\" in " << folder << " is malformed\n";
       break;
-    default: std::cerr << "qvn_texts: could not write the registry store " << store.Path() << " (code " << code << ")\n";
+    case qorven::RegistryCorrupt:
+      std::cerr << "qvn_texts: the registry store " << store.Path() << " is malformed; nothing was written\n";
+      break;
+    default:
+      std::cerr << "qvn_texts: could not write the registry store " << store.Path() << " (code " << code << ")\n";
   }
   return 1;
 }

@@ -35,8 +35,9 @@ std::string foldedPath(std::string_view key) { return CaseFold(NormalizeKeyPath(
 // Whether `path` is `ancestor` or lies below it (both folded).
 bool isWithin(const std::string& path, const std::string& ancestor) {
   if (ancestor.empty()) return true;
-  return path.size() > ancestor.size() ? path.compare(0, ancestor.size(), ancestor) == 0 && path[ancestor.size()] == '\\'
-                                       : path == ancestor;
+  return path.size() > ancestor.size()
+             ? path.compare(0, ancestor.size(), ancestor) == 0 && path[ancestor.size()] == '\\'
+             : path == ancestor;
 }
 
 }  // namespace
@@ -89,7 +90,8 @@ bool RegistryData::Remove(std::string_view key, std::string_view name) {
   RegistryKey* target = listedKey(key);
   if (target == nullptr) return false;
   const std::string folded = CaseFold(name);
-  const auto erased = std::erase_if(target->values, [&](const RegistryKey::Entry& e) { return e.foldedName == folded; });
+  const auto erased =
+      std::erase_if(target->values, [&](const RegistryKey::Entry& e) { return e.foldedName == folded; });
   return erased != 0;
 }
 
@@ -124,7 +126,8 @@ std::string_view trimmed(std::string_view text) {
 
 bool equalsAscii(std::string_view a, std::string_view b) {
   const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 // Reads a quoted text at the start of `line`, advancing it past the closing quote.

@@ -103,7 +103,8 @@ std::mutex& storeMutex() {
 void reportProblem(const std::string& path, const RegistryParse& parse) {
   static std::set<std::string> reported;
   const std::string message = "registry store " + path + ", line " + std::to_string(parse.badLine) + ": " +
-                              parse.problem + "; reading stops there, and nothing is written to the store until it is repaired";
+                              parse.problem +
+                              "; reading stops there, and nothing is written to the store until it is repaired";
   if (reported.insert(message).second) std::cerr << "qorven: " << message << '\n';
 }
 
@@ -162,7 +163,8 @@ int RegistryStore::Update(const std::function<int(RegistryData&)>& change) const
   }
   if (const int code = change(parse.data); code != RegistrySuccess) return code;
   const std::string updated = RegistryText(parse.data);
-  return codeForErrno(ReplaceFileAtomically(path_, [&](std::ostream& out) { out << updated; }, 0600));
+  return codeForErrno(ReplaceFileAtomically(
+      path_, [&](std::ostream& out) { out << updated; }, 0600));
 }
 
 int RegistryStore::Write(std::string_view key, std::string_view name, RegistryValue value) const {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/registry/case_fold.h"
+
+#include <gtest/gtest.h>
 
 namespace qorven {
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/registry/message_texts.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/registry/message_texts.h"
 #include "platform/registry/tests/scoped_registry.h"
 
 namespace qorven {
@@ -135,8 +136,8 @@ TEST(MessageTexts, SetUpToolWritesTheChosenLanguageFromBesideItself) {
   const ScopedRegistry registry;
   EXPECT_EQ(runTool({"en"}), 0);
   EXPECT_EQ(textOf(RegistryStore(), "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_modsurf", "m300001"),
-            std::get<std::string>(*parseTexts("en").data.Find("SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_modsurf",
-                                                               "m300001")));
+            std::get<std::string>(
+                *parseTexts("en").data.Find("SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_modsurf", "m300001")));
   EXPECT_EQ(runTool({"zz"}), 1);
   EXPECT_EQ(runTool({}), 1);
 }

@@ -1,3 +1,5 @@
+#include "platform/registry/registry_store.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/registry_store.h"
 #include "platform/registry/tests/scoped_registry.h"
 
 namespace qorven {
@@ -108,16 +109,16 @@ TEST_P(Lookup, IgnoresCaseAndRepeatedBackslashes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, Lookup,
-    testing::Values(LookupCase{"as_written", "SOFTWARE\\\\TALMERA\\QORVEN\\Language\\\\qvn_adminsup", "m100002", true},
-                    LookupCase{"single_backslashes", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup", "m100002", true},
-                    LookupCase{"other_case", "software\\talmera\\Qorven\\LANGUAGE\\QVN_ADMINSUP", "M100002", true},
-                    LookupCase{"backslashes_at_the_ends", "\\SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup\\\\",
-                               "m100002", true},
-                    LookupCase{"name_is_not_trimmed", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup", " m100002",
-                               false},
-                    LookupCase{"parent_key_holds_no_value", "SOFTWARE\\TALMERA\\QORVEN\\Language", "m100002", false},
-                    LookupCase{"sibling_prefix_is_another_key", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_admin",
-                               "m100002", false}),
+    testing::Values(
+        LookupCase{"as_written", "SOFTWARE\\\\TALMERA\\QORVEN\\Language\\\\qvn_adminsup", "m100002", true},
+        LookupCase{"single_backslashes", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup", "m100002", true},
+        LookupCase{"other_case", "software\\talmera\\Qorven\\LANGUAGE\\QVN_ADMINSUP", "M100002", true},
+        LookupCase{"backslashes_at_the_ends", "\\SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup\\\\", "m100002",
+                   true},
+        LookupCase{"name_is_not_trimmed", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup", " m100002", false},
+        LookupCase{"parent_key_holds_no_value", "SOFTWARE\\TALMERA\\QORVEN\\Language", "m100002", false},
+        LookupCase{"sibling_prefix_is_another_key", "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_admin", "m100002",
+                   false}),
     [](const testing::TestParamInfo<LookupCase>& p) { return p.param.name; });
 
 TEST_F(RegistryStoreTest, CreatingAKeyCreatesItsParents) {
@@ -222,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"empty_override_is_unset", "", "/x", "/h", "/x/talmera/registry.reg"},
                     LocationCase{"xdg_config_home", std::nullopt, "/x", "/h", "/x/talmera/registry.reg"},
                     LocationCase{"home_config", std::nullopt, std::nullopt, "/h", "/h/.config/talmera/registry.reg"},
-                    LocationCase{"relative_xdg_is_ignored", std::nullopt, "rel", "/h", "/h/.config/talmera/registry.reg"}),
+                    LocationCase{"relative_xdg_is_ignored", std::nullopt, "rel", "/h",
+                                 "/h/.config/talmera/registry.reg"}),
     [](const testing::TestParamInfo<LocationCase>& p) { return p.param.name; });
 
 // ---------------------------------------------------------------------------
@@ -282,9 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"key_not_closed", kHead + "[HKEY_CURRENT_USER\\B\n\"N\"=\"a\"\n", 5, {"Current"}},
                     MalformedCase{"other_root", kHead + "[HKEY_LOCAL_MACHINE\\B]\n", 5, {"Current"}},
                     MalformedCase{"value_before_any_key", "REGEDIT4\n\"N\"=\"a\"\n", 2, {}},
-                    MalformedCase{"crlf_lines_count_too", "REGEDIT4\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN"
-                                                          "\\Language]\r\n\"Current\"=\"es\"\r\nnonsense\r\n",
-                                  4, {"Current"}}),
+                    MalformedCase{"crlf_lines_count_too",
+                                  "REGEDIT4\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN"
+                                  "\\Language]\r\n\"Current\"=\"es\"\r\nnonsense\r\n",
+                                  4,
+                                  {"Current"}}),
     [](const testing::TestParamInfo<MalformedCase>& p) { return p.param.name; });
 
 TEST(RegistryText, AcceptsCommentsBlankLinesAndByteOrderMark) {
@@ -340,8 +344,8 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoValue) {
   const RegistrySnapshot snapshot = store_.Read();
   for (int p = 0; p < kProcesses; ++p) {
     for (int i = 0; i < kWrites; ++i) {
-      const RegistryValue* value = find(snapshot, "SOFTWARE\\TALMERA\\QORVEN\\Writer" + std::to_string(p),
-                                        "v" + std::to_string(i));
+      const RegistryValue* value =
+          find(snapshot, "SOFTWARE\\TALMERA\\QORVEN\\Writer" + std::to_string(p), "v" + std::to_string(i));
       ASSERT_NE(value, nullptr) << p << " " << i;
       EXPECT_EQ(*value, RegistryValue(std::uint32_t(p * 1000 + i)));
     }

@@ -105,16 +105,20 @@ TEST_P(LineSplitting, SameLinesWhateverTheBufferSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LineSplitting,
-    testing::Values(SplitCase{"empty_file", "", {}}, SplitCase{"crlf_and_no_final_end", "a\r\nb", {"a", "b"}},
-                    SplitCase{"lf_lf_gives_one_empty_line", "a\n\n", {"a", ""}},
-                    SplitCase{"lone_lf", "\n", {""}}, SplitCase{"cr_inside_a_line_stays", "x\ry\n", {"x\ry"}},
-                    SplitCase{"only_the_cr_before_lf_goes", "a\r\r\n", {"a\r"}},
-                    SplitCase{"cr_at_the_very_end_stays", "line\r", {"line\r"}},
-                    SplitCase{"line_longer_than_the_buffer", "abcdefghij\nk", {"abcdefghij", "k"}},
-                    SplitCase{"windows_1252_text", "Pe\xf1" "a\r\n\x80 \x93q\x94\n", {"Pe\u00f1a", "\u20ac \u201cq\u201d"}}),
-    [](const testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, LineSplitting,
+                         testing::Values(SplitCase{"empty_file", "", {}},
+                                         SplitCase{"crlf_and_no_final_end", "a\r\nb", {"a", "b"}},
+                                         SplitCase{"lf_lf_gives_one_empty_line", "a\n\n", {"a", ""}},
+                                         SplitCase{"lone_lf", "\n", {""}},
+                                         SplitCase{"cr_inside_a_line_stays", "x\ry\n", {"x\ry"}},
+                                         SplitCase{"only_the_cr_before_lf_goes", "a\r\r\n", {"a\r"}},
+                                         SplitCase{"cr_at_the_very_end_stays", "line\r", {"line\r"}},
+                                         SplitCase{"line_longer_than_the_buffer", "abcdefghij\nk", {"abcdefghij", "k"}},
+                                         SplitCase{"windows_1252_text",
+                                                   "Pe\xf1"
+                                                   "a\r\n\x80 \x93q\x94\n",
+                                                   {"Pe\u00f1a", "\u20ac \u201cq\u201d"}}),
+                         [](const testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
 
 // The literal reading of a text file: lines end at LF, one CR before it dropped.
 std::vector<std::string> referenceLines(const std::string& text) {
@@ -233,15 +237,32 @@ TEST_P(Writing, SameBytesWhateverTheBufferSize) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, Writing,
     testing::Values(
-        WriteCase{"ansi_crlf", false, false, false, {"a", "", "Pe\u00f1a \u20ac"}, "a\r\n\r\nPe\xf1" "a \x80\r\n"},
+        WriteCase{"ansi_crlf",
+                  false,
+                  false,
+                  false,
+                  {"a", "", "Pe\u00f1a \u20ac"},
+                  "a\r\n\r\nPe\xf1"
+                  "a \x80\r\n"},
         WriteCase{"ansi_lf", false, true, false, {"a", "bc"}, "a\nbc\n"},
         WriteCase{"ansi_mark_is_ignored", false, false, true, {"a"}, "a\r\n"},
         WriteCase{"ansi_cannot_hold_it", false, false, false, {"\u4e2d!"}, "?!\r\n"},
-        WriteCase{"unicode_mark_and_crlf", true, false, true, {"a"}, std::string("\xFF\xFE" "a\0\r\0\n\0", 8)},
+        WriteCase{"unicode_mark_and_crlf",
+                  true,
+                  false,
+                  true,
+                  {"a"},
+                  std::string("\xFF\xFE"
+                              "a\0\r\0\n\0",
+                              8)},
         WriteCase{"unicode_lf_without_mark", true, true, false, {"a", "b"}, std::string("a\0\n\0b\0\n\0", 8)},
-        WriteCase{"unicode_surrogate_pair", true, false, false, {"\U0001F600"},
-                  std::string("\x3D\xD8\x00\xDE\r\0\n\0", 8)},
-        WriteCase{"long_line_among_short_ones", false, false, false, {"x", "0123456789abcdef", "y"},
+        WriteCase{
+            "unicode_surrogate_pair", true, false, false, {"\U0001F600"}, std::string("\x3D\xD8\x00\xDE\r\0\n\0", 8)},
+        WriteCase{"long_line_among_short_ones",
+                  false,
+                  false,
+                  false,
+                  {"x", "0123456789abcdef", "y"},
                   "x\r\n0123456789abcdef\r\ny\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& p) { return p.param.name; });
 
@@ -287,9 +308,9 @@ TEST_P(Opening, ReportsAnExistingFileAndTreatsItAsAsked) {
   const std::string old = c.unicodeWithMark ? utf16le(u"o\r\n") : "old\r\n";
   if (c.existing) put(old);
   HugeTextFile file;
-  EXPECT_EQ(file.OpenFile(path(), c.access, c.creation, HTF_SHARE_NONE, 32768, false, c.unicodeWithMark,
-                          c.unicodeWithMark),
-            c.result);
+  EXPECT_EQ(
+      file.OpenFile(path(), c.access, c.creation, HTF_SHARE_NONE, 32768, false, c.unicodeWithMark, c.unicodeWithMark),
+      c.result);
   if (c.access != HTF_ACCESS_READ) file.WriteLine("n");
   file.CloseFile();
   EXPECT_EQ(get(), c.after);
@@ -423,7 +444,7 @@ TEST_F(HugeTextFileTest, EveryMemberButIsOpenAndOpenFileNeedsAnOpenFile) {
   HugeTextFile file;
   const std::vector<std::function<void()>> members = {
       [&] { (void)file.Eof(); },      [&] { (void)file.FileHandle(); }, [&] { (void)file.FileLen(); },
-      [&] { (void)file.FileName(); }, [&] { (void)file.LineCount(); }, [&] { file.CloseFile(); },
+      [&] { (void)file.FileName(); }, [&] { (void)file.LineCount(); },  [&] { file.CloseFile(); },
       [&] { file.ReadLine(); },       [&] { file.Rewind(); },           [&] { file.SkipLines(Variant(1.0)); },
       [&] { file.WriteLine("x"); }};
   for (const auto& member : members) {

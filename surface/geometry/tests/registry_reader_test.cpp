@@ -1,3 +1,5 @@
+#include "surface/geometry/registry_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "surface/geometry/automation_error.h"
-#include "surface/geometry/registry_reader.h"
 
 namespace qorven {
 namespace {
