@@ -26,6 +26,10 @@ enum ErrorNumber : std::int32_t {
   errInvalidUseOfNull = 94,
 };
 
+// The first error number for errors that a component defines (-2147221504,
+// hexadecimal 80040000); such errors are numbered from it.
+constexpr std::int32_t vbObjectError = -2147221504;
+
 // A run-time failure raised to the caller, carrying its automation error number,
 // its description and (optionally) the name of the object that raised it.
 class AutomationError : public std::runtime_error {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "surface/geometry/utf.h"
+
 namespace qorven {
 
 namespace {
@@ -14,50 +16,12 @@ constexpr std::array<char32_t, 32> high = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 char toCp1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (std::size_t i = 0; i < high.size(); ++i) {
     if (high[i] == c) return static_cast<char>(0x80 + i);
   }
   return '?';
-}
-
-// Decodes one UTF-8 sequence at text[i], advancing i; returns U+FFFD when malformed.
-char32_t decodeUtf8(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<std::uint8_t>(text[i++]);
-  if (lead < 0x80) return lead;
-  int length = 0;
-  char32_t c = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 1;
-    c = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 2;
-    c = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 3;
-    c = lead & 0x07;
-  } else {
-    return 0xFFFD;
-  }
-  for (int k = 0; k < length; ++k) {
-    if (i >= text.size() || (static_cast<std::uint8_t>(text[i]) & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (static_cast<std::uint8_t>(text[i++]) & 0x3F);
-  }
-  return c;
 }
 
 }  // namespace
@@ -67,7 +31,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (const char byte : bytes) {
     const auto b = static_cast<std::uint8_t>(byte);
-    appendUtf8(out, (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : b);
+    AppendUtf8(out, (b >= 0x80 && b < 0xA0) ? high[b - 0x80] : b);
   }
   return out;
 }
@@ -75,7 +39,7 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
 std::string Utf8ToCp1252(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) out += toCp1252(decodeUtf8(text, i));
+  for (std::size_t i = 0; i < text.size();) out += toCp1252(DecodeUtf8(text, i));
   return out;
 }
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "surface/geometry/automation_error.h"
-#include "surface/geometry/case_fold.h"
+#include "platform/registry/case_fold.h"
 
 namespace qorven {
 

@@ -21,6 +21,11 @@ std::int32_t RoundToInt32(double value) {
   return static_cast<std::int32_t>(roundHalfEven(value, -2147483648.0, 2147483647.0));
 }
 
+std::int64_t RoundToInt64(double value) {
+  // The highest double below 2^63; 2^63 itself would overflow the conversion.
+  return static_cast<std::int64_t>(roundHalfEven(value, -9223372036854775808.0, 9223372036854774784.0));
+}
+
 std::int16_t RoundToInt16(double value) {
   return static_cast<std::int16_t>(roundHalfEven(value, -32768.0, 32767.0));
 }

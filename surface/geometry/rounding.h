@@ -9,6 +9,9 @@ namespace qorven {
 // value is not a number. Every conversion of a 64-bit float to an integer goes here.
 std::int32_t RoundToInt32(double value);
 
+// The same for 64-bit signed results.
+std::int64_t RoundToInt64(double value);
+
 // The same for 16-bit signed results.
 std::int16_t RoundToInt16(double value);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "surface/geometry/automation_error.h"
-#include "surface/geometry/case_fold.h"
 #include "surface/geometry/collection.h"
 #include "surface/geometry/cp1252.h"
 #include "surface/geometry/host_services.h"
@@ -58,15 +57,6 @@ TEST(Cp1252, RoundTripsEveryDefinedByte) {
   EXPECT_EQ(Cp1252ToUtf8("\x80\xd1"), "\u20ac\u00d1");
   EXPECT_EQ(Utf8ToCp1252("Pe\u00f1a \u20ac \u4e2d"), "Pe\xf1" "a \x80 ?");
   EXPECT_EQ(Utf8ToCp1252("\xc3"), "?");  // truncated sequence
-}
-
-TEST(CaseFold, IsFixedAndLocaleFree) {
-  EXPECT_TRUE(EqualsIgnoringCase("Name", "NAME"));
-  EXPECT_TRUE(EqualsIgnoringCase("\u00c1REA", "\u00e1rea"));
-  EXPECT_TRUE(EqualsIgnoringCase("\u0152UVRE", "\u0153uvre"));
-  EXPECT_TRUE(EqualsIgnoringCase("\u0394\u0418", "\u03b4\u0438"));
-  EXPECT_FALSE(EqualsIgnoringCase("Name", "Nam"));
-  EXPECT_EQ(CaseFold("I\u0130"), "i\u0130");  // dotted capital I has no simple fold
 }
 
 TEST(Variant, ConvertsAsAutomationDoes) {

@@ -1,4 +1,4 @@
-#include "surface/geometry/case_fold.h"
+#include "platform/registry/case_fold.h"
 
 #include <cstdint>
 

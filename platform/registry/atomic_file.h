@@ -1,0 +1,21 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace qorven {
+
+// Writes a whole file through a temporary file in the same folder (unique per
+// process) that is synced and renamed over `path` once complete, so readers see
+// either the old file or the new one, never a part. The new file keeps the old
+// one's permissions; a file that did not exist gets `newFileMode` less the umask.
+// Returns 0, or the errno of the step that failed; the old file is then as it was
+// and no temporary file is left. Exceptions that `write` throws pass through once
+// the temporary file is gone.
+int ReplaceFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
+                          mode_t newFileMode = 0666);
+
+}  // namespace qorven

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/registry/registry_store.h"
+
+namespace qorven {
+
+// Writes the user-interface texts of every program, in one language, into the
+// store. The texts of a language are the file "<textsFolder>/<language>.reg", in
+// the store's own syntax, with one key per program (for instance
+// "SOFTWARE\TALMERA\QORVEN\Language\qvn_adminsup"). Each key that the file holds
+// replaces the store's key of that name whole, so no text of the language installed
+// before lingers; other keys are kept.
+// Returns RegistrySuccess; RegistryInvalidParameter when the code is empty or not
+// a plain name (ASCII letters, digits, "-" and "_"); RegistryNotFound when the
+// language has no texts file; RegistryInvalidData when that file is malformed
+// (nothing is written); or the store's code of a failed write.
+int InstallMessageTexts(const RegistryStore& store, const std::string& textsFolder, std::string_view language);
+
+}  // namespace qorven
