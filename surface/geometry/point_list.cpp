@@ -119,13 +119,7 @@ void PointList::GetExtents(double& xmin, double& ymin, double& zmin, double& xma
 }
 
 void PointList::UpdateBounds() {
-  for (std::int32_t i = 1; i <= properties_.SetCount; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (k < properties_.Sets.size() && properties_.Sets[k].Deleted) {
-      removePointProperties(i);
-      --i;
-    }
-  }
+  properties_.PurgeDeletedSets();
   if (count < 0) Raise(errSubscriptOutOfRange);
   properties_.Sets.resize(static_cast<std::size_t>(count) + 1);
   InitExtents(listExtents_);

@@ -89,6 +89,65 @@ class PointList : public AutomationObject {
   // The same in three dimensions.
   double Length3D() const;
 
+  // ---- Thinning and duplicates ----
+  //
+  // Vertices a and b are near within R when |Xa - Xb| < R and |Ya - Yb| < R and, with
+  // VerifyZ, |Za - Zb| < R: a square (or cubic) box, bound excluded; with R <= 0 no two
+  // vertices are near, and a NaN or infinite difference is never near. A vertex is only
+  // compared with the vertices after it and is marked by the first kept vertex near it,
+  // so the first vertex of each group is the one kept. The results equal those of
+  // comparing every vertex with every later one; a cell hash finds the candidates.
+  // Each operation raises Subscript out of range (9) before changing anything when the
+  // table holds fewer vertices than count.
+
+  // Removes every vertex near an earlier kept vertex within Radius, and every vertex whose
+  // T is -1 on entry; the others keep their order and T. With KeepsAverage, a kept vertex
+  // that others joined takes the mean X, Y and Z of its group (its own coordinates, then
+  // theirs in index order, summed and divided by the group size). The removed vertices
+  // carry T = -1 while the message loop runs once after the marking; while the table is
+  // rebuilt it runs again at most every 30 ms. Flags the property sets of the removed
+  // vertices and runs UpdateBounds, which purges them. Returns count before minus count
+  // after. No progress, no cancel.
+  std::int32_t Decimate(double Radius, bool VerifyZ = false, bool KeepsAverage = false);
+
+  // Never changes the list. CheckAll False: 1 when some two vertices are near within
+  // Radius (T not consulted), else 0; DupIndexes is not written. CheckAll True: finds the
+  // vertices Decimate would mark (vertices whose T is -1 stay out of the comparisons) and
+  // returns their number; DupIndexes becomes the indexes of those vertices and of the
+  // ones whose T is -1, ascending, each followed by "|" ("4|9|"), or "" when there is none.
+  std::int32_t CheckForDuplicates(double Radius, bool VerifyZ = false, bool CheckAll = false) const;
+  std::int32_t CheckForDuplicates(double Radius, bool VerifyZ, bool CheckAll, std::string& DupIndexes) const;
+
+  // Thins the list. LastErrorCode is first reset to ecNoErrors; a Mode other than 1, 2 or
+  // 3 sets ecMissingData and changes nothing. Returns the number of vertices removed.
+  // The extents are not recomputed.
+  // Mode 1: removes every vertex within the open box |dX| < xTol, |dY| < yTol of an earlier
+  //   kept vertex, and every vertex whose T is -1; needs xTol > 0 and yTol > 0, else
+  //   ecMissingData. Flags the property sets of the removed vertices for the next
+  //   UpdateBounds; the result counts the vertices whose T was -1 too. No progress, no cancel.
+  // Modes 2 and 3 use r = Radius rounded half to even (Overflow (6) beyond 32 bits), which
+  //   must satisfy 1 <= r <= the X and Y widths of the stored extents, else ecMissingData.
+  //   Mode 2 removes every vertex closer than r in plan to an earlier kept vertex; mode 3
+  //   removes every vertex with no later vertex within r (so always the last one).
+  //   Vertices whose T is 1E+30 on entry are removed too, uncounted; the property sets of
+  //   the removed vertices are removed with them. Marked vertices carry T = 1E+30 until
+  //   removed. Reports progress on ActiveStatus() through a marking pass and a removal
+  //   pass, then 100, and polls CancelRequested before each step: on a cancel, clears it,
+  //   sets ecInterruptByUser and returns 0; vertices already removed stay removed and the
+  //   others keep their own T.
+  std::int32_t Reduce(std::int32_t Mode, double xTol, double yTol, double Radius);
+
+ private:
+  std::int32_t reduceInBoxes(double xTol, double yTol);
+  std::int32_t reduceByRadius(std::int32_t Mode, double Radius);
+  // Sets T of every vertex j that joined another (owner[j] != 0) to mark and flags its
+  // property set deleted.
+  void markJoined(const std::vector<std::int32_t>& owner, double mark);
+  // Rebuilds the table from vertices 1..n whose T is not mark, in order, and sets count;
+  // with letMessageLoopRun, the message loop may run after a vertex is copied.
+  void keepUnmarked(std::int32_t n, double mark, bool letMessageLoopRun);
+  friend struct PointListThinningProbe;  // the tests attach property sets
+
  private:
   // Vertex i, checked against the real table.
   VertexRecord& vertex(std::int32_t i);

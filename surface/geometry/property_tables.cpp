@@ -1,5 +1,6 @@
 #include "surface/geometry/property_tables.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "surface/geometry/automation_error.h"
@@ -75,6 +76,20 @@ void PropertyTables::SetObjectProperty(const std::string& key, const Variant& va
   } else {
     appendEntry(Entries, EntryCount, key, value);
   }
+}
+
+void PropertyTables::PurgeDeletedSets() {
+  if (SetCount < 1 || Sets.size() < 2) return;
+  // Sets beyond the vector read as empty sets, never flagged.
+  const std::size_t held = std::min(Sets.size(), static_cast<std::size_t>(SetCount) + 1);
+  const auto end = Sets.begin() + static_cast<std::ptrdiff_t>(held);
+  const auto kept = std::remove_if(Sets.begin() + 1, end, [](const PropertySet& set) { return set.Deleted; });
+  const auto removed = end - kept;
+  if (removed == 0) return;
+  Sets.erase(kept, end);
+  SetCount -= static_cast<std::int32_t>(removed);
+  // As removing the sets one at a time would, the table ends at the new count.
+  if (Sets.size() > static_cast<std::size_t>(SetCount) + 1) Sets.resize(static_cast<std::size_t>(SetCount) + 1);
 }
 
 void WritePropertiesFile(RecordWriter& writer, const PropertyTables& tables) {

@@ -37,6 +37,10 @@ struct PropertyTables {
   Variant ObjectProperty(const std::string& key, KeyMatch match) const;
   // Sets the first matching object-level entry, or appends one.
   void SetObjectProperty(const std::string& key, const Variant& value, KeyMatch match);
+
+  // Removes every set 1..SetCount flagged Deleted, in index order: the later sets move
+  // down and SetCount shrinks by the number removed. One pass over the table.
+  void PurgeDeletedSets();
 };
 
 // The properties file: SetCount, EntryCount, sets 0..SetCount, entries 0..EntryCount;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/property_tables.h"
@@ -57,6 +58,49 @@ TEST(PropertyTables, FileOfNoPropertiesIsTwentyBytesAndRoundTrips) {
   EXPECT_EQ(read.Entries, tables.Entries);
   EXPECT_EQ(reader.BytesLeft(), 0u);
 }
+
+struct PurgeCase {
+  const char* name;
+  std::int32_t setCount;
+  std::size_t held;  // sets the vector holds
+  std::vector<std::size_t> flagged;
+};
+
+class PurgeDeletedSets : public testing::TestWithParam<PurgeCase> {};
+
+// The flagged sets leave as if removed one at a time: later sets move down, the count
+// shrinks, and after each removal the vector is cut to the count.
+TEST_P(PurgeDeletedSets, EqualsRemovingTheSetsOneAtATime) {
+  const PurgeCase& c = GetParam();
+  PropertyTables tables;
+  tables.SetCount = c.setCount;
+  tables.Sets.resize(c.held);
+  for (std::size_t i = 0; i < c.held; ++i) tables.Sets[i].EntryCount = static_cast<std::int32_t>(i);  // identity
+  for (const std::size_t i : c.flagged) tables.Sets[i].Deleted = true;
+
+  PropertyTables expected = tables;
+  for (std::int32_t i = 1; i <= expected.SetCount; ++i) {
+    auto& sets = expected.Sets;
+    if (static_cast<std::size_t>(i) >= sets.size() || !sets[static_cast<std::size_t>(i)].Deleted) continue;
+    sets.erase(sets.begin() + i);
+    --expected.SetCount;
+    const auto end = static_cast<std::size_t>(expected.SetCount) + 1;
+    if (sets.size() > end) sets.resize(end);
+    --i;
+  }
+
+  tables.PurgeDeletedSets();
+  EXPECT_EQ(tables.SetCount, expected.SetCount);
+  EXPECT_EQ(tables.Sets, expected.Sets);
+}
+
+INSTANTIATE_TEST_SUITE_P(PropertyTables, PurgeDeletedSets,
+                         testing::Values(PurgeCase{"none_flagged", 5, 6, {}},
+                                         PurgeCase{"runs_of_flags", 6, 7, {1, 2, 4, 6}},
+                                         PurgeCase{"vector_shorter_than_the_count", 9, 5, {2, 4}},
+                                         PurgeCase{"vector_longer_than_the_count", 4, 9, {3, 6}},
+                                         PurgeCase{"spare_set_never_purged", 3, 4, {0}}),
+                         [](const testing::TestParamInfo<PurgeCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

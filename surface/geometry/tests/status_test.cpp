@@ -35,6 +35,7 @@ class StatusEvents : public testing::Test {
     status_->Listen();
   }
   void TearDown() override {
+    std::make_shared<Status>()->Listen();  // drop the handlers that point into this fixture
     SetHostServices(nullptr);
     SetProgressRunsMessageLoop(false);
     CancelRequested = false;
