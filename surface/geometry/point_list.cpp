@@ -81,17 +81,7 @@ void PointList::RemovePoint(std::int32_t Index) {
   std::copy(vertexTable_.begin() + Index + 1, vertexTable_.begin() + count + 1, vertexTable_.begin() + Index);
   --count;
   resizeVertexTable(count);
-  removePointProperties(Index);
-}
-
-void PointList::removePointProperties(std::int32_t Index) {
-  if (Index > properties_.SetCount) return;
-  auto& sets = properties_.Sets;
-  if (static_cast<std::size_t>(Index) < sets.size()) sets.erase(sets.begin() + Index);
-  --properties_.SetCount;
-  if (sets.size() > static_cast<std::size_t>(properties_.SetCount) + 1) {
-    sets.resize(static_cast<std::size_t>(properties_.SetCount) + 1);
-  }
+  properties_.RemoveSet(Index);
 }
 
 std::int32_t PointList::FindPoint(double X, double Y, double Tolerance, double z) const {
@@ -119,13 +109,7 @@ void PointList::GetExtents(double& xmin, double& ymin, double& zmin, double& xma
 }
 
 void PointList::UpdateBounds() {
-  for (std::int32_t i = 1; i <= properties_.SetCount; ++i) {
-    const auto k = static_cast<std::size_t>(i);
-    if (k < properties_.Sets.size() && properties_.Sets[k].Deleted) {
-      removePointProperties(i);
-      --i;
-    }
-  }
+  properties_.PurgeDeletedSets();
   if (count < 0) Raise(errSubscriptOutOfRange);
   properties_.Sets.resize(static_cast<std::size_t>(count) + 1);
   InitExtents(listExtents_);

@@ -77,6 +77,23 @@ void PropertyTables::SetObjectProperty(const std::string& key, const Variant& va
   }
 }
 
+void PropertyTables::RemoveSet(std::int32_t Index) {
+  if (Index > SetCount) return;
+  if (static_cast<std::size_t>(Index) < Sets.size()) Sets.erase(Sets.begin() + Index);
+  --SetCount;
+  if (Sets.size() > static_cast<std::size_t>(SetCount) + 1) Sets.resize(static_cast<std::size_t>(SetCount) + 1);
+}
+
+void PropertyTables::PurgeDeletedSets() {
+  for (std::int32_t i = 1; i <= SetCount; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (k < Sets.size() && Sets[k].Deleted) {
+      RemoveSet(i);
+      --i;  // the set moved into place i is examined next
+    }
+  }
+}
+
 void WritePropertiesFile(RecordWriter& writer, const PropertyTables& tables) {
   writer.Int32(tables.SetCount);
   writer.Int32(tables.EntryCount);

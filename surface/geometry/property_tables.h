@@ -37,6 +37,12 @@ struct PropertyTables {
   Variant ObjectProperty(const std::string& key, KeyMatch match) const;
   // Sets the first matching object-level entry, or appends one.
   void SetObjectProperty(const std::string& key, const Variant& value, KeyMatch match);
+
+  // Removes set Index (1..SetCount; a larger Index changes nothing): the later sets
+  // move down one place and SetCount shrinks by one.
+  void RemoveSet(std::int32_t Index);
+  // Removes every set 1..SetCount flagged Deleted, in index order.
+  void PurgeDeletedSets();
 };
 
 // The properties file: SetCount, EntryCount, sets 0..SetCount, entries 0..EntryCount;
