@@ -68,14 +68,14 @@ std::optional<std::vector<std::int32_t>> TriangleMesh::savableIndexRecords() {
     LastErrorCode = ecMissingData;
     return std::nullopt;
   };
-  // Triangles never indexed: the file would hold nothing but the spare point for them.
+  // A surface never indexed: its triangles would come back as copies of the spare point.
   if (!used.empty() && used[0].V1.T == 0 && used[0].V2.T == 0 && used[0].V3.T == 0) return refuse();
 
   std::vector<std::int32_t> records((used.size() + 1) * indexRecordFields, 0);
   std::size_t field = indexRecordFields;
   for (const TriangleRecord& t : used) {
-    for (const double T : {t.V1.T, t.V2.T, t.V3.T}) {
-      const std::int32_t index = RoundToInt32(T);
+    for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) {
+      const std::int32_t index = RoundToInt32(vertexIndex);
       // Loading refuses an index that names no point.
       if (index < 0 || index > PointCount) return refuse();
       records[field++] = index;
