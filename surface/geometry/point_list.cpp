@@ -81,17 +81,7 @@ void PointList::RemovePoint(std::int32_t Index) {
   std::copy(vertexTable_.begin() + Index + 1, vertexTable_.begin() + count + 1, vertexTable_.begin() + Index);
   --count;
   resizeVertexTable(count);
-  removePointProperties(Index);
-}
-
-void PointList::removePointProperties(std::int32_t Index) {
-  if (Index > properties_.SetCount) return;
-  auto& sets = properties_.Sets;
-  if (static_cast<std::size_t>(Index) < sets.size()) sets.erase(sets.begin() + Index);
-  --properties_.SetCount;
-  if (sets.size() > static_cast<std::size_t>(properties_.SetCount) + 1) {
-    sets.resize(static_cast<std::size_t>(properties_.SetCount) + 1);
-  }
+  properties_.RemoveSet(Index);
 }
 
 std::int32_t PointList::FindPoint(double X, double Y, double Tolerance, double z) const {

@@ -156,7 +156,6 @@ class PointList : public AutomationObject {
   void resizeVertexTable(std::int32_t newCount);
   bool isClosedKind() const;
   double length(bool in3D) const;
-  void removePointProperties(std::int32_t Index);
 
   std::vector<VertexRecord> vertexTable_;  // 0..count; empty until the first vertex
   ExtentsRecord listExtents_;

@@ -78,6 +78,13 @@ void PropertyTables::SetObjectProperty(const std::string& key, const Variant& va
   }
 }
 
+void PropertyTables::RemoveSet(std::int32_t Index) {
+  if (Index > SetCount) return;
+  if (static_cast<std::size_t>(Index) < Sets.size()) Sets.erase(Sets.begin() + Index);
+  --SetCount;
+  if (Sets.size() > static_cast<std::size_t>(SetCount) + 1) Sets.resize(static_cast<std::size_t>(SetCount) + 1);
+}
+
 void PropertyTables::PurgeDeletedSets() {
   if (SetCount < 1 || Sets.size() < 2) return;
   // Sets beyond the vector read as empty sets, never flagged.

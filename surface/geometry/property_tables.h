@@ -38,6 +38,9 @@ struct PropertyTables {
   // Sets the first matching object-level entry, or appends one.
   void SetObjectProperty(const std::string& key, const Variant& value, KeyMatch match);
 
+  // Removes set Index (1..SetCount; a larger Index changes nothing): the later sets
+  // move down one place and SetCount shrinks by one.
+  void RemoveSet(std::int32_t Index);
   // Removes every set 1..SetCount flagged Deleted, in index order: the later sets move
   // down and SetCount shrinks by the number removed. One pass over the table.
   void PurgeDeletedSets();

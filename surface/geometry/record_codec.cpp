@@ -30,6 +30,8 @@ void RecordWriter::Float64(double value) { raw(&value, sizeof value); }
 void RecordWriter::Boolean(bool value) { Int16(value ? -1 : 0); }
 void RecordWriter::Byte(std::uint8_t value) { raw(&value, sizeof value); }
 
+void RecordWriter::Int32Block(std::span<const std::int32_t> values) { raw(values.data(), values.size_bytes()); }
+
 void RecordWriter::Vertex(const VertexRecord& value) {
   const double fields[4] = {value.X, value.Y, value.Z, value.T};
   raw(fields, sizeof fields);
@@ -158,6 +160,13 @@ std::uint8_t RecordReader::Byte() {
   std::uint8_t value = 0;
   raw(&value, sizeof value);
   return value;
+}
+
+std::vector<std::int32_t> RecordReader::Int32Block(std::int64_t count) {
+  RequireRoom(count, sizeof(std::int32_t));
+  std::vector<std::int32_t> values(static_cast<std::size_t>(count));
+  raw(values.data(), values.size() * sizeof(std::int32_t));
+  return values;
 }
 
 VertexRecord RecordReader::Vertex() {

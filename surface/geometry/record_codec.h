@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ class RecordWriter {
   void Float64(double value);
   void Boolean(bool value);
   void Byte(std::uint8_t value);
+  // 32-bit integers one after another, written as one block.
+  void Int32Block(std::span<const std::int32_t> values);
   void Vertex(const VertexRecord& value);
   void Extents(const ExtentsRecord& value);
   // A UTF-8 text stored as Windows-1252; raises Overflow (6) beyond 65 535 bytes.
@@ -64,6 +67,8 @@ class RecordReader {
   double Float64();
   bool Boolean();
   std::uint8_t Byte();
+  // `count` 32-bit integers read as one block.
+  std::vector<std::int32_t> Int32Block(std::int64_t count);
   VertexRecord Vertex();
   ExtentsRecord Extents();
   std::string String();

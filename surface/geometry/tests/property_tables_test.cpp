@@ -37,6 +37,19 @@ TEST(PropertyTables, ItemSetsGrowToTheIndex) {
   EXPECT_EQ(tables.Sets[7].Entries.size(), 2u);  // spare entry 0 and one entry
 }
 
+TEST(PropertyTables, PurgeRemovesFlaggedSetsAndMovesLaterOnesDown) {
+  PropertyTables tables;
+  for (std::int32_t i = 1; i <= 5; ++i) tables.SetItemProperty(i, "id", Variant(i), KeyMatch::Exact);
+  tables.Sets[2].Deleted = true;
+  tables.Sets[3].Deleted = true;  // moves into place 2 and is examined there
+  tables.Sets[5].Deleted = true;
+  tables.PurgeDeletedSets();
+  EXPECT_EQ(tables.SetCount, 2);
+  EXPECT_EQ(tables.ItemProperty(2, "id", KeyMatch::Exact), Variant(std::int32_t{4}));
+  tables.RemoveSet(3);  // beyond the sets: nothing
+  EXPECT_EQ(tables.SetCount, 2);
+}
+
 TEST(PropertyTables, FileOfNoPropertiesIsTwentyBytesAndRoundTrips) {
   std::ostringstream empty;
   RecordWriter emptyWriter(empty);

@@ -96,6 +96,7 @@ TEST(RecordReader, TruncationAndHostileCountsRaiseInputPastEnd) {
   EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.VertexTable(2000000000); }),
             errInputPastEndOfFile);
   EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.SetTable(-2); }), errInputPastEndOfFile);
+  EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.Int32Block(17); }), errInputPastEndOfFile);
   EXPECT_EQ(readErrorOf(std::string("\x09\0", 2), [](RecordReader& r) { r.Tagged(); }), errTypeMismatch);
   EXPECT_EQ(readErrorOf(std::string("\2\0\0\0", 4), [](RecordReader& r) { r.Set(); }), errTypeMismatch);
 }
@@ -109,6 +110,16 @@ TEST(RecordReader, VertexTableRoundTrip) {
   std::istringstream in(bytes);
   RecordReader reader(in);
   EXPECT_EQ(reader.VertexTable(2), table);
+}
+
+TEST(RecordReader, Int32BlockRoundTrip) {
+  const std::vector<std::int32_t> values = {1, -2, 0x01020304};
+  const std::string bytes = bytesOf([&](RecordWriter& w) { w.Int32Block(values); });
+  EXPECT_EQ(bytes, std::string("\1\0\0\0\xfe\xff\xff\xff\4\3\2\1", 12));
+  std::istringstream in(bytes);
+  RecordReader reader(in);
+  EXPECT_EQ(reader.Int32Block(3), values);
+  EXPECT_EQ(reader.BytesLeft(), 0u);
 }
 
 }  // namespace

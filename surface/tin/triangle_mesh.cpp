@@ -1,0 +1,147 @@
+#include "surface/tin/triangle_mesh.h"
+
+#include <limits>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/plane_geometry.h"
+
+namespace qorven {
+
+namespace {
+
+// The count after one more element; Overflow past the 32-bit range.
+std::int32_t grownCount(std::int32_t count) {
+  if (count == std::numeric_limits<std::int32_t>::max()) Raise(errOverflow);
+  return count + 1;
+}
+
+// Makes a table 0..count, keeping its contents. A client may have written a negative
+// count into the public field.
+template <class Record>
+void resizeTable(std::vector<Record>& table, std::int32_t count) {
+  if (count < 0) Raise(errSubscriptOutOfRange);
+  table.resize(static_cast<std::size_t>(count) + 1);
+}
+
+template <class Record>
+Record& element(std::vector<Record>& table, std::int32_t i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= table.size()) Raise(errSubscriptOutOfRange);
+  return table[static_cast<std::size_t>(i)];
+}
+
+// Elements 1..count of a table.
+template <class Record>
+std::span<Record> usedElements(std::vector<Record>& table, std::int32_t count) {
+  if (count < 1) return {};
+  if (static_cast<std::size_t>(count) >= table.size()) Raise(errSubscriptOutOfRange);
+  return std::span<Record>(table).subspan(1, static_cast<std::size_t>(count));
+}
+
+void writeExtents(const ExtentsRecord& extents, double& xmin, double& ymin, double& zmin, double& xmax, double& ymax,
+                  double& zmax) {
+  xmin = extents.Min.X;
+  ymin = extents.Min.Y;
+  zmin = extents.Min.Z;
+  xmax = extents.Max.X;
+  ymax = extents.Max.Y;
+  zmax = extents.Max.Z;
+}
+
+}  // namespace
+
+TriangleMesh::TriangleMesh() { InitExtents(meshExtents_); }
+
+VertexRecord& TriangleMesh::point(std::int32_t i) { return element(pointTable_, i); }
+
+const VertexRecord& TriangleMesh::point(std::int32_t i) const { return const_cast<TriangleMesh*>(this)->point(i); }
+
+TriangleRecord& TriangleMesh::triangle(std::int32_t i) { return element(triangleTable_, i); }
+
+const TriangleRecord& TriangleMesh::triangle(std::int32_t i) const {
+  return const_cast<TriangleMesh*>(this)->triangle(i);
+}
+
+std::span<VertexRecord> TriangleMesh::points() { return usedElements(pointTable_, PointCount); }
+
+std::span<TriangleRecord> TriangleMesh::triangles() { return usedElements(triangleTable_, TriangleCount); }
+
+std::span<const TriangleRecord> TriangleMesh::triangles() const { return const_cast<TriangleMesh*>(this)->triangles(); }
+
+void TriangleMesh::AddPoint(double X, double Y, double z, double t) {
+  const std::int32_t count = grownCount(PointCount);
+  resizeTable(pointTable_, count);
+  PointCount = count;
+  VertexRecord& added = pointTable_[static_cast<std::size_t>(count)];
+  added = VertexRecord{X, Y, z, t != 0 ? t : count};
+  GrowExtents(meshExtents_, added);
+}
+
+void TriangleMesh::GetPoint(std::int32_t idx, double& X, double& Y, double& z) const {
+  double t = 0;
+  GetPoint(idx, X, Y, z, t);
+}
+
+void TriangleMesh::GetPoint(std::int32_t idx, double& X, double& Y, double& z, double& t) const {
+  if (idx < 1 || idx > PointCount) return;
+  const VertexRecord& p = point(idx);
+  X = p.X;
+  Y = p.Y;
+  z = p.Z;
+  t = p.T;
+}
+
+void TriangleMesh::AddTriangle(double x1, double y1, double z1, std::int32_t i1, double x2, double y2, double z2,
+                               std::int32_t i2, double x3, double y3, double z3, std::int32_t i3) {
+  const std::int32_t count = grownCount(TriangleCount);
+  resizeTable(triangleTable_, count);
+  TriangleCount = count;
+  triangleTable_[static_cast<std::size_t>(count)] = TriangleRecord{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
+                                                                   VertexRecord{x2, y2, z2, static_cast<double>(i2)},
+                                                                   VertexRecord{x3, y3, z3, static_cast<double>(i3)}};
+}
+
+void TriangleMesh::GetTriangle(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2,
+                               double& x3, double& y3, double& z3) const {
+  if (idx > TriangleCount) return;
+  const TriangleRecord& t = triangle(idx);
+  x1 = t.V1.X;
+  y1 = t.V1.Y;
+  z1 = t.V1.Z;
+  x2 = t.V2.X;
+  y2 = t.V2.Y;
+  z2 = t.V2.Z;
+  x3 = t.V3.X;
+  y3 = t.V3.Y;
+  z3 = t.V3.Z;
+}
+
+void TriangleMesh::GetExtents(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax,
+                              double& zmax) const {
+  writeExtents(meshExtents_, xmin, ymin, zmin, xmax, ymax, zmax);
+}
+
+void TriangleMesh::GetTriangleExtents(std::int32_t Index, double& xmin, double& ymin, double& zmin, double& xmax,
+                                      double& ymax, double& zmax) const {
+  if (Index == 0 || Index > TriangleCount) return;
+  const TriangleRecord& t = triangle(Index);
+  ExtentsRecord extents;
+  InitExtents(extents);
+  GrowExtents(extents, t.V1);
+  GrowExtents(extents, t.V2);
+  GrowExtents(extents, t.V3);
+  writeExtents(extents, xmin, ymin, zmin, xmax, ymax, zmax);
+}
+
+std::int32_t TriangleMesh::Color(std::int32_t Index) const { return triangle(Index).Color; }
+
+void TriangleMesh::SetColor(std::int32_t Index, std::int32_t value) { triangle(Index).Color = value; }
+
+std::int32_t TriangleMesh::Group(std::int32_t TriangleIndex) const { return triangle(TriangleIndex).Group; }
+
+void TriangleMesh::SetGroup(std::int32_t TriangleIndex, std::int32_t value) { triangle(TriangleIndex).Group = value; }
+
+bool TriangleMesh::Selected(std::int32_t Index) const { return triangle(Index).Selected; }
+
+void TriangleMesh::SetSelected(std::int32_t Index, bool value) { triangle(Index).Selected = value; }
+
+}  // namespace qorven

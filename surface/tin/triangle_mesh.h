@@ -1,0 +1,266 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "surface/geometry/collection.h"
+#include "surface/geometry/point_list.h"
+#include "surface/geometry/property_tables.h"
+#include "surface/geometry/types.h"
+#include "surface/geometry/variant.h"
+
+namespace qorven {
+
+// A label stored with a surface. Only the binary surface file fills labels.
+struct LabelRecord {
+  double Elevation = 0;
+  double X = 0;
+  double Y = 0;
+  // Two values that are loaded and saved and never read otherwise.
+  double Reserved1 = 0;
+  double Reserved2 = 0;
+  float Angle = 0;
+
+  friend bool operator==(const LabelRecord&, const LabelRecord&) = default;
+};
+
+// The triangulated surface (TIN): a table of points, a table of triangles that carry
+// their own copies of their three vertices together with the indexes of the points
+// they stand for, the extents of the points, named properties per triangle and per
+// object, and stored labels.
+//
+// Indexes are 1-based; point 0 and triangle 0 are spare elements, never part of the
+// surface. The public fields are plain: writing one triggers nothing (writing a count
+// resizes nothing; an access beyond a real table raises Subscript out of range (9)).
+// Derived state is not kept current by the edits: the extents stay as they were after
+// AddTriangle, ChangePoint, Translate and RemoveUnusedPoints until Reindex, and the
+// edge list describes the triangles of the last GenerateEdgeList.
+class TriangleMesh : public AutomationObject {
+ public:
+  // ==== Public fields ====
+
+  cEnumModel Model = tdTriangleMesh;
+  std::int32_t GroupCount = 0;  // never computed; saved and loaded
+  std::int32_t PointCount = 0;
+  std::int32_t TriangleCount = 0;
+  Variant Tag;  // the surface name, for the programs
+  std::int32_t EdgeColor = 0;
+  std::int32_t FillColor = 0;
+  cExitCodes LastErrorCode = ecNoErrors;
+  std::int32_t EdgeCount = 0;  // 0 while the edge list is not built
+  std::int32_t LabelCount = 0;
+
+  // ==== Construction ====
+
+  // An empty surface: no points, triangles, properties or labels; empty extents.
+  TriangleMesh();
+  const char* ClassName() const override { return "TriangleMesh"; }
+
+  // ==== Points and triangles ====
+  // None of these sets LastErrorCode.
+
+  // Appends point (X, Y, z) with T = t, or T = its new index when t is 0, and grows
+  // the extents. No test for duplicates. Raises Overflow (6) past 2 147 483 647 points.
+  void AddPoint(double X, double Y, double z, double t = 0);
+
+  // Writes point idx into X, Y, z (and t) when 1 <= idx <= PointCount; otherwise
+  // writes nothing.
+  void GetPoint(std::int32_t idx, double& X, double& Y, double& z) const;
+  void GetPoint(std::int32_t idx, double& X, double& Y, double& z, double& t) const;
+
+  // Appends a triangle with vertices (xk, yk, zk) and point indexes ik, colour 0,
+  // group 0, not selected. Nothing is checked: the indexes need not match the points,
+  // and the extents, edge list and property sets stay as they are. Raises Overflow
+  // (6) past 2 147 483 647 triangles.
+  void AddTriangle(double x1, double y1, double z1, std::int32_t i1, double x2, double y2, double z2, std::int32_t i2,
+                   double x3, double y3, double z3, std::int32_t i3);
+
+  // Writes the vertex coordinates of triangle idx when idx <= TriangleCount (idx 0
+  // reads the spare triangle); writes nothing when idx > TriangleCount. A negative
+  // idx raises Subscript out of range (9).
+  void GetTriangle(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2, double& x3,
+                   double& y3, double& z3) const;
+
+  // The stored extents; +1E+30 minima and -1E+30 maxima when empty.
+  void GetExtents(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax, double& zmax) const;
+
+  // The extents of triangle Index's three vertices when Index is not 0 and at most
+  // TriangleCount; otherwise writes nothing. A negative Index raises Subscript out of
+  // range (9).
+  void GetTriangleExtents(std::int32_t Index, double& xmin, double& ymin, double& zmin, double& xmax, double& ymax,
+                          double& zmax) const;
+
+  // Colour, group and selection of triangle Index, which may be any element of the
+  // table, the spare triangle 0 included; beyond the table they raise Subscript out of
+  // range (9). Selection is never saved.
+  std::int32_t Color(std::int32_t Index) const;
+  void SetColor(std::int32_t Index, std::int32_t value);
+  std::int32_t Group(std::int32_t TriangleIndex) const;
+  void SetGroup(std::int32_t TriangleIndex, std::int32_t value);
+  bool Selected(std::int32_t Index) const;
+  void SetSelected(std::int32_t Index, bool value);
+
+  // ==== Named properties ====
+  // Keys compare exactly, with case. Values are copied in and out; an object
+  // reference is shared. A key that is not found reads as an empty value.
+
+  // The first object-level entry with the key, or empty.
+  Variant ClassProperty(const std::string& key) const;
+  // Sets the first object-level entry with the key, or appends one.
+  void SetClassProperty(const std::string& key, const Variant& value);
+
+  // Empties key and value, then copies entry Index when Index <= the entry count
+  // (Index 0 is the spare entry: empty key, empty value). A negative Index raises
+  // Subscript out of range (9) once the two outputs are emptied.
+  void ClassProperties(std::int32_t Index, std::string& key, Variant& value) const;
+
+  // The property of triangle Index; empty when Index is beyond the property sets. The
+  // sets are tied to triangles by index only, so Index may exceed TriangleCount.
+  // A negative Index raises Subscript out of range (9).
+  Variant TriProperty(std::int32_t Index, const std::string& key) const;
+  // Sets the property of triangle Index, growing the property sets up to Index.
+  void SetTriProperty(std::int32_t Index, const std::string& key, const Variant& value);
+
+  // ==== Binary surface file ====
+  // Little-endian, without signature or padding: the header (Model, Tag, colours,
+  // GroupCount, the five table counts, the extents), then points 0..PointCount,
+  // triangles 0..TriangleCount as point indexes with colour and group, and the
+  // property sets, object properties and labels when their counts are above 0.
+  // Strings are Windows-1252 on disk.
+
+  // Writes the surface to the file: the new file replaces the old one only once it is
+  // complete, so a failure leaves the old file as it was. Refuses, with
+  // LastErrorCode = ecMissingData and nothing written, a surface whose file could not
+  // be loaded back: triangle 1 without point indexes (all three 0) or a triangle whose
+  // point index lies outside 0..PointCount. Otherwise LastErrorCode is left as it was.
+  // Raises Overflow (6) for a point index beyond the 32-bit range, Subscript out of
+  // range (9) when a count exceeds its table, Type mismatch (13) for a Tag or value
+  // holding an object, and Path/File access error (75) when the file cannot be written.
+  void SaveToBinary(const std::string& file);
+
+  // Replaces the stored state with the file's: every triangle's vertices become copies
+  // of the points its indexes name (T included); Selected flags are False. The edge
+  // list, the contour result and LastErrorCode are not touched on success. A missing,
+  // unreadable, truncated or inconsistent file (a count the file cannot hold, a point
+  // index outside 0..PointCount) gives False with LastErrorCode = ecWrongFormat; the
+  // header fields read before the failure (Model, Tag, colours, GroupCount) keep their
+  // new values and the surface is left without points, triangles, properties or
+  // labels. Never creates a file and raises nothing.
+  bool LoadFromBinary(const std::string& file);
+
+  // SaveToBinary and LoadFromBinary on a stream, with the same refusals and failures:
+  // WriteBinary returns False when it refuses the surface.
+  bool WriteBinary(std::ostream& out);
+  bool ReadBinary(std::istream& in);
+
+  // A new surface holding what this one's binary surface file would hold, re-indexed:
+  // no Selected flag, edge list or contour result is carried, points that no triangle
+  // uses are dropped and the copy's LastErrorCode is ecNoErrors. When this surface
+  // cannot be saved (see SaveToBinary, which also sets this one's LastErrorCode) the
+  // copy is empty. Progress reporting is off while it runs. Raises nothing.
+  std::shared_ptr<TriangleMesh> Clone();
+
+  // Writes the property sets 0..(upper bound in use) and the object-level entries
+  // 0..(count) as a properties file, both tables whatever their counts, replacing the
+  // file once complete. Raises file failures.
+  void WriteProperties(const std::string& file);
+  // Replaces both property tables with those of a properties file; nothing is compared
+  // with TriangleCount. Raises File not found (53) and Input past end of file (62),
+  // leaving the tables as they were.
+  void ReadProperties(const std::string& file);
+
+  // ==== Re-indexing ====
+
+  // Rebuilds the point table from the triangles: resets LastErrorCode, purges the
+  // property sets flagged Deleted, welds the triangle vertices that lie within 0.001
+  // of each other in X, Y and Z (see vertex_welding.h), numbers the welded points in
+  // order of first appearance and writes each vertex's point index into its T, then
+  // recomputes the extents. Triangles keep their own coordinates; points that no
+  // triangle uses are gone. Weld failures are raised and leave no points.
+  void Reindex();
+
+  // ==== Surface editing ====
+  // Only the operations that say so re-index; the others leave the point indexes and
+  // the extents as they were.
+
+  // Keeps, in order and with their T, the points within 0.001 (strictly) in X, Y and
+  // Z of some triangle vertex, and drops the others. Triangle point indexes are not
+  // renumbered: they refer to the old numbering until Reindex.
+  void RemoveUnusedPoints();
+
+  // Removes triangle Index (1..TriangleCount; otherwise nothing changes) and its
+  // property set; later triangles and their sets move down one place. Re-indexes when
+  // a point of the removed triangle is no longer used by any triangle.
+  void RemoveTriangle(std::int32_t Index);
+
+  // Appends the points of TriMesh that match no point of this surface (each of
+  // |dX|, |dY|, |dZ| < 0.001), then its triangles with point indexes 0 and their
+  // colour and group, then re-indexes when DoReindex. Resets LastErrorCode first and
+  // does nothing more when TriMesh is no object. Reports progress per point to
+  // ActiveStatus (timer checked); on CancelRequested clears it and stops with
+  // ecInterruptByUser, keeping the points appended so far and appending no triangle.
+  // TriMesh may be this surface: its points then all match, and its triangles are
+  // appended once.
+  void MergeTriangleMesh(const std::shared_ptr<TriangleMesh>& TriMesh, bool DoReindex = true);
+
+  // Moves point Index to (X, Y, z) with T = Index, and makes every triangle vertex
+  // that carries index Index a copy of it. Nothing happens without triangles; a
+  // surface never indexed (triangle 1's first vertex has index 0) is re-indexed first;
+  // an Index beyond PointCount sets ecMissingData and changes nothing. Index 0 moves
+  // the spare point; a negative Index raises Subscript out of range (9).
+  void ChangePoint(std::int32_t Index, double X, double Y, double z);
+
+  // Shifts every point by (X, Y, z) and makes every triangle vertex a copy of the
+  // point its index names (index rounded half to even; 0 names the spare point). The
+  // extents are not shifted. An index beyond the point table raises Subscript out of
+  // range (9) before anything changes.
+  void Translate(double X, double Y, double z);
+
+  // Exchanges the first and third vertices of triangle Index (T included). Index 0
+  // swaps within the spare triangle; beyond the table raises Subscript out of range (9).
+  void InvertTriangleOrientation(std::int32_t Index);
+
+ private:
+  // Element i of a table, checked against the real table: Subscript out of range (9).
+  VertexRecord& point(std::int32_t i);
+  const VertexRecord& point(std::int32_t i) const;
+  TriangleRecord& triangle(std::int32_t i);
+  const TriangleRecord& triangle(std::int32_t i) const;
+
+  // Points 1..PointCount and triangles 1..TriangleCount (empty for a count below 1);
+  // Subscript out of range (9) when the table holds fewer.
+  std::span<VertexRecord> points();
+  std::span<TriangleRecord> triangles();
+  std::span<const TriangleRecord> triangles() const;
+
+  // The triangle index records of the binary file (five 32-bit values per triangle,
+  // record 0 zero), or nothing, with LastErrorCode = ecMissingData, when the file
+  // could not be loaded back. Raises when a count exceeds its table or an index
+  // exceeds the 32-bit range.
+  std::optional<std::vector<std::int32_t>> savableIndexRecords();
+  void writeBinary(std::ostream& out, const std::vector<std::int32_t>& records) const;
+  // Sets ecWrongFormat and leaves the surface without points, triangles, properties or
+  // labels; returns False.
+  bool loadFailed();
+
+  // ==== Stored state ====
+
+  std::vector<VertexRecord> pointTable_;       // 0..PointCount; empty before the first point
+  ExtentsRecord meshExtents_;                  // of the points
+  std::vector<TriangleRecord> triangleTable_;  // 0..TriangleCount; empty before the first triangle
+  PropertyTables properties_;                  // per-triangle sets and object-level entries
+  std::vector<LabelRecord> labelTable_;        // 0..LabelCount
+
+  // ==== Contour state ====
+
+  std::shared_ptr<Collection<PointList>> contourResult_ = std::make_shared<Collection<PointList>>();
+  clCurveMode contourMode_ = CL_PLAIN;
+};
+
+}  // namespace qorven
