@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,54 @@ class PointList : public AutomationObject {
   // The same in three dimensions.
   double Length3D() const;
 
+  // ---- Polygon tests, hull and overlap outline ----
+  // These read the list in plan and change nothing. IsPointInside and GetSurfaceArea
+  // close the ring themselves; the others use only the edges between consecutive
+  // vertices 1..count. None sets LastErrorCode.
+
+  // Whether PointInPolygon places (X, Y) inside the ring of vertices 1..count closed
+  // by vertex 1, on one of its edges or within 0.001 of a vertex. False for fewer
+  // than two vertices.
+  bool IsPointInside(double X, double Y) const;
+
+  // Whether the list turns left at least as often as right: each vertex i and its
+  // next two (wrapping to vertex 1 for the last edge) vote by CrossSign; a zero or
+  // rounded-away turn votes right. True for fewer than two vertices.
+  bool IsCCWPoly() const;
+
+  // area: the absolute shoelace area of the ring closed by vertex 1; MidElevation:
+  // the mean Z of vertices 1..count. An empty list raises Subscript out of range (9).
+  void GetSurfaceArea(double& area, double& MidElevation) const;
+
+  // A new csHull list of the convex hull, clockwise, starting after the first
+  // vertex of smallest X and ending with it, each vertex once (X, Y, Z and T of the
+  // list's vertices); collinear vertices on a hull edge are kept or skipped by
+  // index order. When the walk cannot close (a single position, or a walk longer
+  // than count) the four corners of the stored extents at the minimum Z, from
+  // (min X, min Y) clockwise. None (an empty pointer) for an empty list.
+  std::shared_ptr<PointList> GetConvexHull() const;
+
+  // Looks for the NumberOfIntersection-th edge, in edge order, that the segment
+  // (x1, y1)-(x2, y2) meets (touching counts). Unless CheckOnly, each crossing
+  // found on the way is written into XI, YI (the crossing of the two lines; kept
+  // for collinear edges). True only when that crossing was found; Idx1 is then its
+  // edge and Idx2 = Idx1 + 1; when the scan runs through, Idx1 = count (1 for fewer
+  // than two vertices) and Idx2 = Idx1 + 1.
+  bool GetIntersectingPoint(double x1, double y1, double x2, double y2, double& XI, double& YI,
+                            bool CheckOnly = false) const;
+  bool GetIntersectingPoint(double x1, double y1, double x2, double y2, double& XI, double& YI, bool CheckOnly,
+                            std::int32_t& Idx1, std::int32_t& Idx2, std::int32_t NumberOfIntersection = 1) const;
+
+  // A new tdPoint list of the vertex-by-vertex differences (this minus Pt, in X, Y
+  // and Z; T the ordinal); none when the counts differ.
+  std::shared_ptr<PointList> ComparePointLists(const PointList& Pt) const;
+
+  // The outline of the overlap of this outline and PLPolygon (both closed by a
+  // last vertex that repeats the first): the parts of each edge that lie inside the
+  // other outline, chained from the first part into a new tdPolyline list. None
+  // when fewer than two parts were found (disjoint outlines).
+  std::shared_ptr<PointList> BooleanXOR(const PointList& PLPolygon) const;
+
  private:
   // Vertex i, checked against the real table.
   VertexRecord& vertex(std::int32_t i);
@@ -102,11 +152,36 @@ class PointList : public AutomationObject {
   std::vector<VertexRecord> vertexTable_;  // 0..count; empty until the first vertex
   ExtentsRecord listExtents_;
   PropertyTables properties_;  // per-vertex sets and object-level entries
+
+  // Vertices 0..count, checked against the real table; empty for an empty list
+  // that never had a table.
+  std::span<const VertexRecord> checkedVertices() const;
 };
 
 // The foot of the perpendicular from P onto the line AB (Z and T 0). Sloped lines
 // are handled by rotating through the single-precision direction of AB, so the foot
 // lies slightly off the line on long edges.
 VertexRecord PerpendicularFoot(const VertexRecord& A, const VertexRecord& B, const VertexRecord& P);
+
+// ---- Module routines of the polygon tests and the overlap outline ----
+
+// The sign of the cross product of (a, b) and (c, d), from r = round(round(a) x d -
+// round(b) x c) (halves to even): -1 when r < -250, +1 when r > 250, else r.
+// Large coordinates give the sign, never an overflow. Raises Overflow (6) when the
+// product is not a number.
+std::int32_t CrossSign(double a, double b, double c, double d);
+
+// A piece of outline: BooleanXOR collects them, SegmentsToPolyline chains them.
+struct SegmentRecord {
+  VertexRecord start;
+  VertexRecord end;  // its X becomes 1E+30 once the chaining has used the piece
+};
+
+// Chains pieces 1..n (pieces[0] is piece 1) into a new tdPolyline: from piece 1, each
+// next piece is the first unused one whose start coincides in three dimensions
+// (SamePoint3D) with the current end; the chain's last end closes it. Pieces it
+// does not reach are dropped. Marks the pieces it uses. None when n < 2; raises
+// Subscript out of range (9) when pieces holds fewer than n.
+std::shared_ptr<PointList> SegmentsToPolyline(std::span<SegmentRecord> pieces, std::int32_t n);
 
 }  // namespace qorven
