@@ -139,6 +139,37 @@ class PointList : public AutomationObject {
   // when fewer than two parts were found (disjoint outlines).
   std::shared_ptr<PointList> BooleanXOR(const PointList& PLPolygon) const;
 
+  // ---- Offset band, resizing and relations ----
+  // None sets LastErrorCode.
+
+  // Replaces an open polyline by the closed outline of the band between it and its
+  // parallel at Thickness (to the right of the direction of travel for a positive
+  // Thickness): vertices within 0.05 of the last kept one are dropped first, then
+  // the list becomes the n kept vertices, their n offset points in reverse and
+  // the first vertex again (2n + 1 vertices, T the ordinal, Model tdPolyline). Does
+  // nothing for an empty list, for tdPoint, tdPolygon, csHull and csHole, and for
+  // Thickness 0. Raises Overflow (6) beyond 32 767 kept vertices and Subscript out
+  // of range (9) when fewer than two remain, the list then left with the kept
+  // vertices. Mode is not used.
+  void OffSet(double Thickness, std::int32_t Mode = 0);
+
+  // Makes a tdPolyline of two or more vertices |size| long in plan: cut inside the
+  // edge where the running length passes |size| (that edge's end vertex moves and
+  // later vertices go), or, when the polyline is not longer, its last edge
+  // lengthened. A moved vertex has Z and T 0; the extents are not updated. Does
+  // nothing for other kinds or fewer than two vertices.
+  void ResizePolyLine(double size);
+
+  // The first conflict between this list (M) and the constraint pCon (C), each
+  // taken as a point set (tdPoint), a closed outline (tdPolygon, csHull, csHole) or
+  // an open polyline: 1 coincident vertices (within 0.001, bound excluded),
+  // 2 crossing edges, 3 a vertex of M on an edge of C, 4 a vertex of C on an edge of
+  // M; PointWithError is then the vertex of M involved. When M is a point set and C
+  // is not: 5 with PointWithError the number of vertices of C that M lacks.
+  // 0 when none; PointWithError is then unchanged.
+  std::int32_t PointListRelations(const PointList& pCon) const;
+  std::int32_t PointListRelations(const PointList& pCon, std::int32_t& PointWithError) const;
+
  private:
   // Vertex i, checked against the real table.
   VertexRecord& vertex(std::int32_t i);
@@ -183,5 +214,29 @@ struct SegmentRecord {
 // does not reach are dropped. Marks the pieces it uses. None when n < 2; raises
 // Subscript out of range (9) when pieces holds fewer than n.
 std::shared_ptr<PointList> SegmentsToPolyline(std::span<SegmentRecord> pieces, std::int32_t n);
+
+// ---- Module routines of the offset band and resizing ----
+
+// P moved by d at right angles to the line AB, to the right of the direction A->B
+// for d > 0 (Z and T 0). Sloped lines are handled by rotating through the
+// single-precision direction of AB; lines within 0.001 of vertical or horizontal
+// shift along an axis.
+VertexRecord OffsetVertex(const VertexRecord& A, const VertexRecord& B, const VertexRecord& P, double d);
+
+// The offset points R(1..n) (R[i - 1]) of the polyline V(1..n) (V[i - 1]) at side x d:
+// the ends of the offset of the first and last edges, and at every inner vertex the
+// crossing of the offset lines of its two edges, or the vertex's own offset when
+// they are parallel. When V(1) and V(n) coincide exactly in plan (n >= 3), R(1) and
+// R(n) are both the crossing of the offset lines of the first and last edges, unless
+// those are parallel. Each R(i)
+// has the Z of V(i) and T 0. False, R unchanged, when n <= 1; raises Subscript out
+// of range (9) when V holds fewer than n vertices.
+bool OffsetPolyline(std::span<const VertexRecord> V, std::int16_t n, double d, std::int32_t side,
+                    std::vector<VertexRecord>& R);
+
+// The point on the line A->B at distance d from A (mode 0) or L + d (mode 1, L the
+// plan length of AB); a negative distance goes back from A. All zeros when A and B
+// coincide in plan. Z and T 0.
+VertexRecord ResizeSegment(const VertexRecord& A, const VertexRecord& B, double d, std::int32_t mode);
 
 }  // namespace qorven
