@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -169,6 +171,53 @@ class PointList : public AutomationObject {
   // 0 when none; PointWithError is then unchanged.
   std::int32_t PointListRelations(const PointList& pCon) const;
   std::int32_t PointListRelations(const PointList& pCon, std::int32_t& PointWithError) const;
+
+  // ---- Properties, binary files and cloning ----
+  // Property keys compare without regard to case, by the library's one fixed
+  // Unicode case fold; a stored key keeps the spelling of its first let. None of
+  // these reads or sets LastErrorCode.
+
+  // The value of `key` in the property set of vertex Index (set 0 is a spare);
+  // empty when the set or the key does not exist. Raises Subscript out of range (9)
+  // for a negative Index, and for Index 0 before any set exists.
+  Variant PointProperty(std::int32_t Index, const std::string& key) const;
+  // Sets `key` of set Index to value, growing the sets to Index when needed (any
+  // Index from 0 upward, also beyond count). Same errors as PointProperty.
+  void SetPointProperty(std::int32_t Index, const std::string& key, const Variant& value);
+  // The value of the object-level property `key`; empty when none.
+  Variant ClassProperty(const std::string& key) const;
+  void SetClassProperty(const std::string& key, const Variant& value);
+
+  // Writes the list's binary file: Model, the stored extents, Tag, Color,
+  // Elevation, count, the two property counts, vertices 0..count, then the property
+  // sets and the object-level entries when there are any. The file is replaced
+  // whole once written (a failure leaves the old one). Raises Type mismatch (13)
+  // for a Tag or property value that is an object, Overflow (6) for a text beyond
+  // 65 535 bytes, Subscript out of range (9) when count exceeds the vertex table
+  // and Path/File access error (75) when the file cannot be written.
+  void SaveToBinary(const std::string& file) const;
+  void SaveToBinary(std::ostream& out) const;
+  // Reads a binary file into the list, replacing Model, the extents (as stored),
+  // Tag, Color, Elevation, the vertices and both property tables; LastErrorCode and
+  // Selected stay. A file that ends early, or holds a count its bytes cannot, raises
+  // Input past end of file (62); an unknown value type raises Type mismatch (13);
+  // the list is then unchanged. A missing file raises File not found (53).
+  void LoadFromBinary(const std::string& file);
+  void LoadFromBinary(std::istream& in);
+
+  // The properties file: the two counts, sets 0..n and entries 0..m (an absent
+  // table as one empty element). The file is replaced whole. Errors as SaveToBinary.
+  void WriteProperties(const std::string& file) const;
+  void WriteProperties(std::ostream& out) const;
+  // Replaces both property tables from a properties file; nothing else changes.
+  // Errors as LoadFromBinary.
+  void ReadProperties(const std::string& file);
+  void ReadProperties(std::istream& in);
+
+  // A new list with the vertices (appended in order, so a T of 0 becomes the new
+  // ordinal), Model and both property tables (Deleted flags included, object values
+  // shared). Elevation, Color, Tag, Selected and LastErrorCode start afresh.
+  std::shared_ptr<PointList> Clone() const;
 
  private:
   // Vertex i, checked against the real table.
