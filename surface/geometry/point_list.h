@@ -136,9 +136,9 @@ class PointList : public AutomationObject {
   std::shared_ptr<PointList> ComparePointLists(const PointList& Pt) const;
 
   // The outline of the overlap of this outline and PLPolygon (both closed by a
-  // last vertex that repeats the first): the parts of each edge that lie inside the
-  // other outline, chained from the first part into a new tdPolyline list. None
-  // when fewer than two parts were found (disjoint outlines).
+  // last vertex that repeats the first): the pieces of each one's edges that lie
+  // inside the other, chained from the first piece into a new tdPolyline list. None
+  // when fewer than two pieces were found (disjoint outlines).
   std::shared_ptr<PointList> BooleanXOR(const PointList& PLPolygon) const;
 
   // ---- Offset band, resizing and relations ----
