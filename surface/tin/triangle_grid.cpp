@@ -97,8 +97,10 @@ TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
   const auto share =
       widths.begin() + static_cast<std::ptrdiff_t>(lowestLevelShare * static_cast<double>(widths.size() - 1));
   std::nth_element(widths.begin(), share, widths.end());
-  const double perLowestCell =
-      (cellsSpanned - 1) / std::max(*share, (cellsSpanned - 1) * std::max(spanX_, spanY_) / mostCellsAcross);
+  // The lowest level's cells are a (cellsSpanned - 1)th of the share's reach, so that such
+  // a reach touches at most cellsSpanned of them.
+  const double lowestCell = std::max(*share / (cellsSpanned - 1), std::max(spanX_, spanY_) / mostCellsAcross);
+  const double perLowestCell = 1 / lowestCell;
 
   // A triangle's level: the first where its reach spans at most cellsSpanned cells each
   // way, by the rounding the queries use.

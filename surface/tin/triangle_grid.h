@@ -24,13 +24,13 @@ namespace qorven {
 //
 // The grid has levels, the cells of each twice as wide as those of the one below. A
 // triangle is filed once, with a copy of its vertices, at the first level where its
-// reach spans at most three cells each way, in the cell that holds the reach's
-// south-west corner. So a triangle whose reach holds a point is filed, at its level, in
-// the point's cell or in one of the two cells before it on each axis; the cells of a
-// column lie together in memory, so a query reads a few short runs of memory rather
-// than the surface's own tables. The lowest level's cells are half as wide as the reach of
-// most triangles (all but the widest twentieth); a level whose table of every cell would
-// be large against its triangles stores only the cells in use, through a hash.
+// reach spans at most two cells each way, in the cell that holds the reach's south-west
+// corner. So a triangle whose reach holds a point is filed, at its level, in the point's
+// cell or in the cell before it on either axis; the cells of a column lie together in
+// memory, so a query reads a few short runs of memory rather than the surface's own
+// tables. The lowest level's cells are as wide as the reach of most triangles (all but
+// the widest twentieth); a level whose table of every cell would be large against its
+// triangles stores only the cells in use, through a hash.
 class TriangleGrid {
  public:
   // Files triangles 1..triangles.size(), triangle i being triangles[i - 1].
@@ -96,7 +96,7 @@ class TriangleGrid {
   };
   static constexpr std::uint64_t freeKey = ~std::uint64_t{0};
   // A triangle's reach spans at most this many cells each way at its level.
-  static constexpr std::uint64_t cellsSpanned = 3;
+  static constexpr std::uint64_t cellsSpanned = 2;
   // Cells double in width from level to level, from at least 2^-31 of the grid's width,
   // so that 32 levels hold every triangle.
   static constexpr std::size_t maxLevels = 32;
