@@ -378,7 +378,8 @@ class TriangleMesh : public AutomationObject {
   // last, each with T = its ordinal. A surface whose triangles all share one orientation
   // gives its outer ring closed (the first vertex repeated at the end); of a surface
   // with holes or several parts only the ring through the first boundary entry comes
-  // back. A point index beyond the point table raises Subscript out of range (9).
+  // back. A point index beyond the point table (a list built before points were dropped)
+  // or an EdgeCount beyond the edge table raises Subscript out of range (9).
   std::shared_ptr<PointList> GetConcaveHull(bool ForceRebuildEdgeList = false);
 
   // Writes X, Y, Elevation and Angle of label Index when Index <= LabelCount (0 reads
