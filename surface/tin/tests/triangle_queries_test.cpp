@@ -263,8 +263,8 @@ std::shared_ptr<TriangleMesh> overlappingSoup() {
   return mesh;
 }
 
-// Clockwise triangles with long sides along the axes: the lenses of their sides reach
-// beyond their boxes, on the outer side, where the angle sum takes the point.
+// Clockwise triangles with long sides along the axes: the lenses around their sides,
+// where the angle sums take a point, reach well beyond their boxes.
 std::shared_ptr<TriangleMesh> longSidesClockwise() {
   const auto grid = gridSurface(4, 3, 20, 0, 1);
   auto mesh = std::make_shared<TriangleMesh>();

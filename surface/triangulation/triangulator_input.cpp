@@ -1,0 +1,200 @@
+#include <cmath>
+#include <optional>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/cell_hash.h"
+#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
+#include "surface/triangulation/triangulator.h"
+
+namespace qorven {
+
+// Finds the first point of the list within 0.001 in X and in Y, as FindPoint does, for
+// a list that grows only by the vertices appended through it: the constraint
+// vertices and the convex hull's (which come from the list itself).
+class Triangulator::PlanPointFinder {
+ public:
+  PlanPointFinder(PointList& points, const Collection<PointList>* constraints) : points_(points) {
+    const auto add = [this](const PointList& list, std::int32_t i) {
+      VertexRecord v;
+      list.GetPoint(i, v.X, v.Y, v.Z, v.T);
+      positions_.push_back(v);
+    };
+    positions_.emplace_back();
+    for (std::int32_t i = 1; i <= points.count; ++i) add(points, i);
+    if (constraints != nullptr) {
+      for (const auto& item : *constraints) {
+        for (std::int32_t i = 1; item && i <= item->count; ++i) add(*item, i);
+      }
+    }
+    // The grid's extent covers every vertex that can be looked up or appended.
+    const auto room = static_cast<std::int32_t>(positions_.size()) - 1;
+    hash_.emplace(positions_, room, PointTolerance, PointTolerance, std::nullopt);
+    for (std::int32_t i = 1; i <= points.count; ++i) hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
+  }
+
+  // The index that stands for (x, y, z): the first point within 0.001 in plan (that
+  // point keeps its own elevation), or the vertex appended to the list.
+  std::int32_t Find(double x, double y, double z) {
+    std::int32_t found = 0;
+    if (!std::isfinite(x) || !std::isfinite(y) || points_.count >= static_cast<std::int32_t>(positions_.size())) {
+      found = points_.FindPoint(x, y, PointTolerance, 0);
+    } else {
+      hash_->Search(VertexRecord{x, y, 0, 0}, [&](std::int32_t i) {
+        if ((found == 0 || i < found) && InFindPointBox(positions_[static_cast<std::size_t>(i)], x, y, PointTolerance, 0)) {
+          found = i;
+        }
+        return false;
+      });
+    }
+    if (found != 0) return found;
+    points_.AddVertex(x, y, z, 0);
+    const std::int32_t index = points_.count;
+    if (index < static_cast<std::int32_t>(positions_.size())) {
+      positions_[static_cast<std::size_t>(index)] = VertexRecord{x, y, z, static_cast<double>(index)};
+      hash_->Insert(index, positions_[static_cast<std::size_t>(index)]);
+    }
+    return index;
+  }
+
+ private:
+  PointList& points_;
+  std::vector<VertexRecord> positions_;  // the list's vertices 1..count, then room for the appended ones
+  std::optional<CellHash> hash_;
+};
+
+// The index that stands for vertex j of a constraint list.
+std::int32_t Triangulator::lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j) {
+  double x = 0, y = 0, z = 0;
+  constraint.GetPoint(j, x, y, z);
+  return finder.Find(x, y, z);
+}
+
+void Triangulator::addHullVertices(PlanPointFinder& finder, const PointList& Hull) {
+  hullIndexes_.assign(1, 0);
+  for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(finder, Hull, j));
+}
+
+void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon) {
+  // A reused object never keeps an earlier surface's tables.
+  const cEnumModel model = Model;
+  const cExitCodes lastErrorCode = LastErrorCode;
+  *this = Triangulator();
+  Model = model;
+  LastErrorCode = lastErrorCode;
+  if (Points.Model != tdPoint) return;
+
+  const Collection<PointList>* items = cCon.get();
+  PlanPointFinder finder(Points, items);
+  const auto itemAt = [items](std::int32_t i) -> const PointList& {
+    const auto& item = items->Item(i);
+    if (!item) Raise(errObjectNotSet);
+    return *item;
+  };
+
+  hullIndexes_.assign(1, 0);
+  breakLineEnds_.assign(1, 0);
+  holeIndexes_.assign(1, {});
+  holeRanges_.assign(1, {0, 0, 0});
+  if (items != nullptr) {
+    for (std::int32_t i = 1; i <= items->Count(); ++i) {
+      const PointList& item = itemAt(i);
+      if (item.Model == csHull) {
+        addHullVertices(finder, item);
+        hullMode_ = 2;
+      } else if (item.Model == cspath) {
+        // A single vertex makes no segment; it would pair with the next line's end.
+        if (item.count < 2) continue;
+        for (std::int32_t j = 1; j <= item.count; ++j) {
+          const std::int32_t index = lookUpConstraintVertex(finder, item, j);
+          breakLineEnds_.push_back(index);
+          if (j > 1 && j < item.count) breakLineEnds_.push_back(index);
+        }
+      } else if (item.Model == csHole) {
+        ++holeCount_;
+        std::vector<std::int32_t> indexes(1, 0);
+        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(finder, item, k));
+        holeIndexes_.push_back(std::move(indexes));
+        holeRanges_.push_back({item.count, 0, 0});
+      }
+    }
+  }
+
+  const std::int32_t hullIndexCount = static_cast<std::int32_t>(hullIndexes_.size()) - 1;
+  if (hullIndexCount == 0) {
+    hullMode_ = 1;
+    // An empty list has no hull; it stops below for want of points.
+    if (Points.count > 0) addHullVertices(finder, *Points.GetConvexHull());
+  }
+
+  inputPointCount_ = Points.count;
+  if (inputPointCount_ < 3) return;
+  inputPoints_.assign(1, VertexRecord{});
+  inputPoints_.reserve(static_cast<std::size_t>(inputPointCount_) + 1);
+  for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
+    VertexRecord v;
+    Points.GetPoint(j, v.X, v.Y, v.Z, v.T);
+    inputPoints_.push_back(v);
+  }
+
+  std::vector<PlanPoint> hullRing;
+  hullRing.reserve(hullIndexes_.size());
+  for (std::int32_t i = 1; i <= hullIndexCount; ++i) {
+    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(hullIndexes_[static_cast<std::size_t>(i)])];
+    hullRing.push_back(PlanPoint{v.X, v.Y});
+  }
+
+  buildConstraintEnds();
+
+  if (hullMode_ == 1) {
+    Points.GetExtents(inputExtents_.Min.X, inputExtents_.Min.Y, inputExtents_.Min.Z, inputExtents_.Max.X,
+                      inputExtents_.Max.Y, inputExtents_.Max.Z);
+  } else {
+    InitExtents(inputExtents_);
+  }
+  keptVertices_.assign(1, VertexRecord{});
+  const RingClassifier boundary(hullRing, hullMode_ == 2 ? hullIndexCount : 0);
+  for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
+    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(j)];
+    if (hullMode_ == 2) {
+      std::int16_t code = 0;
+      boundary.Classify(v.X, v.Y, code);
+      if (code <= 1) continue;
+      GrowExtents(inputExtents_, v);
+    }
+    keptVertices_.push_back(v);
+  }
+  keptVertexCount_ = static_cast<std::int32_t>(keptVertices_.size()) - 1;
+}
+
+void Triangulator::buildConstraintEnds() {
+  const auto plan = [this](std::int32_t pointIndex) {
+    const VertexRecord& v = inputPoints_.at(static_cast<std::size_t>(pointIndex));
+    return PlanPoint{v.X, v.Y};
+  };
+  constraintEnds_.assign(1, PlanPoint{});
+  if (hullMode_ == 2) {
+    for (std::size_t i = 2; i < hullIndexes_.size(); ++i) {
+      constraintEnds_.push_back(plan(hullIndexes_[i - 1]));
+      constraintEnds_.push_back(plan(hullIndexes_[i]));
+    }
+    hullEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+  }
+  for (std::size_t j = 1; j + 1 < breakLineEnds_.size(); j += 2) {
+    constraintEnds_.push_back(plan(breakLineEnds_[j]));
+    constraintEnds_.push_back(plan(breakLineEnds_[j + 1]));
+  }
+  for (std::int32_t h = 1; h <= holeCount_; ++h) {
+    auto& range = holeRanges_[static_cast<std::size_t>(h)];
+    const auto& indexes = holeIndexes_[static_cast<std::size_t>(h)];
+    range[1] = static_cast<std::int32_t>(constraintEnds_.size());
+    for (std::size_t k = 2; k < indexes.size(); ++k) {
+      constraintEnds_.push_back(plan(indexes[k - 1]));
+      constraintEnds_.push_back(plan(indexes[k]));
+    }
+    range[2] = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+  }
+  constraintEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+}
+
+}  // namespace qorven
