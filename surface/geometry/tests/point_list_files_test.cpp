@@ -8,6 +8,7 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -16,14 +17,7 @@ namespace fs = std::filesystem;
 using testing_support::makeList;
 using testing_support::verticesOf;
 
-int errorNumberOf(const auto& action) {
-  try {
-    action();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::ErrorNumberOf;
 
 // Bytes from hexadecimal digits; blanks are ignored.
 std::string hexBytes(std::string_view hex) {
@@ -148,7 +142,7 @@ TEST(PointListBinaryFile, EveryTruncationRaisesAndLeavesTheListAsItWas) {
   target.SetClassProperty("keep", Variant("me"));
   const std::string before = savedBytes(target);
   for (std::size_t length = 0; length < taggedListFile.size(); ++length) {
-    EXPECT_EQ(errorNumberOf([&] { load(target, taggedListFile.substr(0, length)); }), errInputPastEndOfFile) << length;
+    EXPECT_EQ(ErrorNumberOf([&] { load(target, taggedListFile.substr(0, length)); }), errInputPastEndOfFile) << length;
     ASSERT_EQ(savedBytes(target), before) << length;
   }
 }
@@ -159,7 +153,7 @@ TEST(PropertiesFile, EveryTruncationRaisesAndLeavesThePropertiesAsTheyWere) {
   target.SetPointProperty(1, "keep", Variant(1.5));
   const std::string before = savedBytes(target);
   for (std::size_t length = 0; length < file.size(); ++length) {
-    EXPECT_EQ(errorNumberOf([&] { readProperties(target, file.substr(0, length)); }), errInputPastEndOfFile) << length;
+    EXPECT_EQ(ErrorNumberOf([&] { readProperties(target, file.substr(0, length)); }), errInputPastEndOfFile) << length;
     ASSERT_EQ(savedBytes(target), before) << length;
   }
 }
@@ -179,7 +173,7 @@ TEST_P(DamagedFiles, RaiseWithoutAllocatingOrChanging) {
   PointList target = taggedList();
   target.Color = 1;
   const std::string before = savedBytes(target);
-  EXPECT_EQ(errorNumberOf([&] { load(target, file); }), GetParam().error);
+  EXPECT_EQ(ErrorNumberOf([&] { load(target, file); }), GetParam().error);
   EXPECT_EQ(savedBytes(target), before);
 }
 
@@ -222,8 +216,8 @@ TEST_F(PointListFiles, RoundTripThroughDisk) {
 
 TEST_F(PointListFiles, ReadingAMissingFileRaisesAndCreatesNothing) {
   PointList list;
-  EXPECT_EQ(errorNumberOf([&] { list.LoadFromBinary(path("missing.bin")); }), errFileNotFound);
-  EXPECT_EQ(errorNumberOf([&] { list.ReadProperties(path("missing.ttt")); }), errFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { list.LoadFromBinary(path("missing.bin")); }), errFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { list.ReadProperties(path("missing.ttt")); }), errFileNotFound);
   EXPECT_FALSE(fs::exists(path("missing.bin")));
   EXPECT_FALSE(fs::exists(path("missing.ttt")));
 }
@@ -232,7 +226,7 @@ TEST_F(PointListFiles, FailedSaveLeavesTheOldFile) {
   taggedList().SaveToBinary(path("list.bin"));
   PointList unsaveable = taggedList();
   unsaveable.Tag = Variant(std::make_shared<PointList>());  // an object has no file form
-  EXPECT_EQ(errorNumberOf([&] { unsaveable.SaveToBinary(path("list.bin")); }), errTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([&] { unsaveable.SaveToBinary(path("list.bin")); }), errTypeMismatch);
   EXPECT_EQ(contents(path("list.bin")), taggedListFile);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
@@ -270,8 +264,8 @@ TEST(PointProperties, KeysIgnoreCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(list.PointProperty(7, "K"), Variant(std::int32_t{1}));
   EXPECT_TRUE(list.PointProperty(8, "k").IsEmpty());
   EXPECT_TRUE(list.PointProperty(6, "k").IsEmpty());
-  EXPECT_EQ(errorNumberOf([&] { list.PointProperty(-1, "k"); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([] { PointList().PointProperty(0, "k"); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { list.PointProperty(-1, "k"); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([] { PointList().PointProperty(0, "k"); }), errSubscriptOutOfRange);
 }
 
 // ---- Clone ----

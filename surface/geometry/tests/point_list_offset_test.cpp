@@ -5,6 +5,7 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -12,14 +13,7 @@ namespace {
 using testing_support::makeList;
 using testing_support::verticesOf;
 
-int errorNumberOf(const auto& action) {
-  try {
-    action();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::ErrorNumberOf;
 
 // Vertices with T the ordinal, as OffSet appends them.
 std::vector<VertexRecord> numbered(std::initializer_list<VertexRecord> vertices) {
@@ -99,14 +93,14 @@ TEST(OffSet, ClosedKindsPointSetsAndZeroThicknessAreLeftAlone) {
 
 TEST(OffSet, TooFewOrTooManyVerticesRaiseAfterCleaning) {
   PointList stub = makeList(tdPolyline, {{1, 1, 1}, {1.02, 1, 2}});
-  EXPECT_EQ(errorNumberOf([&] { stub.OffSet(1); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { stub.OffSet(1); }), errSubscriptOutOfRange);
   EXPECT_EQ(verticesOf(stub), numbered({{1, 1, 1}}));
 
   PointList along;
   along.Model = tdPolyline;
   for (int i = 0; i <= 32767; ++i) along.AddVertex(i, 0, 0);
   along.AddVertex(32767.01, 0, 0);  // cleaned away
-  EXPECT_EQ(errorNumberOf([&] { along.OffSet(1); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([&] { along.OffSet(1); }), errOverflow);
   EXPECT_EQ(along.count, 32768);
 }
 

@@ -5,6 +5,7 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -12,14 +13,7 @@ namespace {
 using testing_support::makeList;
 using testing_support::verticesOf;
 
-int errorNumberOf(const auto& action) {
-  try {
-    action();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::ErrorNumberOf;
 
 PointList openSquare(cEnumModel model = tdPolygon) { return makeList(model, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}); }
 
@@ -54,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossSigns,
                          [](const testing::TestParamInfo<CrossSignCase>& p) { return p.param.name; });
 
 TEST(CrossSign, NotANumberRaisesOverflow) {
-  EXPECT_EQ(errorNumberOf([] { CrossSign(std::nan(""), 0, 0, 1); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { CrossSign(std::nan(""), 0, 0, 1); }), errOverflow);
 }
 
 // ---- IsPointInside ----
@@ -130,7 +124,7 @@ TEST(GetSurfaceArea, ClosesTheRingAndAveragesEveryVertex) {
   clockwise.GetSurfaceArea(area, mid);
   EXPECT_EQ(area, 100);
 
-  EXPECT_EQ(errorNumberOf([&] { PointList().GetSurfaceArea(area, mid); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { PointList().GetSurfaceArea(area, mid); }), errSubscriptOutOfRange);
 }
 
 // ---- GetIntersectingPoint ----

@@ -15,6 +15,7 @@
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/status.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 
@@ -411,23 +412,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Message loop, progress and cancel ----
 
-// A host whose clock, Escape key and message loop the test drives.
-class FakeHost : public HostServices {
- public:
-  double now = 1000;
-  double tick = 0;  // seconds the clock advances at each reading
-  bool escape = false;
-  std::function<void()> onDoEvents = [] {};
-  int messageLoopPasses = 0;
-
-  double Seconds() override { return now += tick; }
-  bool EscapeKeyDown() override { return escape; }
-  void DoEvents() override {
-    ++messageLoopPasses;
-    onDoEvents();
-  }
-};
-
 class ThinningEvents : public testing::Test {
  protected:
   void SetUp() override {
@@ -445,7 +429,7 @@ class ThinningEvents : public testing::Test {
     std::make_shared<Status>()->Listen();  // drops the handlers that reach into this fixture
   }
 
-  FakeHost host_;
+  test::FakeHost host_;
   std::shared_ptr<Status> status_;
   std::vector<std::int32_t> progress_;
   int escapeEvents_ = 0;

@@ -5,20 +5,10 @@
 
 #include "surface/geometry/host_services.h"
 #include "surface/geometry/status.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
-
-// A host whose clock, Escape key and message loop the test drives.
-class FakeHost : public HostServices {
- public:
-  double now = 1000;
-  bool escape = false;
-  int messageLoopPasses = 0;
-  double Seconds() override { return now; }
-  bool EscapeKeyDown() override { return escape; }
-  void DoEvents() override { ++messageLoopPasses; }
-};
 
 class StatusEvents : public testing::Test {
  protected:
@@ -41,7 +31,7 @@ class StatusEvents : public testing::Test {
     CancelRequested = false;
   }
 
-  FakeHost host_;
+  test::FakeHost host_;
   std::shared_ptr<Status> status_;
   std::vector<std::string> log_;
   bool cancelOnEscape_ = false;

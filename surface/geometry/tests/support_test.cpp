@@ -9,18 +9,12 @@
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/rounding.h"
 #include "surface/geometry/variant.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-int errorNumberOf(const auto& action) {
-  try {
-    action();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
-}
+using test::ErrorNumberOf;
 
 TEST(Rounding, HalvesGoToEven) {
   const struct {
@@ -32,10 +26,10 @@ TEST(Rounding, HalvesGoToEven) {
 }
 
 TEST(Rounding, OutOfRangeRaisesOverflow) {
-  EXPECT_EQ(errorNumberOf([] { RoundToInt32(2147483647.5); }), errOverflow);
-  EXPECT_EQ(errorNumberOf([] { RoundToInt32(-2147483649.0); }), errOverflow);
-  EXPECT_EQ(errorNumberOf([] { RoundToInt32(std::nan("")); }), errOverflow);
-  EXPECT_EQ(errorNumberOf([] { RoundToInt16(32767.5); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { RoundToInt32(2147483647.5); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { RoundToInt32(-2147483649.0); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { RoundToInt32(std::nan("")); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { RoundToInt16(32767.5); }), errOverflow);
   EXPECT_EQ(RoundToInt16(-32768.4), -32768);
 }
 
@@ -68,9 +62,9 @@ TEST(Variant, ConvertsAsAutomationDoes) {
   EXPECT_EQ(Variant(0.25).ToText(), "0.25");
   EXPECT_EQ(Variant(0.1f).ToText(), "0.1");
   EXPECT_EQ(Variant(false).ToText(), "False");
-  EXPECT_EQ(errorNumberOf([] { Variant("abc").ToDouble(); }), errTypeMismatch);
-  EXPECT_EQ(errorNumberOf([] { Variant::Null().ToDouble(); }), errInvalidUseOfNull);
-  EXPECT_EQ(errorNumberOf([] { Variant(std::make_shared<PointList>()).ToDouble(); }), errTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Variant("abc").ToDouble(); }), errTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Variant::Null().ToDouble(); }), errInvalidUseOfNull);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(std::make_shared<PointList>()).ToDouble(); }), errTypeMismatch);
 }
 
 TEST(Variant, ObjectsAreSharedNotCopied) {
@@ -90,8 +84,8 @@ TEST(Collection, IsOneBasedAndChecked) {
   items.Add(std::make_shared<PointList>());
   EXPECT_EQ(items.Count(), 2);
   EXPECT_EQ(items.Item(1), first);
-  EXPECT_EQ(errorNumberOf([&] { items.Item(0); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { items.Item(3); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { items.Item(0); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { items.Item(3); }), errSubscriptOutOfRange);
   items.Remove(1);
   EXPECT_EQ(items.Count(), 1);
   EXPECT_NE(items.Item(1), first);

@@ -12,6 +12,7 @@
 #include "surface/geometry/host_services.h"
 #include "surface/geometry/status.h"
 #include "surface/tin/tests/contour_support.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven::contours {
 namespace {
@@ -146,12 +147,6 @@ TEST(ChainLevel, EqualsTheLiteralScanOnTangledSegments) {
 
 // ---- Progress and cancel over the levels ----
 
-class FastClock : public HostServices {
- public:
-  double Seconds() override { return now += 10; }
-  double now = 0;
-};
-
 class ChainProgress : public testing::Test {
  protected:
   void SetUp() override {
@@ -171,7 +166,7 @@ class ChainProgress : public testing::Test {
     CancelRequested = false;
   }
 
-  FastClock clock_;
+  test::FakeHost clock_ = test::FastClock();
   std::shared_ptr<Status> status_;
   std::vector<std::int32_t> reported_;
   std::size_t cancelAt_ = 0;

@@ -10,6 +10,7 @@
 #include "surface/geometry/status.h"
 #include "surface/tin/tests/contour_support.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
@@ -265,12 +266,6 @@ TEST(InterpolateCurveLevel, SmoothZeroKeepsTheLinesBeforeTheFirstLongOneAndRepor
 
 // ---- Progress and cancel ----
 
-class FastClock : public HostServices {
- public:
-  double Seconds() override { return now += 10; }
-  double now = 0;
-};
-
 class ContourProgress : public testing::Test {
  protected:
   void SetUp() override {
@@ -289,7 +284,7 @@ class ContourProgress : public testing::Test {
     CancelRequested = false;
   }
 
-  FastClock clock_;
+  test::FakeHost clock_ = test::FastClock();
   std::shared_ptr<Status> status_;
   std::vector<std::int32_t> reported_;
   std::function<bool(const std::vector<std::int32_t>&)> cancelWhen_;

@@ -16,6 +16,7 @@
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
@@ -149,14 +150,6 @@ TEST(GetSquareQuadMesh, BadSides) {
 
 // ---- Progress, message loop and cancel ----
 
-class CountingHost : public HostServices {
- public:
-  void DoEvents() override { ++messageLoops; }
-  double Seconds() override { return now += 10; }
-  int messageLoops = 0;
-  double now = 0;
-};
-
 class SquareGridProgress : public testing::Test {
  protected:
   void SetUp() override {
@@ -175,7 +168,7 @@ class SquareGridProgress : public testing::Test {
     CancelRequested = false;
   }
 
-  CountingHost host_;
+  test::FakeHost host_ = test::FastClock();
   std::shared_ptr<Status> status_;
   std::vector<std::int32_t> reported_;
   bool cancel_ = false;
@@ -186,7 +179,7 @@ TEST_F(SquareGridProgress, EachColumnReportsThenLetsTheMessageLoopRun) {
   mesh->LastErrorCode = ecWrongFormat;
   ASSERT_TRUE(mesh->GetSquareQuadMesh(2));
   EXPECT_EQ(reported_, (std::vector<std::int32_t>{0, 17, 33, 50, 67, 83, 100}));
-  EXPECT_EQ(host_.messageLoops, 6);
+  EXPECT_EQ(host_.messageLoopPasses, 6);
   EXPECT_EQ(mesh->LastErrorCode, ecWrongFormat);
 }
 
@@ -197,7 +190,7 @@ TEST_F(SquareGridProgress, CancelAtTheFirstColumnGivesNothing) {
   EXPECT_EQ(mesh->LastErrorCode, ecInterruptByUser);
   EXPECT_FALSE(CancelRequested);
   EXPECT_EQ(reported_, (std::vector<std::int32_t>{0}));
-  EXPECT_EQ(host_.messageLoops, 0);
+  EXPECT_EQ(host_.messageLoopPasses, 0);
 }
 
 // ---- The grid of the triangle grid answers as the scan ----

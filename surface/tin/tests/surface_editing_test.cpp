@@ -10,6 +10,7 @@
 #include "surface/geometry/status.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
@@ -209,13 +210,6 @@ TEST(MergeTriangleMesh, NoSurfaceOnlyResetsTheErrorCode) {
   EXPECT_EQ(mesh->TriangleCount, 2);
 }
 
-// A host whose clock moves on 10 s per reading, so every progress report acts.
-class FastClock : public HostServices {
- public:
-  double Seconds() override { return now += 10; }
-  double now = 0;
-};
-
 class MergeProgress : public testing::Test {
  protected:
   void SetUp() override {
@@ -234,7 +228,7 @@ class MergeProgress : public testing::Test {
     CancelRequested = false;
   }
 
-  FastClock clock_;
+  test::FakeHost clock_ = test::FastClock();
   std::shared_ptr<Status> status_;
   std::vector<std::int32_t> reported_;
   std::int32_t cancelAt_ = 101;

@@ -9,6 +9,7 @@
 
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/host_services.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
@@ -99,15 +100,6 @@ TEST(Welding, TableShorterThanTheCountRaises) {
   }
 }
 
-class MessageRecorder : public HostServices {
- public:
-  MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override {
-    messages.push_back(text + "|" + std::to_string(style) + "|" + title);
-    return vbOK;
-  }
-  std::vector<std::string> messages;
-};
-
 class WeldGrid : public testing::Test {
  protected:
   void SetUp() override {
@@ -121,7 +113,7 @@ class WeldGrid : public testing::Test {
     return ExtentsRecord{VertexRecord{minX, minY, 0, 0}, VertexRecord{maxX, maxY, 0, 0}};
   }
 
-  MessageRecorder host_;
+  test::FakeHost host_;
 };
 
 TEST_F(WeldGrid, VertexBeyondTheFarEdgeIsReportedAndNotAdded) {

@@ -13,6 +13,7 @@
 #include "surface/triangulation/circum_circle.h"
 #include "surface/triangulation/sort_points_by_x.h"
 #include "surface/triangulation/triangulator.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/generators.h"
 #include "tests/support/mesh_checks.h"
 
@@ -167,14 +168,9 @@ TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   std::make_shared<Status>()->Listen();
 }
 
-// Answers the cancel question with Yes at the first Escape.
-class EscapeHeld : public HostServices {
- public:
-  bool EscapeKeyDown() override { return true; }
-};
-
 TEST(GetTriangleMesh, CancelDuringInsertionReturnsNoObject) {
-  EscapeHeld host;
+  test::FakeHost host;
+  host.escape = true;
   SetHostServices(&host);
   auto status = std::make_shared<Status>();
   std::vector<std::string> phases;
