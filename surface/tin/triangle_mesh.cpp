@@ -1,5 +1,7 @@
 #include "surface/tin/triangle_mesh.h"
 
+#include <algorithm>
+
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/tin/table_access.h"
@@ -74,6 +76,13 @@ void TriangleMesh::AddTriangle(double x1, double y1, double z1, std::int32_t i1,
   triangleTable_[static_cast<std::size_t>(count)] = TriangleRecord{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
                                                                    VertexRecord{x2, y2, z2, static_cast<double>(i2)},
                                                                    VertexRecord{x3, y3, z3, static_cast<double>(i3)}};
+}
+
+void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangles) {
+  mesh.pointTable_.reserve(static_cast<std::size_t>(std::max(mesh.PointCount, 0)) +
+                           static_cast<std::size_t>(std::max(points, 0)) + 1);
+  mesh.triangleTable_.reserve(static_cast<std::size_t>(std::max(mesh.TriangleCount, 0)) +
+                              static_cast<std::size_t>(std::max(triangles, 0)) + 1);
 }
 
 void TriangleMesh::GetTriangle(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2,

@@ -99,6 +99,10 @@ class TriangleMesh : public AutomationObject {
   void AddTriangle(double x1, double y1, double z1, std::int32_t i1, double x2, double y2, double z2, std::int32_t i2,
                    double x3, double y3, double z3, std::int32_t i3);
 
+  // Makes room for the points and triangles a builder is about to add, so that the
+  // tables grow once. Changes nothing a client can see.
+  friend void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangles);
+
   // Writes the vertex coordinates of triangle idx when idx <= TriangleCount (idx 0
   // reads the spare triangle); writes nothing when idx > TriangleCount. A negative
   // idx raises Subscript out of range (9).

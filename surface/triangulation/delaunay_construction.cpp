@@ -125,6 +125,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
 
   // ---- Output ----
   status.SendPhase("SAVING_TRIANGLES");
+  ReserveTables(*mesh, n, count);
   for (std::int32_t i = 1; i <= n; ++i) {
     reportProgress(i, n);
     const VertexRecord& v = keptVertices_[static_cast<std::size_t>(i)];

@@ -67,13 +67,12 @@ class Triangulator : public AutomationObject {
   class PlanPointFinder;
   std::int32_t lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PlanPointFinder& finder, const PointList& Hull);
-  void buildConstraintEnds();
+  void buildConstraintEnds(const VertexTable& inputPoints);
   void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
   void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);
 
   // Filled by Initialise; indexes from 1, element 0 present and zero.
   std::int32_t inputPointCount_ = 0;
-  VertexTable inputPoints_;
   std::vector<std::int32_t> hullIndexes_;         // point-list index of each hull vertex, from 0
   std::vector<std::int32_t> breakLineEnds_;       // two entries per break-line segment, from 0
   std::int32_t holeCount_ = 0;

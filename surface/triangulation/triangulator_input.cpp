@@ -129,22 +129,23 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
 
   inputPointCount_ = Points.count;
   if (inputPointCount_ < 3) return;
-  inputPoints_.assign(1, VertexRecord{});
-  inputPoints_.reserve(static_cast<std::size_t>(inputPointCount_) + 1);
+  // A copy of every point; the table exists only while the constraints are laid out.
+  VertexTable inputPoints(1);
+  inputPoints.reserve(static_cast<std::size_t>(inputPointCount_) + 1);
   for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
     VertexRecord v;
     Points.GetPoint(j, v.X, v.Y, v.Z, v.T);
-    inputPoints_.push_back(v);
+    inputPoints.push_back(v);
   }
 
   std::vector<PlanPoint> hullRing;
   hullRing.reserve(hullIndexes_.size());
   for (std::int32_t i = 1; i <= hullIndexCount; ++i) {
-    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(hullIndexes_[static_cast<std::size_t>(i)])];
+    const VertexRecord& v = inputPoints[static_cast<std::size_t>(hullIndexes_[static_cast<std::size_t>(i)])];
     hullRing.push_back(PlanPoint{v.X, v.Y});
   }
 
-  buildConstraintEnds();
+  buildConstraintEnds(inputPoints);
 
   if (hullMode_ == 1) {
     Points.GetExtents(inputExtents_.Min.X, inputExtents_.Min.Y, inputExtents_.Min.Z, inputExtents_.Max.X,
@@ -155,7 +156,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   keptVertices_.assign(1, VertexRecord{});
   const RingClassifier boundary(hullRing, hullMode_ == 2 ? hullIndexCount : 0);
   for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
-    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(j)];
+    const VertexRecord& v = inputPoints[static_cast<std::size_t>(j)];
     if (hullMode_ == 2) {
       std::int16_t code = 0;
       boundary.Classify(v.X, v.Y, code);
@@ -167,9 +168,9 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   keptVertexCount_ = static_cast<std::int32_t>(keptVertices_.size()) - 1;
 }
 
-void Triangulator::buildConstraintEnds() {
-  const auto plan = [this](std::int32_t pointIndex) {
-    const VertexRecord& v = inputPoints_.at(static_cast<std::size_t>(pointIndex));
+void Triangulator::buildConstraintEnds(const VertexTable& inputPoints) {
+  const auto plan = [&inputPoints](std::int32_t pointIndex) {
+    const VertexRecord& v = inputPoints.at(static_cast<std::size_t>(pointIndex));
     return PlanPoint{v.X, v.Y};
   };
   constraintEnds_.assign(1, PlanPoint{});
