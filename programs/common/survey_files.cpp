@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "programs/common/leading_number.h"
+#include "programs/common/skip_failure.h"
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/rounding.h"
 #include "surface/geometry/status.h"
@@ -26,10 +27,10 @@ namespace {
 // its error ends the reading.
 template <class Step>
 void runStep(bool skip, Step&& step) {
-  try {
+  if (skip) {
+    SkipFailure(step);
+  } else {
     step();
-  } catch (const AutomationError&) {
-    if (!skip) throw;
   }
 }
 
