@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <optional>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -137,16 +141,132 @@ class PointList : public AutomationObject {
   //   others keep their own T.
   std::int32_t Reduce(std::int32_t Mode, double xTol, double yTol, double Radius);
 
- private:
-  std::int32_t reduceInBoxes(double xTol, double yTol);
-  std::int32_t reduceByRadius(std::int32_t Mode, double Radius);
-  // Sets T of every vertex j that joined another (owner[j] != 0) to mark and flags its
-  // property set deleted.
-  void markJoined(const std::vector<std::int32_t>& owner, double mark);
-  // Rebuilds the table from vertices 1..n whose T is not mark, in order, and sets count;
-  // with letMessageLoopRun, the message loop may run after a vertex is copied.
-  void keepUnmarked(std::int32_t n, double mark, bool letMessageLoopRun);
-  friend struct PointListThinningProbe;  // the tests attach property sets
+
+  // ---- Polygon tests, hull and overlap outline ----
+  // These read the list in plan and change nothing. IsPointInside and GetSurfaceArea
+  // close the ring themselves; the others use only the edges between consecutive
+  // vertices 1..count. None sets LastErrorCode.
+
+  // Whether PointInPolygon places (X, Y) inside the ring of vertices 1..count closed
+  // by vertex 1, on one of its edges or within 0.001 of a vertex. False for fewer
+  // than two vertices.
+  bool IsPointInside(double X, double Y) const;
+
+  // Whether the list turns left at least as often as right: each vertex i and its
+  // next two (wrapping to vertex 1 for the last edge) vote by CrossSign; a zero or
+  // rounded-away turn votes right. True for fewer than two vertices.
+  bool IsCCWPoly() const;
+
+  // area: the absolute shoelace area of the ring closed by vertex 1; MidElevation:
+  // the mean Z of vertices 1..count. An empty list raises Subscript out of range (9).
+  void GetSurfaceArea(double& area, double& MidElevation) const;
+
+  // A new csHull list of the convex hull, clockwise, starting after the first
+  // vertex of smallest X and ending with it, each vertex once (X, Y, Z and T of the
+  // list's vertices); collinear vertices on a hull edge are kept or skipped by
+  // index order. When the walk cannot close (a single position, or a walk longer
+  // than count) the four corners of the stored extents at the minimum Z, from
+  // (min X, min Y) clockwise. None (an empty pointer) for an empty list.
+  std::shared_ptr<PointList> GetConvexHull() const;
+
+  // Looks for the NumberOfIntersection-th edge, in edge order, that the segment
+  // (x1, y1)-(x2, y2) meets (touching counts). Unless CheckOnly, each crossing
+  // found on the way is written into XI, YI (the crossing of the two lines; kept
+  // for collinear edges). True only when that crossing was found; Idx1 is then its
+  // edge and Idx2 = Idx1 + 1; when the scan runs through, Idx1 = count (1 for fewer
+  // than two vertices) and Idx2 = Idx1 + 1.
+  bool GetIntersectingPoint(double x1, double y1, double x2, double y2, double& XI, double& YI,
+                            bool CheckOnly = false) const;
+  bool GetIntersectingPoint(double x1, double y1, double x2, double y2, double& XI, double& YI, bool CheckOnly,
+                            std::int32_t& Idx1, std::int32_t& Idx2, std::int32_t NumberOfIntersection = 1) const;
+
+  // A new tdPoint list of the vertex-by-vertex differences (this minus Pt, in X, Y
+  // and Z; T the ordinal); none when the counts differ.
+  std::shared_ptr<PointList> ComparePointLists(const PointList& Pt) const;
+
+  // The outline of the overlap of this outline and PLPolygon (both closed by a
+  // last vertex that repeats the first): the pieces of each one's edges that lie
+  // inside the other, chained from the first piece into a new tdPolyline list. None
+  // when fewer than two pieces were found (disjoint outlines).
+  std::shared_ptr<PointList> BooleanXOR(const PointList& PLPolygon) const;
+
+  // ---- Offset band, resizing and relations ----
+  // None sets LastErrorCode.
+
+  // Replaces an open polyline by the closed outline of the band between it and its
+  // parallel at Thickness (to the right of the direction of travel for a positive
+  // Thickness): vertices within 0.05 of the last kept one are dropped first, then
+  // the list becomes the n kept vertices, their n offset points in reverse and
+  // the first vertex again (2n + 1 vertices, T the ordinal, Model tdPolyline). Does
+  // nothing for an empty list, for tdPoint, tdPolygon, csHull and csHole, and for
+  // Thickness 0. Raises Overflow (6) beyond 32 767 kept vertices and Subscript out
+  // of range (9) when fewer than two remain, the list then left with the kept
+  // vertices. Mode is not used.
+  void OffSet(double Thickness, std::int32_t Mode = 0);
+
+  // Makes a tdPolyline of two or more vertices |size| long in plan: cut inside the
+  // edge where the running length passes |size| (that edge's end vertex moves and
+  // later vertices go), or, when the polyline is not longer, its last edge
+  // lengthened. A moved vertex has Z and T 0; the extents are not updated. Does
+  // nothing for other kinds or fewer than two vertices.
+  void ResizePolyLine(double size);
+
+  // The first conflict between this list (M) and the constraint pCon (C), each
+  // taken as a point set (tdPoint), a closed outline (tdPolygon, csHull, csHole) or
+  // an open polyline: 1 coincident vertices (within 0.001, bound excluded),
+  // 2 crossing edges, 3 a vertex of M on an edge of C, 4 a vertex of C on an edge of
+  // M; PointWithError is then the vertex of M involved. When M is a point set and C
+  // is not: 5 with PointWithError the number of vertices of C that M lacks.
+  // 0 when none; PointWithError is then unchanged.
+  std::int32_t PointListRelations(const PointList& pCon) const;
+  std::int32_t PointListRelations(const PointList& pCon, std::int32_t& PointWithError) const;
+
+  // ---- Properties, binary files and cloning ----
+  // Property keys compare without regard to case, by the library's one fixed
+  // Unicode case fold; a stored key keeps the spelling of its first let. None of
+  // these reads or sets LastErrorCode.
+
+  // The value of `key` in the property set of vertex Index (set 0 is a spare);
+  // empty when the set or the key does not exist. Raises Subscript out of range (9)
+  // for a negative Index, and for Index 0 before any set exists.
+  Variant PointProperty(std::int32_t Index, const std::string& key) const;
+  // Sets `key` of set Index to value, growing the sets to Index when needed (any
+  // Index from 0 upward, also beyond count). Same errors as PointProperty.
+  void SetPointProperty(std::int32_t Index, const std::string& key, const Variant& value);
+  // The value of the object-level property `key`; empty when none.
+  Variant ClassProperty(const std::string& key) const;
+  void SetClassProperty(const std::string& key, const Variant& value);
+
+  // Writes the list's binary file: Model, the stored extents, Tag, Color,
+  // Elevation, count, the two property counts, vertices 0..count, then the property
+  // sets and the object-level entries when there are any. The file is replaced
+  // whole once written (a failure leaves the old one). Raises Type mismatch (13)
+  // for a Tag or property value that is an object, Overflow (6) for a text beyond
+  // 65 535 bytes, Subscript out of range (9) when count exceeds the vertex table
+  // and Path/File access error (75) when the file cannot be written.
+  void SaveToBinary(const std::string& file) const;
+  void SaveToBinary(std::ostream& out) const;
+  // Reads a binary file into the list, replacing Model, the extents (as stored),
+  // Tag, Color, Elevation, the vertices and both property tables; LastErrorCode and
+  // Selected stay. A file that ends early, or holds a count its bytes cannot, raises
+  // Input past end of file (62); an unknown value type raises Type mismatch (13);
+  // the list is then unchanged. A missing file raises File not found (53).
+  void LoadFromBinary(const std::string& file);
+  void LoadFromBinary(std::istream& in);
+
+  // The properties file: the two counts, sets 0..n and entries 0..m (an absent
+  // table as one empty element). The file is replaced whole. Errors as SaveToBinary.
+  void WriteProperties(const std::string& file) const;
+  void WriteProperties(std::ostream& out) const;
+  // Replaces both property tables from a properties file; nothing else changes.
+  // Errors as LoadFromBinary.
+  void ReadProperties(const std::string& file);
+  void ReadProperties(std::istream& in);
+
+  // A new list with the vertices (appended in order, so a T of 0 becomes the new
+  // ordinal), Model and both property tables (Deleted flags included, object values
+  // shared). Elevation, Color, Tag, Selected and LastErrorCode start afresh.
+  std::shared_ptr<PointList> Clone() const;
 
  private:
   // Vertex i, checked against the real table.
@@ -160,11 +280,70 @@ class PointList : public AutomationObject {
   std::vector<VertexRecord> vertexTable_;  // 0..count; empty until the first vertex
   ExtentsRecord listExtents_;
   PropertyTables properties_;  // per-vertex sets and object-level entries
+
+  // Vertices 0..count, checked against the real table; empty for an empty list
+  // that never had a table.
+  std::span<const VertexRecord> checkedVertices() const;
+
+  std::int32_t reduceInBoxes(double xTol, double yTol);
+  std::int32_t reduceByRadius(std::int32_t Mode, double Radius);
+  // Sets T of every vertex j that joined another (owner[j] != 0) to mark and flags its
+  // property set deleted.
+  void markJoined(const std::vector<std::int32_t>& owner, double mark);
+  // Rebuilds the table from vertices 1..n whose T is not mark, in order, and sets count;
+  // with letMessageLoopRun, the message loop may run after a vertex is copied.
+  void keepUnmarked(std::int32_t n, double mark, bool letMessageLoopRun);
+  friend struct PointListThinningProbe;  // the tests attach property sets
 };
 
 // The foot of the perpendicular from P onto the line AB (Z and T 0). Sloped lines
 // are handled by rotating through the single-precision direction of AB, so the foot
 // lies slightly off the line on long edges.
 VertexRecord PerpendicularFoot(const VertexRecord& A, const VertexRecord& B, const VertexRecord& P);
+
+// ---- Module routines of the polygon tests and the overlap outline ----
+
+// The sign of the cross product of (a, b) and (c, d), from r = round(round(a) x d -
+// round(b) x c) (halves to even): -1 when r < -250, +1 when r > 250, else r.
+// Large coordinates give the sign, never an overflow. Raises Overflow (6) when the
+// product is not a number.
+std::int32_t CrossSign(double a, double b, double c, double d);
+
+// A piece of outline: BooleanXOR collects them, SegmentsToPolyline chains them.
+struct SegmentRecord {
+  VertexRecord start;
+  VertexRecord end;  // its X becomes 1E+30 once the chaining has used the piece
+};
+
+// Chains pieces 1..n (pieces[0] is piece 1) into a new tdPolyline: from piece 1, each
+// next piece is the first unused one whose start coincides in three dimensions
+// (SamePoint3D) with the current end; the chain's last end closes it. Pieces it
+// does not reach are dropped. Marks the pieces it uses. None when n < 2; raises
+// Subscript out of range (9) when pieces holds fewer than n.
+std::shared_ptr<PointList> SegmentsToPolyline(std::span<SegmentRecord> pieces, std::int32_t n);
+
+// ---- Module routines of the offset band and resizing ----
+
+// P moved by d at right angles to the line AB, to the right of the direction A->B
+// for d > 0 (Z and T 0). Sloped lines are handled by rotating through the
+// single-precision direction of AB; lines within 0.001 of vertical or horizontal
+// shift along an axis.
+VertexRecord OffsetVertex(const VertexRecord& A, const VertexRecord& B, const VertexRecord& P, double d);
+
+// The offset points R(1..n) (R[i - 1]) of the polyline V(1..n) (V[i - 1]) at side x d:
+// the ends of the offset of the first and last edges, and at every inner vertex the
+// crossing of the offset lines of its two edges, or the vertex's own offset when
+// they are parallel. When V(1) and V(n) coincide exactly in plan (n >= 3), R(1) and
+// R(n) are both the crossing of the offset lines of the first and last edges, unless
+// those are parallel. Each R(i)
+// has the Z of V(i) and T 0. False, R unchanged, when n <= 1; raises Subscript out
+// of range (9) when V holds fewer than n vertices.
+bool OffsetPolyline(std::span<const VertexRecord> V, std::int16_t n, double d, std::int32_t side,
+                    std::vector<VertexRecord>& R);
+
+// The point on the line A->B at distance d from A (mode 0) or L + d (mode 1, L the
+// plan length of AB); a negative distance goes back from A. All zeros when A and B
+// coincide in plan. Z and T 0.
+VertexRecord ResizeSegment(const VertexRecord& A, const VertexRecord& B, double d, std::int32_t mode);
 
 }  // namespace qorven

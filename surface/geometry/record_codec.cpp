@@ -123,6 +123,11 @@ void RecordReader::RequireRoom(std::int64_t count, std::uint64_t minimumBytes) c
   if (static_cast<std::uint64_t>(count) > left_ / minimumBytes) Raise(errInputPastEndOfFile);
 }
 
+void RecordReader::requireTable(std::int32_t count, std::uint64_t minimumBytes) const {
+  if (count < 0) Raise(errInputPastEndOfFile);
+  RequireRoom(std::int64_t{count} + 1, minimumBytes);
+}
+
 void RecordReader::raw(void* data, std::size_t size) {
   if (size > left_) Raise(errInputPastEndOfFile);
   in_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
@@ -238,7 +243,7 @@ PropertySet RecordReader::Set() {
 }
 
 std::vector<VertexRecord> RecordReader::VertexTable(std::int32_t count) {
-  RequireRoom(std::int64_t{count} + 1, vertexBytes);
+  requireTable(count, vertexBytes);
   std::vector<VertexRecord> table(static_cast<std::size_t>(count) + 1);
   static_assert(sizeof(VertexRecord) == vertexBytes);
   raw(table.data(), table.size() * sizeof(VertexRecord));
@@ -246,7 +251,7 @@ std::vector<VertexRecord> RecordReader::VertexTable(std::int32_t count) {
 }
 
 std::vector<PropertySet> RecordReader::SetTable(std::int32_t count) {
-  RequireRoom(std::int64_t{count} + 1, minimumSetBytes);
+  requireTable(count, minimumSetBytes);
   std::vector<PropertySet> table;
   table.reserve(static_cast<std::size_t>(count) + 1);
   for (std::int64_t i = 0; i <= count; ++i) table.push_back(Set());
@@ -254,7 +259,7 @@ std::vector<PropertySet> RecordReader::SetTable(std::int32_t count) {
 }
 
 std::vector<PropertyEntry> RecordReader::EntryTable(std::int32_t count) {
-  RequireRoom(std::int64_t{count} + 1, minimumEntryBytes);
+  requireTable(count, minimumEntryBytes);
   std::vector<PropertyEntry> table;
   table.reserve(static_cast<std::size_t>(count) + 1);
   for (std::int64_t i = 0; i <= count; ++i) table.push_back(Entry());

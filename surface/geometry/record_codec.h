@@ -75,7 +75,8 @@ class RecordReader {
   Variant Tagged();
   PropertyEntry Entry();
   PropertySet Set();
-  // count + 1 elements, element 0 first.
+  // count + 1 elements, element 0 first. A negative count raises Input past end of
+  // file (62), as no file can hold it.
   std::vector<VertexRecord> VertexTable(std::int32_t count);
   std::vector<PropertySet> SetTable(std::int32_t count);
   std::vector<PropertyEntry> EntryTable(std::int32_t count);
@@ -87,6 +88,8 @@ class RecordReader {
 
  private:
   void raw(void* data, std::size_t size);
+  // RequireRoom for a table of count + 1 elements.
+  void requireTable(std::int32_t count, std::uint64_t minimumBytes) const;
 
   std::istream& in_;
   std::uint64_t left_ = 0;

@@ -97,6 +97,9 @@ TEST(RecordReader, TruncationAndHostileCountsRaiseInputPastEnd) {
             errInputPastEndOfFile);
   EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.SetTable(-2); }), errInputPastEndOfFile);
   EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.Int32Block(17); }), errInputPastEndOfFile);
+  // A count of -1 would ask for an empty table of a negative count.
+  EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.VertexTable(-1); }), errInputPastEndOfFile);
+  EXPECT_EQ(readErrorOf(std::string(64, '\0'), [](RecordReader& r) { r.EntryTable(-1); }), errInputPastEndOfFile);
   EXPECT_EQ(readErrorOf(std::string("\x09\0", 2), [](RecordReader& r) { r.Tagged(); }), errTypeMismatch);
   EXPECT_EQ(readErrorOf(std::string("\2\0\0\0", 4), [](RecordReader& r) { r.Set(); }), errTypeMismatch);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "surface/geometry/point_list.h"
+
+// Builds and reads point lists for the tests.
+namespace qorven::testing_support {
+
+// A list of the given kind with the vertices appended in order (a T of 0 becomes
+// the ordinal).
+inline PointList makeList(cEnumModel model, std::initializer_list<VertexRecord> vertices) {
+  PointList list;
+  list.Model = model;
+  for (const VertexRecord& v : vertices) list.AddVertex(v.X, v.Y, v.Z, v.T);
+  return list;
+}
+
+// Vertices 1..count.
+inline std::vector<VertexRecord> verticesOf(const PointList& list) {
+  std::vector<VertexRecord> vertices(static_cast<std::size_t>(list.count));
+  for (std::int32_t i = 1; i <= list.count; ++i) {
+    VertexRecord& v = vertices[static_cast<std::size_t>(i - 1)];
+    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
+  }
+  return vertices;
+}
+
+}  // namespace qorven::testing_support
