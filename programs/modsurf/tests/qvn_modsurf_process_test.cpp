@@ -33,7 +33,7 @@ using testing_support::TrianglesOf;
 
 double slope(double x, double y) { return 100 + 0.5 * x + 0.25 * y; }
 
-struct Run {
+struct ProcessRun {
   int exitStatus = -1;
   std::string standardError;
 };
@@ -45,7 +45,7 @@ class QvnModsurf : public testing::Test {
   }
 
   // Starts qvn_modsurf with the arguments, without a display, and waits for it.
-  Run run(const std::vector<std::string>& arguments) const {
+  ProcessRun run(const std::vector<std::string>& arguments) const {
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
       const std::string variable = *entry;
@@ -63,7 +63,7 @@ class QvnModsurf : public testing::Test {
     const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(),
                                     pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);
-    Run result;
+    ProcessRun result;
     if (spawned != 0) {
       ADD_FAILURE() << "cannot start " << argv[0];
       return result;
@@ -111,14 +111,14 @@ class QvnModsurf : public testing::Test {
 TEST_F(QvnModsurf, OneFieldEndsAtOnceWithoutWritingAnything) {
   folder_.WriteGrid("s", 10, slope);
   const std::set<std::string> before = files();
-  const Run result = run({"s"});
+  const ProcessRun result = run({"s"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(files(), before);
 }
 
 TEST_F(QvnModsurf, WithoutBoundaryTheSurfaceCoversThePoints) {
   folder_.WriteGrid("s", 10, slope);
-  const Run result = run({commandLine("1^1^1")});
+  const ProcessRun result = run({commandLine("1^1^1")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   EXPECT_EQ(surface.Tag.ToText(), "s");
@@ -136,7 +136,7 @@ TEST_F(QvnModsurf, FlagsOtherThanOneAreNotSet) {
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(2, 2, 8, 8, 0)});
   for (const std::string flag : {"01", " 1"}) {
     std::filesystem::remove(folder_.File("s.dsp"));
-    const Run result = run({commandLine(flag + "^0^0")});
+    const ProcessRun result = run({commandLine(flag + "^0^0")});
     ASSERT_EQ(result.exitStatus, 0) << flag << result.standardError;
     EXPECT_EQ(builtSurface().TriangleCount, 200) << '"' << flag << '"';
   }
@@ -151,7 +151,7 @@ TEST_F(QvnModsurf, OneBoundaryConstrainsTheSurfaceToItsInside) {
   // The boundary's vertices take the place of the points they fall on, elevation
   // and all.
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(5, 5, 15, 15, 500)});
-  const Run result = run({commandLine("1^0^0")});
+  const ProcessRun result = run({commandLine("1^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   ASSERT_GT(surface.TriangleCount, 0);
@@ -173,22 +173,25 @@ TEST_F(QvnModsurf, OneBoundaryConstrainsTheSurfaceToItsInside) {
 
 TEST_F(QvnModsurf, TwoDisjointBoundariesKeepTheTrianglesInsideEither) {
   folder_.WriteGrid("s", 20, slope);
-  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(2, 2, 8, 8, 0), Square(12, 12, 18, 18, 0)});
-  const Run result = run({commandLine("1^0^0")});
+  // Edges between grid lines, clear of every centroid (a third of a cell from its
+  // sides): each zone holds exactly 6 x 6 cells of two triangles.
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(1.9, 1.9, 8.1, 8.1, 0), Square(11.9, 11.9, 18.1, 18.1, 0)});
+  const ProcessRun result = run({commandLine("1^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   int inFirst = 0;
   int inSecond = 0;
   for (const auto& t : TrianglesOf(surface)) {
-    const bool first = InSquare(t.CentroidX(), t.CentroidY(), 2, 2, 8, 8);
-    const bool second = InSquare(t.CentroidX(), t.CentroidY(), 12, 12, 18, 18);
+    const bool first = InSquare(t.CentroidX(), t.CentroidY(), 1.9, 1.9, 8.1, 8.1);
+    const bool second = InSquare(t.CentroidX(), t.CentroidY(), 11.9, 11.9, 18.1, 18.1);
     EXPECT_TRUE(first || second) << t.CentroidX() << ' ' << t.CentroidY();
     inFirst += first;
     inSecond += second;
   }
-  // Both zones are covered whole: 6 x 6 unit cells of two triangles each.
   EXPECT_EQ(inFirst, 72);
   EXPECT_EQ(inSecond, 72);
+  // Re-indexed: only the points the remaining triangles use are left.
+  EXPECT_EQ(surface.PointCount, 2 * 7 * 7);
 }
 
 // A point without elevation on a break-line vertex: without a boundary it stays
@@ -249,7 +252,7 @@ TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {
   std::filesystem::create_directory(folder_.Path() / "sub");
   folder_.WriteGrid("sub/t", 10, slope);
   const std::set<std::string> before = files();
-  const Run result = run({"0^sub/t^0^0^0^" + folder_.Field() + "^100"});
+  const ProcessRun result = run({"0^sub/t^0^0^0^" + folder_.Field() + "^100"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.standardError.find("This surface name cannot be used as a file name: \"sub/t\""),
             std::string::npos)

@@ -1,0 +1,31 @@
+// describe_surface SURFACE.dsp
+// Loads a binary surface file with the library and prints what it holds: its name,
+// points, triangles and extents.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "surface/tin/triangle_mesh.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: describe_surface SURFACE.dsp\n";
+    return 1;
+  }
+  qorven::TriangleMesh surface;
+  if (!surface.LoadFromBinary(argv[1])) {
+    std::cerr << "describe_surface: " << argv[1] << " is not a surface file that can be read\n";
+    return 1;
+  }
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  surface.GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+
+  std::printf("Surface    %s\n", surface.Tag.ToText().c_str());
+  std::printf("File       %s\n", argv[1]);
+  std::printf("Points     %d\n", surface.PointCount);
+  std::printf("Triangles  %d\n", surface.TriangleCount);
+  std::printf("Extents    x %.3f .. %.3f   (%.1f m)\n", xmin, xmax, xmax - xmin);
+  std::printf("           y %.3f .. %.3f   (%.1f m)\n", ymin, ymax, ymax - ymin);
+  std::printf("           z %.3f .. %.3f   (%.1f m)\n", zmin, zmax, zmax - zmin);
+  return 0;
+}
