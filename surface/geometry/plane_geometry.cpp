@@ -192,7 +192,9 @@ void PointInPolygon(std::span<const PlanPoint> V, std::int32_t n, double x, doub
     const double dx = V[j + 1].X - x;
     const double dy = V[j + 1].Y - y;
     const double w = Atan2(dy * c - dx * s, dx * c + dy * s);
-    if (std::fabs(w - pi) < PointTolerance) {
+    // A point on an edge sees it at an angle of +pi or -pi, which of the two depending
+    // on rounding (the single-precision bearing of an edge running due south, say).
+    if (std::fabs(std::fabs(w) - pi) < PointTolerance) {
       code = 3;
       return;
     }

@@ -67,9 +67,11 @@ bool SegmentsIntersect(double x1, double y1, double x2, double y2, double x3, do
 std::int16_t SegmentIntersection(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                                  double y4, double& X, double& Y);
 
-// Classifies (x, y) against the closed ring of vertices 1..n, vertex i at V[i - 1]:
-// code 0 when n < 3, 2 on a vertex, 3 on an edge, 1 outside, 4 inside; when the
-// angle sum is neither, code keeps the caller's value. Only the n - 1 edges from
+// Classifies (x, y) against the closed ring of vertices 1..n, vertex i at V[i - 1],
+// by the angles its edges subtend at the point: code 0 when n < 3, 2 within 0.001 of
+// a vertex, 3 on an edge (seen at an angle within 0.001 of pi either way, a band of
+// about a four-thousandth of the edge's length), 1 outside (angle sum near 0), 4
+// inside (sum beyond pi); otherwise code keeps the caller's value. Only the n - 1 edges from
 // vertex j to j + 1 are walked, so an open ring loses its closing edge. Raises
 // Subscript out of range (9) when V holds fewer than n vertices.
 void PointInPolygon(std::span<const PlanPoint> V, std::int32_t n, double x, double y, std::int16_t& code);

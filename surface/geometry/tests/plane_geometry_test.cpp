@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "surface/geometry/automation_error.h"
@@ -120,14 +121,20 @@ TEST(PointInPolygon, ClassifiesAgainstClosedSquare) {
   const struct {
     double x, y;
     std::int16_t expected;
-  } cases[] = {{5, 5, 4}, {15, 5, 1}, {0.0005, 10, 2}, {5, 0, 3}, {0, 5, 3}, {-5, -5, 1},
-               // On the right edge the subtended angle comes out near -pi, which goes into
-               // the sum like any other and cancels the rest: the point reads as outside.
-               {10, 5, 1}};
+  } cases[] = {{5, 5, 4}, {15, 5, 1}, {0.0005, 10, 2}, {5, 0, 3}, {0, 5, 3}, {5, 10, 3}, {-5, -5, 1},
+               // The right edge, running due north, is seen at -pi rather than +pi: still on it.
+               {10, 5, 3}, {10.001, 5, 3}, {10.01, 5, 1}, {9.99, 5, 4}};
   for (const auto& c : cases) {
     std::int16_t code = -1;
     PointInPolygon(square, 5, c.x, c.y, code);
     EXPECT_EQ(code, c.expected) << c.x << "," << c.y;
+  }
+  // The same square run clockwise: on its edges too, whatever their direction.
+  const std::vector<PlanPoint> clockwise = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  for (const auto& [x, y] : {std::pair{0.0, 5.0}, std::pair{5.0, 10.0}, std::pair{10.0, 5.0}, std::pair{5.0, 0.0}}) {
+    std::int16_t onEdge = -1;
+    PointInPolygon(clockwise, 5, x, y, onEdge);
+    EXPECT_EQ(onEdge, 3) << x << "," << y;
   }
   std::int16_t code = -1;
   PointInPolygon(square, 2, 5, 5, code);

@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointsInside,
                          testing::Values(InsideCase{"inside", 5, 5, true}, InsideCase{"outside", 15, 5, false},
                                          InsideCase{"on_an_edge", 5, 0, true},
                                          InsideCase{"on_the_closing_edge", 0, 5, true},
+                                         InsideCase{"on_the_edge_running_north", 10, 5, true},
                                          InsideCase{"on_a_vertex", 0, 0, true},
                                          InsideCase{"within_tolerance_of_a_vertex", 10.0005, 9.9995, true}),
                          [](const testing::TestParamInfo<InsideCase>& p) { return p.param.name; });

@@ -1,0 +1,311 @@
+#include "surface/triangulation/constraint_edges.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "surface/geometry/plane_geometry.h"
+#include "surface/triangulation/circum_circle.h"
+
+namespace qorven {
+
+namespace {
+
+constexpr double verticalSlope = 9E+09;
+
+double slope(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1;
+  return dx == 0 ? verticalSlope : (y2 - y1) / dx;
+}
+
+enum class Crossing { None, Crossed, ThroughVertex };
+
+// The segment with its slope and its box widened by 0.001.
+class Segment {
+ public:
+  Segment(const PlanPoint& a, const PlanPoint& b)
+      : a_(a),
+        b_(b),
+        m_(slope(a.X, a.Y, b.X, b.Y)),
+        minX_(std::min(a.X, b.X) - PointTolerance),
+        maxX_(std::max(a.X, b.X) + PointTolerance),
+        minY_(std::min(a.Y, b.Y) - PointTolerance),
+        maxY_(std::max(a.Y, b.Y) + PointTolerance) {}
+
+  double M() const { return m_; }
+  const PlanPoint& A() const { return a_; }
+
+  // Whether the segment crosses edge U-V; with `detectVertex`, a crossing point at U
+  // or V tells that the segment runs through that vertex.
+  Crossing crosses(const VertexRecord& u, const VertexRecord& v, bool detectVertex) const {
+    const double m2 = slope(u.X, u.Y, v.X, v.Y);
+    if (m_ == m2) return Crossing::None;
+    const double xi = (m_ * a_.X - a_.Y - m2 * u.X + u.Y) / (m_ - m2);
+    const double yi = xi * m_ - m_ * a_.X + a_.Y;
+    if (!(minX_ <= xi && xi <= maxX_ && minY_ <= yi && yi <= maxY_)) return Crossing::None;
+    if (!(std::min(u.X, v.X) - PointTolerance <= xi && xi <= std::max(u.X, v.X) + PointTolerance &&
+          std::min(u.Y, v.Y) - PointTolerance <= yi && yi <= std::max(u.Y, v.Y) + PointTolerance)) {
+      return Crossing::None;
+    }
+    const auto near = [xi, yi](double x, double y) {
+      return std::fabs(xi - x) < PointTolerance && std::fabs(yi - y) < PointTolerance;
+    };
+    if (near(a_.X, a_.Y) || near(b_.X, b_.Y)) return Crossing::None;
+    if (detectVertex && (near(u.X, u.Y) || near(v.X, v.Y))) return Crossing::ThroughVertex;
+    return Crossing::Crossed;
+  }
+
+ private:
+  PlanPoint a_;
+  PlanPoint b_;
+  double m_;
+  double minX_, maxX_, minY_, maxY_;
+};
+
+// Removes repeated values: the first of a repeated pair is overwritten by the last
+// entry and the search starts again.
+void removeRepeats(std::vector<std::int32_t>& list) {
+  bool found = true;
+  while (found) {
+    found = false;
+    for (std::size_t j = 0; j < list.size() && !found; ++j) {
+      for (std::size_t k = j + 1; k < list.size() && !found; ++k) {
+        if (list[j] == list[k]) {
+          list[j] = list.back();
+          list.pop_back();
+          found = true;
+        }
+      }
+    }
+  }
+}
+
+// Removes the zero entries: each is overwritten by the last entry.
+void removeZeros(std::vector<std::int32_t>& list) {
+  for (auto zero = std::find(list.begin(), list.end(), 0); zero != list.end();
+       zero = std::find(list.begin(), list.end(), 0)) {
+    *zero = list.back();
+    list.pop_back();
+  }
+}
+
+// Walks the ring of edges that bound the crossed triangles. An entry that continues
+// the chain is struck out; a dead end is cut back. Returns the chain of vertex
+// indexes, closed when its first index equals its last.
+std::vector<std::int32_t> walkRing(std::vector<CavityEdge>& edges) {
+  std::vector<std::int32_t> chain;
+  const auto start = std::find_if(edges.begin(), edges.end(), [](const CavityEdge& e) { return e.P1 != 0 && e.P2 != 0; });
+  if (start == edges.end()) return chain;
+  chain = {start->P1, start->P2};
+  *start = CavityEdge{};
+  while (true) {
+    const std::int32_t last = chain.back();
+    bool extended = false;
+    for (CavityEdge& e : edges) {
+      if (e.P1 == last) {
+        chain.push_back(e.P2);
+      } else if (e.P2 == last) {
+        chain.push_back(e.P1);
+      } else {
+        continue;
+      }
+      e = CavityEdge{};
+      extended = true;
+      break;
+    }
+    if (extended) continue;
+    if (chain.front() == chain.back()) return chain;
+    chain.pop_back();
+  }
+}
+
+// Twice the plan area of a triangle, unsigned.
+double area2(const WorkTriangle& t, const VertexTable& vertices) {
+  const VertexRecord& a = vertices[static_cast<std::size_t>(t.V1)];
+  const VertexRecord& b = vertices[static_cast<std::size_t>(t.V2)];
+  const VertexRecord& c = vertices[static_cast<std::size_t>(t.V3)];
+  return std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X));
+}
+
+// The undirected edges of the triangles with the number of triangles using each.
+std::map<std::pair<std::int32_t, std::int32_t>, int> edgeUse(const WorkTriangleTable& triangles) {
+  std::map<std::pair<std::int32_t, std::int32_t>, int> use;
+  for (const WorkTriangle& t : triangles) {
+    for (const auto& [p, q] : {std::pair{t.V1, t.V2}, std::pair{t.V2, t.V3}, std::pair{t.V3, t.V1}}) {
+      ++use[{std::min(p, q), std::max(p, q)}];
+    }
+  }
+  return use;
+}
+
+// Whether the new triangles tile exactly the area of the crossed ones, with the
+// segment as an edge: the same outline, no edge shared by more than two triangles and
+// the same area, so that nothing overlaps and nothing is left uncovered.
+bool tilesTheCavity(const WorkTriangleTable& crossedBefore, const WorkTriangleTable& filled, std::int32_t indexA,
+                    std::int32_t indexB, const VertexTable& vertices) {
+  const auto before = edgeUse(crossedBefore);
+  const auto after = edgeUse(filled);
+  const auto outline = [](const std::map<std::pair<std::int32_t, std::int32_t>, int>& use) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> edges;
+    for (const auto& [edge, count] : use) {
+      if (count == 1) edges.push_back(edge);
+    }
+    return edges;
+  };
+  if (outline(before) != outline(after)) return false;
+  if (std::any_of(after.begin(), after.end(), [](const auto& entry) { return entry.second > 2; })) return false;
+  if (!after.count({std::min(indexA, indexB), std::max(indexA, indexB)})) return false;
+  double areaBefore = 0, areaAfter = 0;
+  for (const WorkTriangle& t : crossedBefore) areaBefore += area2(t, vertices);
+  for (const WorkTriangle& t : filled) areaAfter += area2(t, vertices);
+  return std::fabs(areaAfter - areaBefore) <= 1e-9 * areaBefore;
+}
+
+}  // namespace
+
+std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
+                                  std::int32_t count, const VertexTable& vertices) {
+  const Segment segment(A, B);
+  const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
+
+  // ---- Find the crossed triangles ----
+  std::vector<std::int32_t> crossed;
+  std::vector<std::int32_t> corners;
+  std::vector<CavityEdge> edges;
+  for (std::int32_t t = 1; t <= count; ++t) {
+    const WorkTriangle& tri = triangles[static_cast<std::size_t>(t)];
+    const std::array<CavityEdge, 3> sides = {CavityEdge{tri.V1, tri.V2}, CavityEdge{tri.V2, tri.V3},
+                                             CavityEdge{tri.V3, tri.V1}};
+    for (const CavityEdge& side : sides) {
+      const Crossing crossing = segment.crosses(vertex(side.P1), vertex(side.P2), true);
+      if (crossing == Crossing::ThroughVertex) return -1;
+      if (crossing == Crossing::None) continue;
+      crossed.push_back(t);
+      corners.insert(corners.end(), {tri.V1, tri.V2, tri.V3});
+      edges.insert(edges.end(), sides.begin(), sides.end());
+    }
+  }
+  if (crossed.empty()) return 0;
+  removeRepeats(corners);
+  removeRepeats(crossed);
+
+  // ---- Find the ends among the corners ----
+  std::int32_t indexA = 0;
+  std::int32_t indexB = 0;
+  for (std::int32_t& corner : corners) {
+    const VertexRecord& w = vertex(corner);
+    const bool isA = w.X == A.X && w.Y == A.Y;
+    const bool isB = w.X == B.X && w.Y == B.Y;
+    if (isA) indexA = corner;
+    if (isB) indexB = corner;
+    if (isA || isB) corner = 0;
+  }
+  // An end that is not a vertex of the triangulation (a constraint vertex outside the
+  // boundary) would make a corner at the origin.
+  if (indexA == 0 || indexB == 0) return -1;
+  removeZeros(corners);
+
+  // ---- Split the corners by the side of the line they lie on ----
+  std::vector<std::int32_t> side1 = {indexA, indexB};
+  std::vector<std::int32_t> side2 = {indexA, indexB};
+  const double m = segment.M();
+  for (const std::int32_t corner : corners) {
+    const VertexRecord& w = vertex(corner);
+    if (std::fabs(m) <= 1) {
+      const double yline = m * w.X - m * A.X + A.Y;
+      if (w.Y > yline) side1.push_back(corner);
+      if (w.Y < yline) side2.push_back(corner);
+    } else {
+      const double xline = w.Y / m + A.X - A.Y / m;
+      if (w.X > xline) side1.push_back(corner);
+      if (w.X < xline) side2.push_back(corner);
+    }
+  }
+
+  // ---- The ring of edges around the crossed triangles ----
+  for (CavityEdge& e : edges) {
+    if (segment.crosses(vertex(e.P1), vertex(e.P2), false) == Crossing::Crossed) e = CavityEdge{};
+  }
+  for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
+    for (std::size_t k = j + 1; k < edges.size(); ++k) {
+      const bool same = (edges[k].P1 == edges[j].P1 && edges[k].P2 == edges[j].P2) ||
+                        (edges[k].P1 == edges[j].P2 && edges[k].P2 == edges[j].P1);
+      if (same) edges[k] = CavityEdge{};
+    }
+  }
+  PlanRing ring;
+  for (const std::int32_t index : walkRing(edges)) ring.push_back(PlanPoint{vertex(index).X, vertex(index).Y});
+
+  // ---- Refill the crossed positions from both sides ----
+  WorkTriangleTable before;
+  before.reserve(crossed.size());
+  for (const std::int32_t t : crossed) before.push_back(triangles[static_cast<std::size_t>(t)]);
+  const std::size_t tableSize = triangles.size();
+  std::vector<std::int32_t> free = crossed;
+  TriangulateCavity(side1, triangles, free, vertices, ring);
+  TriangulateCavity(side2, triangles, free, vertices, ring);
+
+  // The filling goes by the circles of each side's corners alone, which a cavity
+  // that is not convex can defeat: a position left free keeps a crossed triangle
+  // that overlaps the new ones, a triangle beyond the crossed positions overlaps
+  // another, and a triangle can reach out of the cavity. Then the crossed triangles
+  // go back and the segment is refused.
+  const bool filled = std::all_of(free.begin(), free.end(), [](std::int32_t t) { return t == 0; });
+  if (filled && triangles.size() == tableSize) {
+    WorkTriangleTable after;
+    after.reserve(crossed.size());
+    for (const std::int32_t t : crossed) after.push_back(triangles[static_cast<std::size_t>(t)]);
+    if (tilesTheCavity(before, after, indexA, indexB, vertices)) return 0;
+  }
+  triangles.resize(tableSize);
+  for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];
+  return -1;
+}
+
+void TriangulateCavity(const std::vector<std::int32_t>& side, WorkTriangleTable& triangles,
+                       std::vector<std::int32_t>& crossed, const VertexTable& vertices, const PlanRing& ring) {
+  const auto point = [&](std::size_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(side[i])]; };
+  const std::size_t n = side.size();
+  const auto ringCount = static_cast<std::int32_t>(ring.size());
+  std::int16_t code = 0;  // carried from one candidate to the next
+  double xc = 0, yc = 0, r = 0;
+  for (std::size_t i = 0; i + 2 < n; ++i) {
+    for (std::size_t j = i + 1; j + 1 < n; ++j) {
+      int accepted = 0;
+      for (std::size_t k = j + 1; k < n && accepted < 2; ++k) {
+        const VertexRecord& pi = point(i);
+        const VertexRecord& pj = point(j);
+        const VertexRecord& pk = point(k);
+        std::array<double, 3> d = {PointDistance2D(pi, pj), PointDistance2D(pj, pk), PointDistance2D(pi, pk)};
+        std::sort(d.begin(), d.end());
+        if (std::fabs(d[2] - (d[1] + d[0])) < PointTolerance) continue;
+
+        const double cx = (pj.X + pi.X + pk.X) / 3;
+        const double cy = (pj.Y + pi.Y + pk.Y) / 3;
+        CircumCircle(pi, pj, pk, xc, yc, r);
+        bool empty = true;
+        for (std::size_t h = 0; h < n && empty; ++h) {
+          if (h == i || h == j || h == k) continue;
+          empty = !(Distance2D(xc, yc, point(h).X, point(h).Y) < r);
+        }
+        if (!empty) continue;
+        PointInPolygon(ring, ringCount, cx, cy, code);
+        if (code != 4) continue;
+
+        const WorkTriangle accepted3{side[i], side[j], side[k]};
+        const auto slot = std::find_if(crossed.begin(), crossed.end(), [](std::int32_t t) { return t != 0; });
+        if (slot != crossed.end()) {
+          triangles[static_cast<std::size_t>(*slot)] = accepted3;
+          *slot = 0;
+        } else {
+          triangles.push_back(accepted3);
+        }
+        ++accepted;
+      }
+    }
+  }
+}
+
+}  // namespace qorven

@@ -1,0 +1,87 @@
+#include "surface/triangulation/hull_removal.h"
+
+#include <algorithm>
+
+#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/rounding.h"
+#include "surface/geometry/status.h"
+#include "surface/triangulation/triangulator.h"
+
+namespace qorven {
+
+namespace {
+
+PlanPoint centroid(const WorkTriangle& t, const VertexTable& vertices) {
+  const VertexRecord& a = vertices[static_cast<std::size_t>(t.V1)];
+  const VertexRecord& b = vertices[static_cast<std::size_t>(t.V2)];
+  const VertexRecord& c = vertices[static_cast<std::size_t>(t.V3)];
+  return PlanPoint{(a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3};
+}
+
+// Removes the triangles for which `remove` answers yes, given the ring code of the
+// centroid; the code is carried from one triangle to the next, so where the ring
+// test leaves it as it was, the previous triangle's code decides.
+template <class Remove, class Report>
+void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring, const VertexTable& vertices,
+                  Remove remove, Report report) {
+  const auto ringCount = static_cast<std::int32_t>(ring.size());
+  std::int16_t code = 0;
+  for (std::int32_t i = 1; i <= count; ++i) {
+    report(i);
+    WorkTriangle& t = triangles[static_cast<std::size_t>(i)];
+    if (t.IsRemoved()) continue;
+    const PlanPoint c = centroid(t, vertices);
+    PointInPolygon(ring, ringCount, c.X, c.Y, code);
+    if (remove(code)) t = WorkTriangle{};
+  }
+}
+
+std::int32_t percent(std::int64_t i, std::int64_t n) {
+  return std::min(RoundToInt32(static_cast<double>(i) / static_cast<double>(n) * 100), 100);
+}
+
+}  // namespace
+
+void RemoveTrianglesOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring,
+                                const VertexTable& vertices) {
+  removeByRing(
+      triangles, count, ring, vertices, [](std::int16_t code) { return code != 4; },
+      [count](std::int32_t i) { ActiveStatus().SendEvents(percent(i, count), false); });
+}
+
+void RemoveTrianglesInHole(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring,
+                           const VertexTable& vertices) {
+  removeByRing(
+      triangles, count, ring, vertices, [](std::int16_t code) { return code == 4; }, [](std::int32_t) {});
+}
+
+// ---- The phases that drive them ----
+
+void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count) {
+  Status& status = ActiveStatus();
+  status.SendPhase("REMOVING_EXTERNAL_HULL");
+  PlanRing ring;
+  ring.reserve(static_cast<std::size_t>(hullEndCount_));
+  for (std::int32_t i = 1; i <= hullEndCount_; ++i) {
+    status.SendEvents(percent(i, hullEndCount_), false);
+    ring.push_back(constraintEnds_[static_cast<std::size_t>(i)]);
+  }
+  ring.back() = ring.front();
+  RemoveTrianglesOutsideHull(triangles, count, ring, keptVertices_);
+}
+
+void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count) {
+  Status& status = ActiveStatus();
+  status.SendPhase("MAKING_AREAS");
+  for (std::int32_t h = 1; h <= holeCount_; ++h) {
+    status.SendEvents(percent(h, holeCount_), false);
+    const auto& range = holeRanges_[static_cast<std::size_t>(h)];
+    // A hole of fewer than two vertices has no side and no ring.
+    if (range[1] <= 0 || range[2] < range[1]) continue;
+    PlanRing ring(constraintEnds_.begin() + range[1], constraintEnds_.begin() + range[2] + 1);
+    ring.back() = ring.front();
+    RemoveTrianglesInHole(triangles, count, ring, keptVertices_);
+  }
+}
+
+}  // namespace qorven

@@ -1,0 +1,413 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/host_services.h"
+#include "surface/geometry/status.h"
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/circum_circle.h"
+#include "surface/triangulation/sort_points_by_x.h"
+#include "surface/triangulation/triangulator.h"
+#include "tests/support/generators.h"
+#include "tests/support/mesh_checks.h"
+
+namespace qorven {
+namespace {
+
+using test::ListOf;
+using test::PlanSegment;
+
+std::shared_ptr<Collection<PointList>> constraints(std::initializer_list<std::shared_ptr<PointList>> lists) {
+  auto collection = std::make_shared<Collection<PointList>>();
+  for (const auto& list : lists) collection->Add(list);
+  return collection;
+}
+
+std::shared_ptr<TriangleMesh> triangulate(PointList& points, const std::shared_ptr<Collection<PointList>>& cCon,
+                                          double ladoMax = 1000, cExitCodes expected = ecNoErrors) {
+  Triangulator triangulator;
+  triangulator.Initialise(points, cCon);
+  auto mesh = triangulator.GetTriangleMesh(ladoMax);
+  EXPECT_EQ(triangulator.LastErrorCode, expected);
+  return mesh;
+}
+
+double planArea(const TriangleMesh& mesh) {
+  double area = 0;
+  for (const auto& t : test::TrianglesOf(mesh)) area += -test::SignedArea2(t.A, t.B, t.C) / 2;
+  return area;
+}
+
+// Segments of a polyline's consecutive vertices.
+std::vector<PlanSegment> segmentsOf(const PointList& line) {
+  std::vector<PlanSegment> segments;
+  for (std::int32_t i = 1; i < line.count; ++i) {
+    double x1, y1, z1, x2, y2, z2;
+    line.GetPoint(i, x1, y1, z1);
+    line.GetPoint(i + 1, x2, y2, z2);
+    segments.push_back({{x1, y1}, {x2, y2}});
+  }
+  return segments;
+}
+
+// ---- Small routines ----
+
+TEST(TriangulatorRoutines, CircumCircleLeavesCentreOfCollinearCornersUnwritten) {
+  double xc = 7, yc = 7, r = 7;
+  CircumCircle({0, 0, 0, 0}, {2, 0, 0, 0}, {0, 2, 0, 0}, xc, yc, r);
+  EXPECT_DOUBLE_EQ(xc, 1);
+  EXPECT_DOUBLE_EQ(yc, 1);
+  EXPECT_DOUBLE_EQ(r, std::sqrt(2.0));
+  xc = yc = 7;
+  CircumCircle({0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}, xc, yc, r);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(xc, 7);
+  EXPECT_EQ(yc, 7);
+}
+
+TEST(TriangulatorRoutines, SortPointsByXSortsTheRangeOnly) {
+  std::vector<VertexRecord> v = {{9, 0, 0, 0}, {3, 0, 0, 1}, {1, 0, 0, 2}, {2, 0, 0, 3}, {0, 0, 0, 4}};
+  SortPointsByX(1, 3, v);
+  EXPECT_EQ(v[1].X, 1);
+  EXPECT_EQ(v[2].X, 2);
+  EXPECT_EQ(v[3].X, 3);
+  EXPECT_EQ(v[4].X, 0);
+  SortPointsByX(3, 3, v);
+  SortPointsByX(4, 2, v);
+  EXPECT_THROW(SortPointsByX(1, 9, v), AutomationError);
+
+  std::mt19937 random(3);
+  std::vector<VertexRecord> many(20001);
+  for (auto& r : many) r.X = static_cast<double>(random() % 50);  // many equal keys
+  SortPointsByX(1, 20000, many);
+  EXPECT_TRUE(std::is_sorted(many.begin() + 1, many.end(), [](auto& a, auto& b) { return a.X < b.X; }));
+}
+
+TEST(TriangulatorRoutines, Utilities) {
+  Triangulator t;
+  EXPECT_EQ(t.GetZFromPlane(0, 0, 0, 1, 0, 1, 0, 1, 2, 1, 1), 3);
+  EXPECT_THROW(t.GetZFromPlane(0, 0, 0, 1, 1, 1, 2, 2, 2, 1, 1), AutomationError);
+  EXPECT_EQ(t.distp1p2(0, 0, 3, 4), 5);
+  const std::string version = t.Version();
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+}
+
+// ---- Small surfaces ----
+
+TEST(GetTriangleMesh, ThreePointsGiveOneClockwiseTriangle) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}});
+  const auto mesh = triangulate(*points, nullptr);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->PointCount, 3);
+  ASSERT_EQ(mesh->TriangleCount, 1);
+  EXPECT_TRUE(test::AllClockwise(*mesh));
+}
+
+TEST(GetTriangleMesh, SideEqualToLadoMaxIsTooLong) {
+  for (const double ladoMax : {1.0, 0.0, -5.0}) {
+    auto points = ListOf(tdPoint, {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}});
+    const auto mesh = triangulate(*points, nullptr, ladoMax);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->PointCount, 3);
+    EXPECT_EQ(mesh->TriangleCount, 0) << ladoMax;
+  }
+}
+
+TEST(GetTriangleMesh, NoTriangleTouchesAPointWithoutElevation) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 10, 4}, {5, 5, NoElevation}});
+  const auto mesh = triangulate(*points, nullptr);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->PointCount, 5);
+  for (const auto& t : test::TrianglesOf(*mesh)) {
+    EXPECT_NE(t.A.Z, NoElevation);
+    EXPECT_NE(t.B.Z, NoElevation);
+    EXPECT_NE(t.C.Z, NoElevation);
+  }
+}
+
+TEST(GetTriangleMesh, NothingToTriangulateIsMissingData) {
+  auto polyline = ListOf(tdPolyline, {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}});
+  auto twoPoints = ListOf(tdPoint, {{0, 0, 1}, {1, 0, 2}});
+  auto empty = std::make_shared<PointList>();
+  for (auto* points : {polyline.get(), twoPoints.get(), empty.get()}) {
+    Triangulator triangulator;
+    triangulator.Initialise(*points, nullptr);
+    EXPECT_FALSE(triangulator.GetTriangleMesh());
+    EXPECT_EQ(triangulator.LastErrorCode, ecMissingData);
+  }
+}
+
+TEST(GetTriangleMesh, CollinearPointsGiveAnEmptyMeshWithWrongConstraints) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 4}});
+  const auto mesh = triangulate(*points, nullptr, 1000, ecWrongConstraints);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->PointCount, 0);
+  EXPECT_EQ(mesh->TriangleCount, 0);
+}
+
+TEST(GetTriangleMesh, PhasesAndFinalProgress) {
+  auto status = std::make_shared<Status>();
+  std::vector<std::string> phases;
+  std::int32_t lastProgress = -1;
+  status->OnStatusPhase([&](std::string& code) { phases.push_back(code); });
+  status->OnProgress([&](std::int32_t& percent) { lastProgress = percent; });
+  status->Listen();
+  auto points = test::GridPoints(5, 5, 10);
+  auto hull = ListOf(csHull, {{-1, -1, 0}, {41, -1, 0}, {41, 41, 0}, {-1, 41, 0}, {-1, -1, 0}});
+  auto hole = ListOf(csHole, {{15, 15, 0}, {25, 15, 0}, {25, 25, 0}, {15, 25, 0}, {15, 15, 0}});
+  triangulate(*points, constraints({hull, hole}));
+  EXPECT_EQ(phases, (std::vector<std::string>{"INITTRI", "START_TRIANGULATION", "SET_CONSTRAINTS",
+                                              "REMOVING_EXTERNAL_HULL", "MAKING_AREAS", "SAVING_TRIANGLES", "IDLE"}));
+  EXPECT_EQ(lastProgress, 100);
+  std::make_shared<Status>()->Listen();
+}
+
+// Answers the cancel question with Yes at the first Escape.
+class EscapeHeld : public HostServices {
+ public:
+  bool EscapeKeyDown() override { return true; }
+};
+
+TEST(GetTriangleMesh, CancelDuringInsertionReturnsNoObject) {
+  EscapeHeld host;
+  SetHostServices(&host);
+  auto status = std::make_shared<Status>();
+  std::vector<std::string> phases;
+  status->OnEscKeyPressed([](bool& cancel) { cancel = true; });
+  status->OnStatusPhase([&](std::string& code) { phases.push_back(code); });
+  status->Listen();
+  auto points = test::RandomPoints(50, 7);
+  Triangulator triangulator;
+  triangulator.Initialise(*points, nullptr);
+  EXPECT_FALSE(triangulator.GetTriangleMesh());
+  EXPECT_EQ(triangulator.LastErrorCode, ecInterruptByUser);
+  EXPECT_FALSE(CancelRequested);
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), "IDLE"), 0);
+  std::make_shared<Status>()->Listen();
+  SetHostServices(nullptr);
+}
+
+// ---- Constraints ----
+
+TEST(Constraints, BreakLineForcesTheOtherDiagonal) {
+  // A kite whose Delaunay diagonal is the short one, B-D.
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 1, 2}, {10, 0, 3}, {5, -1, 4}});
+  const auto free = triangulate(*points, nullptr);
+  EXPECT_FALSE(test::SegmentsAreEdges(*free, {{{0, 0}, {10, 0}}}));
+
+  auto line = ListOf(cspath, {{0, 0, 1}, {10, 0, 3}});
+  const auto forced = triangulate(*points, constraints({line}));
+  ASSERT_EQ(forced->TriangleCount, 2);
+  EXPECT_TRUE(test::SegmentsAreEdges(*forced, {{{0, 0}, {10, 0}}}));
+  EXPECT_TRUE(test::AllClockwise(*forced));
+  EXPECT_TRUE(test::NoOverlaps(*forced));
+  EXPECT_EQ(points->count, 4);  // both ends were points already
+}
+
+TEST(Constraints, SegmentThroughAVertexIsRefusedAndTheOthersStillGoIn) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 0.0005, 2}, {10, 0, 3}, {5, 4, 4}, {5, -4, 5}, {2, 6, 6}});
+  auto through = ListOf(cspath, {{0, 0, 1}, {10, 0, 3}});
+  auto fine = ListOf(cspath, {{0, 0, 1}, {5, 4, 4}});
+  const auto mesh = triangulate(*points, constraints({through, fine}), 1000, ecWrongConstraints);
+  ASSERT_TRUE(mesh);
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 4}}}));
+}
+
+TEST(Constraints, BreakLineVertexNearAPointUsesThatPoint) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 1, 2}, {10, 0, 3}, {5, -1, 4}});
+  auto line = ListOf(cspath, {{0.0005, -0.0005, 50}, {10, 0, 3}, {20, 5, 7}});
+  const auto mesh = triangulate(*points, constraints({line}));
+  EXPECT_EQ(points->count, 5);  // only the far vertex was appended
+  double x, y, z, t;
+  points->GetPoint(5, x, y, z, t);
+  EXPECT_EQ(x, 20);
+  EXPECT_EQ(z, 7);
+  EXPECT_EQ(t, 5);
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {10, 0}}, {{10, 0}, {20, 5}}}));
+}
+
+TEST(Constraints, BoundaryClipsAConcaveOutline) {
+  auto points = test::GridPoints(11, 11, 1, 0.01, 5);
+  // An L-shaped boundary inside the grid, closed on its first vertex.
+  auto hull = ListOf(csHull, {{0.5, 0.5, 0}, {9.5, 0.5, 0}, {9.5, 4.5, 0}, {4.5, 4.5, 0}, {4.5, 9.5, 0},
+                              {0.5, 9.5, 0}, {0.5, 0.5, 0}});
+  const auto mesh = triangulate(*points, constraints({hull}));
+  ASSERT_TRUE(mesh);
+  EXPECT_TRUE(test::AllClockwise(*mesh));
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, segmentsOf(*hull)));
+  EXPECT_NEAR(planArea(*mesh), 9 * 4 + 4 * 5, 1e-9);
+}
+
+TEST(Constraints, HoleIsCutOut) {
+  auto points = test::GridPoints(11, 11, 1, 0.01, 6);
+  auto hole = ListOf(csHole, {{3.5, 3.5, 0}, {6.5, 3.5, 0}, {6.5, 6.5, 0}, {3.5, 6.5, 0}, {3.5, 3.5, 0}});
+  const auto whole = triangulate(*test::GridPoints(11, 11, 1, 0.01, 6), nullptr);
+  const auto mesh = triangulate(*points, constraints({hole}));
+  ASSERT_TRUE(mesh);
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, segmentsOf(*hole)));
+  EXPECT_NEAR(planArea(*mesh), planArea(*whole) - 9, 1e-9);
+  for (const auto& t : test::TrianglesOf(*mesh)) {
+    const double cx = (t.A.X + t.B.X + t.C.X) / 3, cy = (t.A.Y + t.B.Y + t.C.Y) / 3;
+    EXPECT_FALSE(cx > 3.5 && cx < 6.5 && cy > 3.5 && cy < 6.5);
+  }
+}
+
+TEST(Constraints, BoundaryAndHolesThatRemoveEverything) {
+  auto points = test::GridPoints(5, 5, 1);
+  auto hull = ListOf(csHull, {{-1, -1, 0}, {5, -1, 0}, {5, 5, 0}, {-1, 5, 0}, {-1, -1, 0}});
+  auto hole = ListOf(csHole, {{-1, -1, 0}, {5, -1, 0}, {5, 5, 0}, {-1, 5, 0}, {-1, -1, 0}});
+  const auto mesh = triangulate(*points, constraints({hull, hole}), 1000, ecWrongConstraints);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->TriangleCount, 0);
+  EXPECT_EQ(mesh->PointCount, 29);  // every vertex stays a point
+}
+
+TEST(Constraints, BreakLineLeavingTheBoundaryIsRefusedWithoutOverlaps) {
+  auto points = test::GridPoints(8, 8, 1, 0.02, 9);
+  auto hull = ListOf(csHull, {{0.5, 0.5, 0}, {6.5, 0.5, 0}, {6.5, 6.5, 0}, {0.5, 6.5, 0}, {0.5, 0.5, 0}});
+  auto line = ListOf(cspath, {{2.3, 2.4, 0}, {9.7, 3.1, 0}});  // second end outside the boundary
+  const auto mesh = triangulate(*points, constraints({hull, line}), 1000, ecWrongConstraints);
+  ASSERT_TRUE(mesh);
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::AllClockwise(*mesh));
+}
+
+// Break lines that cross each other or run anywhere: a segment whose cavity the two
+// sides cannot refill exactly is refused, and nothing ever overlaps.
+TEST(Constraints, ArbitraryBreakLinesNeverLeaveOverlaps) {
+  int refused = 0;
+  for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+    auto points = test::RandomPoints(60, seed, 100);
+    std::mt19937 random(seed);
+    auto cCon = std::make_shared<Collection<PointList>>();
+    for (int k = 0; k < 3; ++k) {
+      const double x1 = random() % 100, y1 = random() % 100, x2 = random() % 100, y2 = random() % 100;
+      cCon->Add(ListOf(cspath, {{x1 + 0.37, y1 + 0.21, 5}, {x2 + 0.13, y2 + 0.71, 5}}));
+    }
+    Triangulator triangulator;
+    triangulator.Initialise(*points, cCon);
+    const auto mesh = triangulator.GetTriangleMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_TRUE(test::NoOverlaps(*mesh)) << "seed " << seed;
+    EXPECT_TRUE(test::AllClockwise(*mesh)) << "seed " << seed;
+    refused += triangulator.LastErrorCode == ecWrongConstraints;
+  }
+  EXPECT_GT(refused, 0);
+}
+
+TEST(Triangulator, ReuseNeverKeepsTheEarlierSurface) {
+  Triangulator triangulator;
+  auto first = test::RandomPoints(200, 1);
+  triangulator.Initialise(*first, nullptr);
+  ASSERT_TRUE(triangulator.GetTriangleMesh());
+
+  auto notPoints = ListOf(tdPolyline, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  triangulator.Initialise(*notPoints, nullptr);
+  EXPECT_FALSE(triangulator.GetTriangleMesh());
+  EXPECT_EQ(triangulator.LastErrorCode, ecMissingData);
+}
+
+TEST(Triangulator, SecondCallWithoutInitialiseTriangulatesWithoutConstraints) {
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 1, 2}, {10, 0, 3}, {5, -1, 4}});
+  auto line = ListOf(cspath, {{0, 0, 1}, {10, 0, 3}});
+  Triangulator triangulator;
+  triangulator.Initialise(*points, constraints({line}));
+  const auto first = triangulator.GetTriangleMesh();
+  EXPECT_TRUE(test::SegmentsAreEdges(*first, {{{0, 0}, {10, 0}}}));
+  const auto second = triangulator.GetTriangleMesh();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->TriangleCount, 2);
+  EXPECT_FALSE(test::SegmentsAreEdges(*second, {{{0, 0}, {10, 0}}}));
+}
+
+// ---- Invariants on random input ----
+
+TEST(RandomSurfaces, DelaunayWithoutConstraints) {
+  for (const std::uint32_t seed : {1u, 2u, 3u}) {
+    auto points = test::RandomPoints(1000, seed);
+    const auto mesh = triangulate(*points, nullptr);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(mesh->PointCount, 1000);
+    EXPECT_GT(mesh->TriangleCount, 1900);
+    EXPECT_TRUE(test::AllClockwise(*mesh));
+    EXPECT_TRUE(test::NoOverlaps(*mesh));
+    EXPECT_TRUE(test::ConstrainedDelaunay(*mesh, {}));
+  }
+}
+
+// Random segments between the points that cross no other segment and pass no other
+// point closely.
+std::vector<std::shared_ptr<PointList>> randomBreakLines(const PointList& points, int wanted, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::shared_ptr<PointList>> lines;
+  std::vector<PlanSegment> taken;
+  const auto pointAt = [&](std::int32_t i) {
+    double x, y, z;
+    points.GetPoint(i, x, y, z);
+    return test::XYZ{x, y, z};
+  };
+  for (int attempt = 0; attempt < 20 * wanted && static_cast<int>(lines.size()) < wanted; ++attempt) {
+    const auto a = pointAt(1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(points.count)));
+    const auto b = pointAt(1 + static_cast<std::int32_t>(random() % static_cast<unsigned>(points.count)));
+    const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+    if (length < 20 || length > 150) continue;
+    bool clear = true;
+    for (std::int32_t i = 1; i <= points.count && clear; ++i) {
+      const auto p = pointAt(i);
+      if ((p.X == a.X && p.Y == a.Y) || (p.X == b.X && p.Y == b.Y)) continue;
+      const double t = ((p.X - a.X) * (b.X - a.X) + (p.Y - a.Y) * (b.Y - a.Y)) / (length * length);
+      if (t < -0.01 || t > 1.01) continue;
+      const double distance = std::fabs((b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X)) / length;
+      clear = distance > 0.5;
+    }
+    for (const auto& [c, d] : taken) {
+      if (!clear) break;
+      const auto side = [](PlanPoint p, PlanPoint q, test::XYZ r) { return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X); };
+      const auto sideOf = [](test::XYZ p, test::XYZ q, PlanPoint r) { return (q.X - p.X) * (r.Y - p.Y) - (q.Y - p.Y) * (r.X - p.X); };
+      const bool sharesEnd = (c.X == a.X && c.Y == a.Y) || (c.X == b.X && c.Y == b.Y) || (d.X == a.X && d.Y == a.Y) ||
+                             (d.X == b.X && d.Y == b.Y);
+      if (sharesEnd) {
+        clear = false;
+        break;
+      }
+      clear = !(side(c, d, a) * side(c, d, b) <= 0 && sideOf(a, b, c) * sideOf(a, b, d) <= 0);
+    }
+    if (!clear) continue;
+    taken.push_back({{a.X, a.Y}, {b.X, b.Y}});
+    lines.push_back(ListOf(cspath, {a, b}));
+  }
+  return lines;
+}
+
+TEST(RandomSurfaces, ConstrainedDelaunayWithBreakLines) {
+  for (const std::uint32_t seed : {11u, 12u}) {
+    auto points = test::RandomPoints(1000, seed);
+    const auto lines = randomBreakLines(*points, 40, seed);
+    auto collection = std::make_shared<Collection<PointList>>();
+    std::vector<PlanSegment> segments;
+    for (const auto& line : lines) {
+      collection->Add(line);
+      const auto s = segmentsOf(*line);
+      segments.insert(segments.end(), s.begin(), s.end());
+    }
+    ASSERT_GE(segments.size(), 20u);
+    const auto mesh = triangulate(*points, collection);
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(points->count, 1000);
+    EXPECT_TRUE(test::AllClockwise(*mesh));
+    EXPECT_TRUE(test::NoOverlaps(*mesh));
+    EXPECT_TRUE(test::SegmentsAreEdges(*mesh, segments));
+    EXPECT_TRUE(test::ConstrainedDelaunay(*mesh, segments));
+  }
+}
+
+}  // namespace
+}  // namespace qorven

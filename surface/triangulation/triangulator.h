@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "surface/geometry/collection.h"
+#include "surface/geometry/point_list.h"
+#include "surface/geometry/types.h"
+#include "surface/triangulation/work_tables.h"
+
+namespace qorven {
+
+class TriangleMesh;
+
+// Turns survey points and constraint polylines (a boundary, holes or exclusion
+// zones, break lines) into a constrained Delaunay surface.
+//
+// Calling order: Initialise with the points and constraints, then GetTriangleMesh
+// with the longest admissible side. Every Initialise starts from empty tables, so
+// one object can serve any number of Initialise / GetTriangleMesh pairs.
+class Triangulator : public AutomationObject {
+ public:
+  cEnumModel Model = tdTerrain;  // read and set by no member
+  cExitCodes LastErrorCode = ecNoErrors;  // set only by GetTriangleMesh
+
+  const char* ClassName() const override { return "Triangulator"; }
+
+  // Elevation at (xp, yp) on the plane through three points. Raises Division by
+  // zero (11) when they are collinear or coincide in plan.
+  double GetZFromPlane(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                       double z3, double xp, double yp) const;
+
+  // The common segment of two triangles in space: 0 none, 1 a segment (its ends
+  // written to the outputs), 2 coplanar; outputs unwritten unless 1.
+  std::int32_t TriangleIntersectTriangle(double t1x1, double t1y1, double t1z1, double t1x2, double t1y2,
+                                         double t1z2, double t1x3, double t1y3, double t1z3, double t2x1,
+                                         double t2y1, double t2z1, double t2x2, double t2y2, double t2z2,
+                                         double t2x3, double t2y3, double t2z3, double& xInt1, double& yInt1,
+                                         double& zInt1, double& xInt2, double& yInt2, double& zInt2) const;
+
+  // Takes the points (a tdPoint list) and the constraints in: items of kind csHull
+  // (the last one bounds the surface), cspath (break lines) and csHole; others are
+  // passed over. Every constraint vertex not found within 0.001 in plan among the
+  // points is appended to Points, which keeps it. A list that is not a point set, or
+  // fewer than three points, leaves nothing to triangulate. Sets no error code.
+  // Raises Object variable not set (91) for a missing item of the collection.
+  void Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon);
+
+  // Builds the surface of the prepared vertices: every vertex becomes a point (in
+  // X order) and every remaining triangle a clockwise triangle, unless it has a side
+  // of ladoMax or longer, a corner at -999 or two coincident corners. Returns no
+  // object with ecMissingData (nothing to triangulate) or ecInterruptByUser (cancel
+  // during insertion); a mesh with ecWrongConstraints when a constraint segment was
+  // refused or no triangle remained. Reports phases and progress to ActiveStatus().
+  std::shared_ptr<TriangleMesh> GetTriangleMesh(double ladoMax = 1000);
+
+  // Plan distance.
+  double distp1p2(double x1, double y1, double x2, double y2) const;
+
+  // The program's version, "major.minor.revision".
+  std::string Version() const;
+
+ private:
+  std::int32_t lookUpConstraintVertex(PointList& Points, const PointList& constraint, std::int32_t j);
+  void addHullVertices(PointList& Points, const PointList& Hull);
+  void buildConstraintEnds();
+  void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
+  void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);
+
+  // Filled by Initialise; indexes from 1, element 0 present and zero.
+  std::int32_t inputPointCount_ = 0;
+  VertexTable inputPoints_;
+  std::vector<std::int32_t> hullIndexes_;         // point-list index of each hull vertex, from 0
+  std::vector<std::int32_t> breakLineEnds_;       // two entries per break-line segment, from 0
+  std::int32_t holeCount_ = 0;
+  std::vector<std::vector<std::int32_t>> holeIndexes_;  // [hole][vertex]: point-list indexes, both from 1
+  std::vector<std::array<std::int32_t, 3>> holeRanges_;  // [hole]: vertex count, first and last entry
+  std::int16_t hullMode_ = 0;  // 1 nothing bounds the surface, 2 a boundary does
+  std::vector<PlanPoint> constraintEnds_;  // 0..constraintEndCount_; segment k is 2k-1, 2k
+  std::int32_t hullEndCount_ = 0;
+  std::int32_t constraintEndCount_ = 0;
+  ExtentsRecord inputExtents_;
+  VertexTable keptVertices_;  // 0..keptVertexCount_ (+3 enclosing vertices after GetTriangleMesh)
+  std::int32_t keptVertexCount_ = 0;
+};
+
+}  // namespace qorven

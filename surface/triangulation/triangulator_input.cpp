@@ -1,0 +1,144 @@
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/plane_geometry.h"
+#include "surface/triangulation/triangulator.h"
+
+namespace qorven {
+
+// The index that stands for vertex j of a constraint list: the first point within
+// 0.001 in plan (that point keeps its own elevation), or the vertex appended to the
+// point list.
+std::int32_t Triangulator::lookUpConstraintVertex(PointList& Points, const PointList& constraint, std::int32_t j) {
+  double x = 0, y = 0, z = 0;
+  constraint.GetPoint(j, x, y, z);
+  const std::int32_t found = Points.FindPoint(x, y, PointTolerance, 0);
+  if (found != 0) return found;
+  Points.AddVertex(x, y, z, 0);
+  return Points.count;
+}
+
+void Triangulator::addHullVertices(PointList& Points, const PointList& Hull) {
+  hullIndexes_.assign(1, 0);
+  for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(Points, Hull, j));
+}
+
+void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon) {
+  // A reused object never keeps an earlier surface's tables.
+  const cEnumModel model = Model;
+  const cExitCodes lastErrorCode = LastErrorCode;
+  *this = Triangulator();
+  Model = model;
+  LastErrorCode = lastErrorCode;
+  if (Points.Model != tdPoint) return;
+
+  const Collection<PointList>* items = cCon.get();
+  const auto itemAt = [items](std::int32_t i) -> const PointList& {
+    const auto& item = items->Item(i);
+    if (!item) Raise(errObjectNotSet);
+    return *item;
+  };
+
+  hullIndexes_.assign(1, 0);
+  breakLineEnds_.assign(1, 0);
+  holeIndexes_.assign(1, {});
+  holeRanges_.assign(1, {0, 0, 0});
+  if (items != nullptr) {
+    for (std::int32_t i = 1; i <= items->Count(); ++i) {
+      const PointList& item = itemAt(i);
+      if (item.Model == csHull) {
+        addHullVertices(Points, item);
+        hullMode_ = 2;
+      } else if (item.Model == cspath) {
+        // A single vertex makes no segment; it would pair with the next line's end.
+        if (item.count < 2) continue;
+        for (std::int32_t j = 1; j <= item.count; ++j) {
+          const std::int32_t index = lookUpConstraintVertex(Points, item, j);
+          breakLineEnds_.push_back(index);
+          if (j > 1 && j < item.count) breakLineEnds_.push_back(index);
+        }
+      } else if (item.Model == csHole) {
+        ++holeCount_;
+        std::vector<std::int32_t> indexes(1, 0);
+        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(Points, item, k));
+        holeIndexes_.push_back(std::move(indexes));
+        holeRanges_.push_back({item.count, 0, 0});
+      }
+    }
+  }
+
+  const std::int32_t hullIndexCount = static_cast<std::int32_t>(hullIndexes_.size()) - 1;
+  if (hullIndexCount == 0) {
+    hullMode_ = 1;
+    // An empty list has no hull; it stops below for want of points.
+    if (Points.count > 0) addHullVertices(Points, *Points.GetConvexHull());
+  }
+
+  inputPointCount_ = Points.count;
+  if (inputPointCount_ < 3) return;
+  inputPoints_.assign(1, VertexRecord{});
+  inputPoints_.reserve(static_cast<std::size_t>(inputPointCount_) + 1);
+  for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
+    VertexRecord v;
+    Points.GetPoint(j, v.X, v.Y, v.Z, v.T);
+    inputPoints_.push_back(v);
+  }
+
+  std::vector<PlanPoint> hullRing;
+  hullRing.reserve(hullIndexes_.size());
+  for (std::int32_t i = 1; i <= hullIndexCount; ++i) {
+    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(hullIndexes_[static_cast<std::size_t>(i)])];
+    hullRing.push_back(PlanPoint{v.X, v.Y});
+  }
+
+  buildConstraintEnds();
+
+  if (hullMode_ == 1) {
+    Points.GetExtents(inputExtents_.Min.X, inputExtents_.Min.Y, inputExtents_.Min.Z, inputExtents_.Max.X,
+                      inputExtents_.Max.Y, inputExtents_.Max.Z);
+  } else {
+    InitExtents(inputExtents_);
+  }
+  keptVertices_.assign(1, VertexRecord{});
+  for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
+    const VertexRecord& v = inputPoints_[static_cast<std::size_t>(j)];
+    if (hullMode_ == 2) {
+      std::int16_t code = 0;
+      PointInPolygon(hullRing, hullIndexCount, v.X, v.Y, code);
+      if (code <= 1) continue;
+      GrowExtents(inputExtents_, v);
+    }
+    keptVertices_.push_back(v);
+  }
+  keptVertexCount_ = static_cast<std::int32_t>(keptVertices_.size()) - 1;
+}
+
+void Triangulator::buildConstraintEnds() {
+  const auto plan = [this](std::int32_t pointIndex) {
+    const VertexRecord& v = inputPoints_.at(static_cast<std::size_t>(pointIndex));
+    return PlanPoint{v.X, v.Y};
+  };
+  constraintEnds_.assign(1, PlanPoint{});
+  if (hullMode_ == 2) {
+    for (std::size_t i = 2; i < hullIndexes_.size(); ++i) {
+      constraintEnds_.push_back(plan(hullIndexes_[i - 1]));
+      constraintEnds_.push_back(plan(hullIndexes_[i]));
+    }
+    hullEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+  }
+  for (std::size_t j = 1; j + 1 < breakLineEnds_.size(); j += 2) {
+    constraintEnds_.push_back(plan(breakLineEnds_[j]));
+    constraintEnds_.push_back(plan(breakLineEnds_[j + 1]));
+  }
+  for (std::int32_t h = 1; h <= holeCount_; ++h) {
+    auto& range = holeRanges_[static_cast<std::size_t>(h)];
+    const auto& indexes = holeIndexes_[static_cast<std::size_t>(h)];
+    range[1] = static_cast<std::int32_t>(constraintEnds_.size());
+    for (std::size_t k = 2; k < indexes.size(); ++k) {
+      constraintEnds_.push_back(plan(indexes[k - 1]));
+      constraintEnds_.push_back(plan(indexes[k]));
+    }
+    range[2] = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+  }
+  constraintEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+}
+
+}  // namespace qorven
