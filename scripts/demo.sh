@@ -24,6 +24,6 @@ cp "$root"/samples/hillside.* "$surfaces"/
 # read the boundary, break-line and exclusion files, the folder and the longest
 # triangle side in metres.
 echo "qvn_modsurf \"CAD^hillside^1^1^1^$surfaces/^60\""
-env -u DISPLAY -u WAYLAND_DISPLAY "$build/programs/modsurf/qvn_modsurf" "CAD^hillside^1^1^1^$surfaces/^60"
+QT_LOGGING_RULES="default.warning=false" env -u DISPLAY -u WAYLAND_DISPLAY "$build/programs/modsurf/qvn_modsurf" "CAD^hillside^1^1^1^$surfaces/^60"
 echo
 "$build/examples/describe_surface" "$surfaces/hillside.dsp"

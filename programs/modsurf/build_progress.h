@@ -51,7 +51,7 @@ class BuildProgress : public ReadingWindow {
   void OnEscKeyPressed(bool& Cancel);
   void OnStatusPhase(const std::string& strCode);
   // The user or the system asks the window to close: the build is not saved.
-  [[noreturn]] void OnCloseRequest();
+  void OnCloseRequest();
   // Minimising hides the window for the rest of the run.
   void OnMinimised();
 
