@@ -82,36 +82,25 @@ void SurveyFiles::showLineCaption(std::size_t number, std::size_t lastIndex) {
 
 void SurveyFiles::ReadXYZ(const std::string& path) {
   SurfacePoints = std::make_shared<PointList>();
-  PointList& points = *SurfacePoints;
-  if (reading_.badPointLine == BadPointLine::EndsReading) {
-    const LineTable lines = startReading(path, 8, false);
-    const std::size_t n = lines.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const double x = coordinate(lines[i], 0);
-      const double y = coordinate(lines[i], 1);
-      const double z = coordinate(lines[i], 2);
-      points.AddVertex(x, y, z, 0);
-      if (reading_.window != nullptr) sendProgress(percentOf(i, n - 1));
-      showLineCaption(i, n - 1);
-    }
-    sendProgress(100);
-    return;
-  }
-
+  // Without skipping, the first failing step raises and ends the reading.
+  const bool skip = reading_.badPointLine == BadPointLine::TakesPreviousValue;
   LineTable lines;
-  runStep(true, [&] { lines = startReading(path, 8, true); });
+  runStep(skip, [&] { lines = startReading(path, 8, skip); });
+  const std::size_t n = lines.size();
   double x = 0;
   double y = 0;
   double z = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    runStep(true, [&] { x = coordinate(lines[i], 0); });
-    runStep(true, [&] { y = coordinate(lines[i], 1); });
-    runStep(true, [&] { z = coordinate(lines[i], 2); });
-    points.AddVertex(x, y, z, 0);
-    std::int32_t percent = 0;
-    runStep(true, [&] { percent = percentOf(i, lines.size() - 1); });
-    sendProgress(percent);
-    runStep(true, [&] { showLineCaption(i, lines.size() - 1); });
+  std::int32_t percent = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    runStep(skip, [&] { x = coordinate(lines[i], 0); });
+    runStep(skip, [&] { y = coordinate(lines[i], 1); });
+    runStep(skip, [&] { z = coordinate(lines[i], 2); });
+    SurfacePoints->AddVertex(x, y, z, 0);
+    if (reading_.window != nullptr) {
+      runStep(skip, [&] { percent = percentOf(i, n - 1); });
+      sendProgress(percent);
+      runStep(skip, [&] { showLineCaption(i, n - 1); });
+    }
   }
   sendProgress(100);
 }
