@@ -37,7 +37,15 @@ void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& la
   Label2->setText(QString::fromStdString(label));
 }
 
-void frmSysTray::Repaint() { repaint(); }
+void frmSysTray::Repaint() {
+  constexpr qint64 kPaintInterval = 40;  // ms
+  if (sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kPaintInterval) {
+    update();
+    return;
+  }
+  repaint();
+  sinceLastPaint_.start();
+}
 
 void frmSysTray::Hide() { hide(); }
 

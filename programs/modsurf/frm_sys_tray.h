@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "programs/modsurf/build_progress.h"
@@ -22,6 +23,8 @@ class frmSysTray : public QWidget, public BuildProgressView {
   void Load() override;
   void ShowCaption(const std::string& caption) override;
   void ShowProgress(std::optional<int> barValue, const std::string& label) override;
+  // Paints at once, at most every few tens of milliseconds: the readers ask for it
+  // after every line. In between, the window is painted on the next message-loop pass.
   void Repaint() override;
   void Hide() override;
   void Unload() override;
@@ -35,6 +38,7 @@ class frmSysTray : public QWidget, public BuildProgressView {
   QLabel* Label2;
   BuildProgress* logic_ = nullptr;
   bool unloading_ = false;
+  QElapsedTimer sinceLastPaint_;
 };
 
 }  // namespace qorven
