@@ -6,19 +6,12 @@
 
 namespace qorven {
 
-namespace {
-
-// Short enough that windows repaint and answer keys without a visible lag.
-constexpr qint64 kPassInterval = 5;  // ms
-
-}  // namespace
-
-QtHostServices::QtHostServices() { sinceLastPass_.start(); }
+QtHostServices::QtHostServices(std::chrono::milliseconds passInterval) : passInterval_(passInterval.count()) {}
 
 void QtHostServices::DoEvents() {
-  if (sinceLastPass_.elapsed() < kPassInterval) return;
+  if (sinceLastPass_.isValid() && sinceLastPass_.elapsed() < passInterval_) return;
   QCoreApplication::processEvents();
-  sinceLastPass_.restart();
+  sinceLastPass_.start();
 }
 
 MsgBoxResult QtHostServices::MessageBox(const std::string& text, int style, const std::string& title) {

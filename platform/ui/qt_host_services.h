@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <chrono>
 
 #include "platform/ui/escape_key.h"
 #include "surface/geometry/host_services.h"
@@ -14,17 +15,19 @@ namespace qorven {
 // QApplication and install it with SetHostServices.
 class QtHostServices : public HostServices {
  public:
-  QtHostServices();
+  // passInterval: the least time between two passes of the message loop.
+  explicit QtHostServices(std::chrono::milliseconds passInterval = std::chrono::milliseconds(5));
 
-  // Processes the pending events, at most once every few milliseconds: long library
-  // loops call it once per item, and a pass over an empty queue still costs a
-  // system call.
+  // Processes the pending events, at most once per pass interval: long library
+  // loops call it once per item, and a pass over an empty queue still costs system
+  // calls. The first call always runs a pass.
   void DoEvents() override;
   bool EscapeKeyDown() override { return escape_.Down(); }
   MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override;
 
  private:
   EscapeKey escape_;
+  qint64 passInterval_;  // ms
   QElapsedTimer sinceLastPass_;
 };
 

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/qt_host_services.h"
@@ -60,19 +59,21 @@ TEST_F(QtHostServicesTest, EscapeIsDownFromItsPressToItsRelease) {
 }
 
 TEST_F(QtHostServicesTest, MessageLoopPassesAreThrottled) {
-  QtHostServices host;
   int delivered = 0;
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  QtHostServices slow(std::chrono::hours(1));
   QTimer::singleShot(0, [&] { ++delivered; });
-  host.DoEvents();
+  slow.DoEvents();  // the first call always runs a pass
+  EXPECT_EQ(delivered, 1);
+  QTimer::singleShot(0, [&] { ++delivered; });
+  slow.DoEvents();  // within the interval: skipped
   EXPECT_EQ(delivered, 1);
 
-  QTimer::singleShot(0, [&] { ++delivered; });
-  host.DoEvents();  // straight after a pass: skipped
-  EXPECT_EQ(delivered, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  host.DoEvents();
+  QtHostServices eager(std::chrono::milliseconds(0));
+  eager.DoEvents();
   EXPECT_EQ(delivered, 2);
+  QTimer::singleShot(0, [&] { ++delivered; });
+  eager.DoEvents();
+  EXPECT_EQ(delivered, 3);
 }
 
 TEST_F(QtHostServicesTest, MessageBoxesGoThroughTheDesktop) {
