@@ -10,13 +10,14 @@ build="$root/build/demo"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORVEN_TESTS=OFF -DQORVEN_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target qvn_modsurf qvn_texts describe_surface
 
-export QORVEN_REGISTRY="$build/demo/registry.reg"
-mkdir -p "$build/demo"
+job="$build/main-job"
+rm -rf "$job"
+mkdir -p "$job"
+export QORVEN_REGISTRY="$job/registry.reg"
 "$build/platform/registry/qvn_texts" en
 
 # The surfaces folder: a copy of the sample survey, so the repository stays clean.
-surfaces="$build/demo/surfaces"
-rm -rf "$surfaces"
+surfaces="$job/surfaces"
 mkdir -p "$surfaces"
 cp "$root"/samples/hillside.* "$surfaces"/
 
