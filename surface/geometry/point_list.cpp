@@ -84,16 +84,17 @@ void PointList::RemovePoint(std::int32_t Index) {
   properties_.RemoveSet(Index);
 }
 
-std::int32_t PointList::FindPoint(double X, double Y, double Tolerance, double z) const {
-  const std::int32_t n = count;
+bool InFindPointBox(const VertexRecord& v, double X, double Y, double Tolerance, double z) {
   const double zLow = z > 0 ? z - Tolerance : -NoValue;
   const double zHigh = z > 0 ? z + Tolerance : NoValue;
+  return X - Tolerance <= v.X && v.X <= X + Tolerance && Y - Tolerance <= v.Y && v.Y <= Y + Tolerance &&
+         zLow <= v.Z && v.Z <= zHigh;
+}
+
+std::int32_t PointList::FindPoint(double X, double Y, double Tolerance, double z) const {
+  const std::int32_t n = count;
   for (std::int32_t i = 1; i <= n; ++i) {
-    const VertexRecord& v = vertex(i);
-    if (X - Tolerance <= v.X && v.X <= X + Tolerance && Y - Tolerance <= v.Y && v.Y <= Y + Tolerance &&
-        zLow <= v.Z && v.Z <= zHigh) {
-      return i;
-    }
+    if (InFindPointBox(vertex(i), X, Y, Tolerance, z)) return i;
   }
   return 0;
 }

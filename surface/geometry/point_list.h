@@ -296,6 +296,11 @@ class PointList : public AutomationObject {
   friend struct PointListThinningProbe;  // the tests attach property sets
 };
 
+// Whether v lies in the search box of FindPoint(X, Y, Tolerance, z): X +- Tolerance and
+// Y +- Tolerance, bounds included, and Z within z +- Tolerance when z > 0, else within
+// +-1E+30.
+bool InFindPointBox(const VertexRecord& v, double X, double Y, double Tolerance, double z);
+
 // The foot of the perpendicular from P onto the line AB (Z and T 0). Sloped lines
 // are handled by rotating through the single-precision direction of AB, so the foot
 // lies slightly off the line on long edges.

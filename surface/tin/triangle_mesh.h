@@ -17,6 +17,10 @@
 
 namespace qorven {
 
+namespace contours {
+struct ContourLevel;
+}
+
 // A label stored with a surface. Only the binary surface file fills labels.
 struct LabelRecord {
   double Elevation = 0;
@@ -226,6 +230,50 @@ class TriangleMesh : public AutomationObject {
   // swaps within the spare triangle; beyond the table raises Subscript out of range (9).
   void InvertTriangleOrientation(std::int32_t Index);
 
+  // ==== Contour lines ====
+
+  // The contour lines of the surface at the levels zStart, zStart + OffSet, ... (each
+  // the previous level plus OffSet) while they stay at or below the highest Z of the
+  // extents (at or above it for a negative OffSet); zStart -999 exactly starts at the
+  // lowest Z of the extents.
+  //
+  // Each level cuts every triangle by the CONREC case table (conrec_cases.h): a flat
+  // triangle gives nothing, and an edge on the level gives a segment only in the cases
+  // 2 to 9, so whether it is drawn depends on the triangle's vertex order. The segments
+  // of a level are joined where their points are exactly equal, and repeated points
+  // are dropped.
+  //
+  // Returns the surface's own result collection, the same object at every call: each
+  // call empties it first, so a collection returned earlier changes too. It holds one
+  // PointList per line, by level and within a level in the order the lines were
+  // joined, each with Model tdCurveLevel, Elevation its level, and vertices whose Z is
+  // the level and T their ordinal. CL_PLAIN lines run through the cut points and the
+  // control points between them (Smooth divides each segment: 2 puts them at the
+  // midpoints); any other ResultFormat smooths them by a B-spline over those control
+  // points, keeping their ends.
+  //
+  // Resets LastErrorCode and raises nothing. Returns no collection (nullptr), the
+  // result emptied:
+  // - when (highest Z - first level) / OffSet rounds to 0 or cannot be computed (OffSet
+  //   0, a quotient beyond 32 bits, a surface without points), or the first level lies
+  //   beyond the highest Z (below it for a negative OffSet): LastErrorCode stays
+  //   ecNoErrors;
+  // - when the series would hold more than 100 000 levels: ecGeneralFailure;
+  // - when the user cancels while the levels are cut: ecInterruptByUser.
+  // Otherwise returns the result, possibly incomplete:
+  // - a cancel while the segments are joined keeps the lines of the levels joined
+  //   before it: ecInterruptByUser;
+  // - an OffSet too small to move a level on stops the series at that level:
+  //   ecGeneralFailure;
+  // - a line that cannot be made (Smooth 0 for a line of three points or more) ends
+  //   the output there, keeping the lines made before it: ecGeneralFailure, unless a
+  //   cancel set ecInterruptByUser.
+  // Reports progress to ActiveStatus while it cuts (timer checked) and joins (not
+  // checked). Should a progress handler edit the surface, the levels still to cut
+  // visit the triangles whose elevations spanned them when the call began.
+  std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(double OffSet, double zStart, std::int32_t Smooth = 2,
+                                                               clCurveMode ResultFormat = CL_PLAIN);
+
  private:
   // Element i of a table, checked against the real table: Subscript out of range (9).
   VertexRecord& point(std::int32_t i);
@@ -259,8 +307,28 @@ class TriangleMesh : public AutomationObject {
 
   // ==== Contour state ====
 
-  std::shared_ptr<Collection<PointList>> contourResult_ = std::make_shared<Collection<PointList>>();
+  // Cuts the triangles at each level of `elevations` in turn, reporting progress
+  // against levelCount levels, into `levels`; returns False on a cancel.
+  bool sliceContourLevels(const std::vector<double>& elevations, std::int32_t levelCount,
+                          std::vector<contours::ContourLevel>& levels);
+
+  // The collection the contour operation fills and hands out. Each surface has its own:
+  // a copy of a surface starts with a new, empty one (sharing it would let contouring
+  // one surface empty the other's result), and assigning a surface leaves it as it was.
+  class OwnContourResult {
+   public:
+    OwnContourResult() = default;
+    OwnContourResult(const OwnContourResult&) {}
+    OwnContourResult& operator=(const OwnContourResult&) { return *this; }
+    const std::shared_ptr<Collection<PointList>>& get() const { return lines_; }
+
+   private:
+    std::shared_ptr<Collection<PointList>> lines_ = std::make_shared<Collection<PointList>>();
+  };
+  OwnContourResult contourResult_;
+  // The form and the control-point divisor of the last contour operation.
   clCurveMode contourMode_ = CL_PLAIN;
+  double contourSmooth_ = 0;
 };
 
 }  // namespace qorven

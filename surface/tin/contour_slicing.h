@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "surface/geometry/types.h"
+
+// The first step of contouring a surface: the series of levels, and the segments in
+// which each level cuts the triangles.
+namespace qorven::contours {
+
+// Where one level cuts one triangle, from Start to End. The direction comes from the
+// case table and matters: the chaining compares starts and ends separately.
+struct ContourSegment {
+  PlanPoint Start;
+  PlanPoint End;
+
+  friend bool operator==(const ContourSegment&, const ContourSegment&) = default;
+};
+
+// The segments of one level, in the order of the triangles that produced them.
+struct ContourLevel {
+  double Elevation = 0;
+  std::vector<ContourSegment> Segments;
+};
+
+// The most levels one contour operation slices; a longer series is refused.
+inline constexpr std::size_t MaxContourLevels = 100000;
+
+// The levels z0, z0 + OffSet, ... while they stay at or below zTop (at or above it
+// for a negative OffSet). Each level is the previous one plus OffSet, so rounding
+// accumulates. OffSet must be neither 0 nor NaN.
+struct ContourLevelSeries {
+  std::vector<double> Elevations;
+  // OffSet is too small to move the last level on: the series stops there.
+  bool Stalled = false;
+  // The series would hold more than MaxContourLevels levels; Elevations is then empty.
+  bool TooLong = false;
+};
+ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet);
+
+// The segment in which the level z cuts triangle t, when its case gives one.
+// A flat triangle (three equal Z) and one whose lowest vertex lies above z give none.
+// The highest vertex (the first of greatest Z) takes the middle role of the case
+// table, and only the cases 2 to 9 give a segment: an edge on the level gives one only
+// when the third vertex lies below it and the edge is not the one from the first to
+// the second role. Crossings are computed so that the two triangles of a shared edge
+// give the same point bit for bit.
+std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z);
+
+// Cuts the triangles of a surface at each level of a series in turn, giving the same
+// segments in the same order as cutting every triangle at every level, while visiting
+// at each level only the triangles whose elevations span it.
+class ContourSlicer {
+ public:
+  // Indexes triangles 1..size of `triangles` (element 0 is triangle 1) by the levels
+  // they span, from their elevations now. `levels` must be monotonic, as a series is.
+  ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels);
+
+  // The segments of the next level of the series (the first at the first call), cut
+  // from `triangles` as they are now. A triangle that has left the table raises
+  // Subscript out of range (9). Only the triangles whose elevations spanned the level
+  // when the slicer was made are visited.
+  std::vector<ContourSegment> SliceNextLevel(std::span<const TriangleRecord> triangles);
+
+ private:
+  struct Candidate {
+    std::int32_t Triangle;  // 1-based
+    std::size_t PastLevel;  // the first level after those the triangle spans
+  };
+
+  std::vector<double> levels_;
+  std::size_t nextLevel_ = 0;
+  // The candidates by the first level they span, and within it by triangle.
+  std::vector<Candidate> entering_;
+  std::vector<std::size_t> enteringFrom_;  // level k's candidates start here; one entry past the last
+  // The triangles that span the current level, in triangle order.
+  std::vector<Candidate> active_;
+};
+
+}  // namespace qorven::contours
