@@ -166,15 +166,24 @@ bool tilesTheCavity(const WorkTriangleTable& crossedBefore, const WorkTriangleTa
 }  // namespace
 
 std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
-                                  std::int32_t count, const VertexTable& vertices) {
+                                  std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index) {
   const Segment segment(A, B);
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
 
   // ---- Find the crossed triangles ----
+  // A crossing lies in the segment's box and the edge's, each widened by the
+  // tolerance: only triangles whose boxes come that near can be crossed.
+  std::vector<std::int32_t> examined;
+  if (index != nullptr) {
+    index->Near(A, B, PointTolerance, examined);
+  } else {
+    examined.resize(static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t t = 1; t <= count; ++t) examined[static_cast<std::size_t>(t - 1)] = t;
+  }
   std::vector<std::int32_t> crossed;
   std::vector<std::int32_t> corners;
   std::vector<CavityEdge> edges;
-  for (std::int32_t t = 1; t <= count; ++t) {
+  for (const std::int32_t t : examined) {
     const WorkTriangle& tri = triangles[static_cast<std::size_t>(t)];
     const std::array<CavityEdge, 3> sides = {CavityEdge{tri.V1, tri.V2}, CavityEdge{tri.V2, tri.V3},
                                              CavityEdge{tri.V3, tri.V1}};
@@ -236,7 +245,7 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
     }
   }
   PlanRing ring;
-  for (const std::int32_t index : walkRing(edges)) ring.push_back(PlanPoint{vertex(index).X, vertex(index).Y});
+  for (const std::int32_t corner : walkRing(edges)) ring.push_back(PlanPoint{vertex(corner).X, vertex(corner).Y});
 
   // ---- Refill the crossed positions from both sides ----
   WorkTriangleTable before;
@@ -257,7 +266,12 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
     WorkTriangleTable after;
     after.reserve(crossed.size());
     for (const std::int32_t t : crossed) after.push_back(triangles[static_cast<std::size_t>(t)]);
-    if (tilesTheCavity(before, after, indexA, indexB, vertices)) return 0;
+    if (tilesTheCavity(before, after, indexA, indexB, vertices)) {
+      if (index != nullptr) {
+        for (const std::int32_t t : crossed) index->Changed(t);
+      }
+      return 0;
+    }
   }
   triangles.resize(tableSize);
   for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];

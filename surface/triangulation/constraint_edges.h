@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "surface/triangulation/triangle_box_index.h"
 #include "surface/triangulation/work_tables.h"
 
 namespace qorven {
@@ -15,8 +16,11 @@ namespace qorven {
 // an end is not a vertex, the crossed triangles do not bound a closed ring, or the
 // new triangles of the two sides do not tile exactly the crossed positions and
 // their area with the segment as an edge.
+// With an index of the table, only the triangles near the segment are examined, in
+// table order, which finds the same triangles; the index learns the refilled
+// positions. Without one, every triangle is.
 std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
-                                  std::int32_t count, const VertexTable& vertices);
+                                  std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index = nullptr);
 
 // Fills one side of a cavity: every triple of the side list (corners in list order)
 // that is not collinear, whose circle holds no other point of the list and whose

@@ -102,11 +102,14 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   if (constraintEndCount_ > 0 && static_cast<std::int32_t>(constraintEnds_.size()) > constraintEndCount_) {
     status.SendPhase("SET_CONSTRAINTS");
     const std::int32_t segments = constraintEndCount_ / 2;
+    TriangleBoxIndex index(triangles, count, keptVertices_);
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      if (InsertConstraintEdge(a, b, triangles, count, keptVertices_) == -1) LastErrorCode = ecWrongConstraints;
+      if (InsertConstraintEdge(a, b, triangles, count, keptVertices_, &index) == -1) {
+        LastErrorCode = ecWrongConstraints;
+      }
     }
     if (hullEndCount_ > 0) removeOutsideHull(triangles, count);
     if (holeCount_ > 0) removeInHoles(triangles, count);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
 #include "surface/geometry/rounding.h"
 #include "surface/geometry/status.h"
 #include "surface/triangulation/triangulator.h"
@@ -24,14 +24,14 @@ PlanPoint centroid(const WorkTriangle& t, const VertexTable& vertices) {
 template <class Remove, class Report>
 void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring, const VertexTable& vertices,
                   Remove remove, Report report) {
-  const auto ringCount = static_cast<std::int32_t>(ring.size());
+  const RingClassifier classifier(ring, static_cast<std::int32_t>(ring.size()));
   std::int16_t code = 0;
   for (std::int32_t i = 1; i <= count; ++i) {
     report(i);
     WorkTriangle& t = triangles[static_cast<std::size_t>(i)];
     if (t.IsRemoved()) continue;
     const PlanPoint c = centroid(t, vertices);
-    PointInPolygon(ring, ringCount, c.X, c.Y, code);
+    classifier.Classify(c.X, c.Y, code);
     if (remove(code)) t = WorkTriangle{};
   }
 }

@@ -64,8 +64,9 @@ class Triangulator : public AutomationObject {
   std::string Version() const;
 
  private:
-  std::int32_t lookUpConstraintVertex(PointList& Points, const PointList& constraint, std::int32_t j);
-  void addHullVertices(PointList& Points, const PointList& Hull);
+  class PlanPointFinder;
+  std::int32_t lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j);
+  void addHullVertices(PlanPointFinder& finder, const PointList& Hull);
   void buildConstraintEnds();
   void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
   void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);

@@ -1,24 +1,78 @@
+#include <cmath>
+#include <optional>
+
 #include "surface/geometry/automation_error.h"
+#include "surface/geometry/cell_hash.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
 
-// The index that stands for vertex j of a constraint list: the first point within
-// 0.001 in plan (that point keeps its own elevation), or the vertex appended to the
-// point list.
-std::int32_t Triangulator::lookUpConstraintVertex(PointList& Points, const PointList& constraint, std::int32_t j) {
+// Finds the first point of the list within 0.001 in X and in Y, as FindPoint does, for
+// a list that grows only by the vertices appended through it: the constraint
+// vertices and the convex hull's (which come from the list itself).
+class Triangulator::PlanPointFinder {
+ public:
+  PlanPointFinder(PointList& points, const Collection<PointList>* constraints) : points_(points) {
+    const auto add = [this](const PointList& list, std::int32_t i) {
+      VertexRecord v;
+      list.GetPoint(i, v.X, v.Y, v.Z, v.T);
+      positions_.push_back(v);
+    };
+    positions_.emplace_back();
+    for (std::int32_t i = 1; i <= points.count; ++i) add(points, i);
+    if (constraints != nullptr) {
+      for (const auto& item : *constraints) {
+        for (std::int32_t i = 1; item && i <= item->count; ++i) add(*item, i);
+      }
+    }
+    // The grid's extent covers every vertex that can be looked up or appended.
+    const auto room = static_cast<std::int32_t>(positions_.size()) - 1;
+    hash_.emplace(positions_, room, PointTolerance, PointTolerance, std::nullopt);
+    for (std::int32_t i = 1; i <= points.count; ++i) hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
+  }
+
+  // The index that stands for (x, y, z): the first point within 0.001 in plan (that
+  // point keeps its own elevation), or the vertex appended to the list.
+  std::int32_t Find(double x, double y, double z) {
+    std::int32_t found = 0;
+    if (!std::isfinite(x) || !std::isfinite(y) || points_.count >= static_cast<std::int32_t>(positions_.size())) {
+      found = points_.FindPoint(x, y, PointTolerance, 0);
+    } else {
+      hash_->Search(VertexRecord{x, y, 0, 0}, [&](std::int32_t i) {
+        if ((found == 0 || i < found) && InFindPointBox(positions_[static_cast<std::size_t>(i)], x, y, PointTolerance, 0)) {
+          found = i;
+        }
+        return false;
+      });
+    }
+    if (found != 0) return found;
+    points_.AddVertex(x, y, z, 0);
+    const std::int32_t index = points_.count;
+    if (index < static_cast<std::int32_t>(positions_.size())) {
+      positions_[static_cast<std::size_t>(index)] = VertexRecord{x, y, z, static_cast<double>(index)};
+      hash_->Insert(index, positions_[static_cast<std::size_t>(index)]);
+    }
+    return index;
+  }
+
+ private:
+  PointList& points_;
+  std::vector<VertexRecord> positions_;  // the list's vertices 1..count, then room for the appended ones
+  std::optional<CellHash> hash_;
+};
+
+// The index that stands for vertex j of a constraint list.
+std::int32_t Triangulator::lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j) {
   double x = 0, y = 0, z = 0;
   constraint.GetPoint(j, x, y, z);
-  const std::int32_t found = Points.FindPoint(x, y, PointTolerance, 0);
-  if (found != 0) return found;
-  Points.AddVertex(x, y, z, 0);
-  return Points.count;
+  return finder.Find(x, y, z);
 }
 
-void Triangulator::addHullVertices(PointList& Points, const PointList& Hull) {
+void Triangulator::addHullVertices(PlanPointFinder& finder, const PointList& Hull) {
   hullIndexes_.assign(1, 0);
-  for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(Points, Hull, j));
+  for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(finder, Hull, j));
 }
 
 void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon) {
@@ -31,6 +85,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   if (Points.Model != tdPoint) return;
 
   const Collection<PointList>* items = cCon.get();
+  PlanPointFinder finder(Points, items);
   const auto itemAt = [items](std::int32_t i) -> const PointList& {
     const auto& item = items->Item(i);
     if (!item) Raise(errObjectNotSet);
@@ -45,20 +100,20 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
     for (std::int32_t i = 1; i <= items->Count(); ++i) {
       const PointList& item = itemAt(i);
       if (item.Model == csHull) {
-        addHullVertices(Points, item);
+        addHullVertices(finder, item);
         hullMode_ = 2;
       } else if (item.Model == cspath) {
         // A single vertex makes no segment; it would pair with the next line's end.
         if (item.count < 2) continue;
         for (std::int32_t j = 1; j <= item.count; ++j) {
-          const std::int32_t index = lookUpConstraintVertex(Points, item, j);
+          const std::int32_t index = lookUpConstraintVertex(finder, item, j);
           breakLineEnds_.push_back(index);
           if (j > 1 && j < item.count) breakLineEnds_.push_back(index);
         }
       } else if (item.Model == csHole) {
         ++holeCount_;
         std::vector<std::int32_t> indexes(1, 0);
-        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(Points, item, k));
+        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(finder, item, k));
         holeIndexes_.push_back(std::move(indexes));
         holeRanges_.push_back({item.count, 0, 0});
       }
@@ -69,7 +124,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   if (hullIndexCount == 0) {
     hullMode_ = 1;
     // An empty list has no hull; it stops below for want of points.
-    if (Points.count > 0) addHullVertices(Points, *Points.GetConvexHull());
+    if (Points.count > 0) addHullVertices(finder, *Points.GetConvexHull());
   }
 
   inputPointCount_ = Points.count;
@@ -98,11 +153,12 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
     InitExtents(inputExtents_);
   }
   keptVertices_.assign(1, VertexRecord{});
+  const RingClassifier boundary(hullRing, hullMode_ == 2 ? hullIndexCount : 0);
   for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
     const VertexRecord& v = inputPoints_[static_cast<std::size_t>(j)];
     if (hullMode_ == 2) {
       std::int16_t code = 0;
-      PointInPolygon(hullRing, hullIndexCount, v.X, v.Y, code);
+      boundary.Classify(v.X, v.Y, code);
       if (code <= 1) continue;
       GrowExtents(inputExtents_, v);
     }

@@ -303,6 +303,51 @@ TEST(Constraints, ArbitraryBreakLinesNeverLeaveOverlaps) {
   EXPECT_GT(refused, 0);
 }
 
+// Constraint vertices on a lattice of half the tolerance, so that many lie exactly on
+// the 0.001 bound of several points: each must stand for the first point FindPoint
+// finds, and the others must be appended in order, as a lookup through the list does.
+TEST(Initialise, LooksUpConstraintVerticesAsFindPointDoes) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    std::mt19937 random(seed);
+    const auto lattice = [&random] { return static_cast<double>(random() % 40) * 0.0005; };
+    auto points = std::make_shared<PointList>();
+    for (int k = 0; k < 60; ++k) points->AddVertex(lattice(), lattice(), k);
+    auto cCon = std::make_shared<Collection<PointList>>();
+    for (const cEnumModel model : {cspath, csHole, cspath, csHull}) {
+      auto list = std::make_shared<PointList>();
+      list->Model = model;
+      for (int k = 0; k < 6; ++k) list->AddVertex(lattice(), lattice(), 100 + k);
+      cCon->Add(list);
+    }
+    PointList expected = *points;
+    for (const auto& list : *cCon) {
+      for (std::int32_t j = 1; j <= list->count; ++j) {
+        double x, y, z;
+        list->GetPoint(j, x, y, z);
+        if (expected.FindPoint(x, y, PointTolerance, 0) == 0) expected.AddVertex(x, y, z, 0);
+      }
+    }
+    Triangulator triangulator;
+    triangulator.Initialise(*points, cCon);
+    ASSERT_EQ(points->count, expected.count) << "seed " << seed;
+    for (std::int32_t i = 1; i <= expected.count; ++i) {
+      VertexRecord e, a;
+      expected.GetPoint(i, e.X, e.Y, e.Z, e.T);
+      points->GetPoint(i, a.X, a.Y, a.Z, a.T);
+      EXPECT_EQ(e, a) << "seed " << seed << " point " << i;
+    }
+  }
+}
+
+TEST(Initialise, AConstraintVertexStandsForTheFirstPointNearIt) {
+  // Both (0, 0.0008) and (0.0005, -0.0009) lie within 0.001 of the line's first vertex.
+  auto points = ListOf(tdPoint, {{5, 5, 1}, {0, 0.0008, 2}, {0.0005, -0.0009, 3}, {0, 10, 4}, {5, -5, 5}, {-4, 1, 6}});
+  auto line = ListOf(cspath, {{0, 0, 9}, {0, 10, 9}});
+  const auto mesh = triangulate(*points, constraints({line}));
+  EXPECT_EQ(points->count, 6);
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0.0008}, {0, 10}}}));
+}
+
 TEST(Triangulator, ReuseNeverKeepsTheEarlierSurface) {
   Triangulator triangulator;
   auto first = test::RandomPoints(200, 1);

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
+
+namespace qorven {
+namespace {
+
+struct RingCase {
+  const char* name;
+  std::vector<PlanPoint> (*make)();
+};
+
+std::vector<PlanPoint> closedSquare() { return {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}; }
+std::vector<PlanPoint> clockwiseSquare() { return {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}; }
+std::vector<PlanPoint> openSquare() { return {{0, 0}, {10, 0}, {10, 10}, {0, 10}}; }
+
+// A star-shaped ring of many vertices around (500, 500), far from the origin.
+std::vector<PlanPoint> wobblyRing() {
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> radius(200, 400);
+  std::vector<PlanPoint> ring;
+  for (int k = 0; k < 300; ++k) {
+    const double a = 2 * 3.141592653589793 * k / 300;
+    const double r = radius(random);
+    ring.push_back({431500 + r * std::cos(a), 4581500 + r * std::sin(a)});
+  }
+  ring.push_back(ring.front());
+  return ring;
+}
+
+// A boundary as the triangulation builds it: every inner vertex twice in a row.
+std::vector<PlanPoint> doubledVertices() {
+  std::vector<PlanPoint> ring;
+  const std::vector<PlanPoint> corners = {{0, 0}, {50, 5}, {60, 40}, {20, 60}, {-10, 30}, {0, 0}};
+  for (std::size_t k = 0; k + 1 < corners.size(); ++k) {
+    ring.push_back(corners[k]);
+    ring.push_back(corners[k + 1]);
+  }
+  ring.back() = ring.front();
+  return ring;
+}
+
+// A figure eight: the winding number is +1 in one lobe and -1 in the other.
+std::vector<PlanPoint> figureEight() { return {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}; }
+
+// Points the ring's neighbourhood makes interesting: on and near vertices and edges,
+// inside, outside and far away.
+std::vector<PlanPoint> probesFor(const std::vector<PlanPoint>& ring) {
+  std::mt19937 random(9);
+  std::vector<PlanPoint> probes;
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+  for (const PlanPoint& v : ring) {
+    minX = std::min(minX, v.X), minY = std::min(minY, v.Y), maxX = std::max(maxX, v.X), maxY = std::max(maxY, v.Y);
+  }
+  std::uniform_real_distribution<double> x(minX - 5, maxX + 5), y(minY - 5, maxY + 5), unit(0, 1);
+  for (int k = 0; k < 3000; ++k) probes.push_back({x(random), y(random)});
+  for (std::size_t j = 0; j + 1 < ring.size(); ++j) {
+    const PlanPoint a = ring[j], b = ring[j + 1];
+    for (const double offset : {0.0, 1e-7, 1e-4, 0.0009, 0.0011, 0.003, 0.05}) {
+      const double t = unit(random);
+      const double length = std::hypot(b.X - a.X, b.Y - a.Y);
+      const double nx = length > 0 ? -(b.Y - a.Y) / length : 0, ny = length > 0 ? (b.X - a.X) / length : 0;
+      for (const double side : {-1.0, 1.0}) {
+        probes.push_back({a.X + t * (b.X - a.X) + side * offset * nx, a.Y + t * (b.Y - a.Y) + side * offset * ny});
+        probes.push_back({a.X + side * offset, a.Y - side * offset});
+      }
+    }
+  }
+  probes.push_back({1e9, 1e9});
+  probes.push_back({NAN, 0});
+  return probes;
+}
+
+class SameAsPointInPolygon : public testing::TestWithParam<RingCase> {};
+
+TEST_P(SameAsPointInPolygon, ForEveryProbe) {
+  const std::vector<PlanPoint> ring = GetParam().make();
+  const auto n = static_cast<std::int32_t>(ring.size());
+  const RingClassifier classifier(ring, n);
+  for (const PlanPoint& p : probesFor(ring)) {
+    for (const std::int16_t start : {std::int16_t{-7}, std::int16_t{1}, std::int16_t{4}}) {
+      std::int16_t expected = start, actual = start;
+      PointInPolygon(ring, n, p.X, p.Y, expected);
+      classifier.Classify(p.X, p.Y, actual);
+      ASSERT_EQ(actual, expected) << "(" << p.X << ", " << p.Y << ") starting from " << start;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rings, SameAsPointInPolygon,
+                         testing::Values(RingCase{"closed_square", closedSquare},
+                                         RingCase{"clockwise_square", clockwiseSquare},
+                                         RingCase{"open_square", openSquare}, RingCase{"wobbly", wobblyRing},
+                                         RingCase{"doubled_vertices", doubledVertices},
+                                         RingCase{"figure_eight", figureEight}),
+                         [](const testing::TestParamInfo<RingCase>& p) { return p.param.name; });
+
+TEST(RingClassifier, ShortRingsAreCodeZero) {
+  const std::vector<PlanPoint> two = {{0, 0}, {1, 1}};
+  std::int16_t code = 5;
+  RingClassifier(two, 2).Classify(0, 0, code);
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace qorven

@@ -1,0 +1,92 @@
+#include "surface/triangulation/triangle_box_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qorven {
+
+namespace {
+
+// A little more than the rounding of the boxes' own edges.
+constexpr double slack = 1e-9;
+
+}  // namespace
+
+TriangleBoxIndex::TriangleBoxIndex(const WorkTriangleTable& triangles, std::int32_t count,
+                                   const VertexTable& vertices)
+    : triangles_(triangles), vertices_(vertices), count_(count) {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (std::int32_t slot = 1; slot <= count; ++slot) {
+    const Box b = boxOf(slot);
+    minX = std::min(minX, b.minX), minY = std::min(minY, b.minY);
+    maxX = std::max(maxX, b.maxX), maxY = std::max(maxY, b.maxY);
+  }
+  const double side = std::max(maxX - minX, maxY - minY);
+  const double cells = std::max(1.0, std::sqrt(static_cast<double>(count) / 2));
+  cell_ = side > 0 && std::isfinite(side) ? side / cells : 1;
+  minX_ = std::isfinite(minX) ? minX : 0;
+  minY_ = std::isfinite(minY) ? minY : 0;
+  columns_ = std::isfinite(side) ? static_cast<std::int64_t>((maxX - minX_) / cell_) + 1 : 1;
+  rows_ = std::isfinite(side) ? static_cast<std::int64_t>((maxY - minY_) / cell_) + 1 : 1;
+  columns_ = std::max<std::int64_t>(columns_, 1);
+  rows_ = std::max<std::int64_t>(rows_, 1);
+  cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+  seen_.assign(triangles.size(), 0);
+  for (std::int32_t slot = 1; slot <= count; ++slot) enter(slot);
+}
+
+TriangleBoxIndex::Box TriangleBoxIndex::boxOf(std::int32_t slot) const {
+  const WorkTriangle& t = triangles_[static_cast<std::size_t>(slot)];
+  const VertexRecord& a = vertices_[static_cast<std::size_t>(t.V1)];
+  const VertexRecord& b = vertices_[static_cast<std::size_t>(t.V2)];
+  const VertexRecord& c = vertices_[static_cast<std::size_t>(t.V3)];
+  return Box{std::min({a.X, b.X, c.X}), std::min({a.Y, b.Y, c.Y}), std::max({a.X, b.X, c.X}),
+             std::max({a.Y, b.Y, c.Y})};
+}
+
+// Cells clamp to the grid: positions off it share its border cells.
+std::int64_t TriangleBoxIndex::column(double x) const {
+  const double c = std::floor((x - minX_) / cell_);
+  if (!(c >= 0)) return 0;
+  return c >= static_cast<double>(columns_) ? columns_ - 1 : static_cast<std::int64_t>(c);
+}
+
+std::int64_t TriangleBoxIndex::row(double y) const {
+  const double r = std::floor((y - minY_) / cell_);
+  if (!(r >= 0)) return 0;
+  return r >= static_cast<double>(rows_) ? rows_ - 1 : static_cast<std::int64_t>(r);
+}
+
+void TriangleBoxIndex::enter(std::int32_t slot) {
+  const Box b = boxOf(slot);
+  for (std::int64_t r = row(b.minY); r <= row(b.maxY); ++r) {
+    for (std::int64_t c = column(b.minX); c <= column(b.maxX); ++c) {
+      cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(slot);
+    }
+  }
+}
+
+void TriangleBoxIndex::Changed(std::int32_t slot) { enter(slot); }
+
+void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margin,
+                            std::vector<std::int32_t>& positions) {
+  positions.clear();
+  const double reach = 2 * margin + slack * (std::fabs(A.X) + std::fabs(A.Y) + std::fabs(B.X) + std::fabs(B.Y) + 1);
+  const double minX = std::min(A.X, B.X) - reach, maxX = std::max(A.X, B.X) + reach;
+  const double minY = std::min(A.Y, B.Y) - reach, maxY = std::max(A.Y, B.Y) + reach;
+  if (!(minX <= maxX && minY <= maxY)) return;  // a coordinate that is not a number meets nothing
+  ++query_;
+  for (std::int64_t r = row(minY); r <= row(maxY); ++r) {
+    for (std::int64_t c = column(minX); c <= column(maxX); ++c) {
+      for (const std::int32_t slot : cells_[static_cast<std::size_t>(r * columns_ + c)]) {
+        if (seen_[static_cast<std::size_t>(slot)] == query_) continue;
+        seen_[static_cast<std::size_t>(slot)] = query_;
+        const Box b = boxOf(slot);
+        if (b.maxX >= minX && b.minX <= maxX && b.maxY >= minY && b.minY <= maxY) positions.push_back(slot);
+      }
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+}
+
+}  // namespace qorven

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "surface/triangulation/work_tables.h"
+
+namespace qorven {
+
+// Finds the positions of the working table whose triangles lie near a segment, so
+// that forcing a constraint segment examines those instead of every triangle.
+// Positions are kept in the cells of a grid that their triangles' boxes meet; a
+// position whose triangle changes is entered again, and stale entries are filtered
+// by the current triangle's box.
+class TriangleBoxIndex {
+ public:
+  // Indexes positions 1..count of the table, over the box of the given vertices.
+  TriangleBoxIndex(const WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
+
+  // Positions 1..count, ascending, whose triangle's box widened by `margin` meets the
+  // box of A-B widened by `margin`: every triangle that an edge test with that
+  // tolerance on both boxes can find.
+  void Near(const PlanPoint& A, const PlanPoint& B, double margin, std::vector<std::int32_t>& positions);
+
+  // Position `slot` now holds another triangle.
+  void Changed(std::int32_t slot);
+
+ private:
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  Box boxOf(std::int32_t slot) const;
+  std::int64_t column(double x) const;
+  std::int64_t row(double y) const;
+  void enter(std::int32_t slot);
+
+  const WorkTriangleTable& triangles_;
+  const VertexTable& vertices_;
+  std::int32_t count_;
+  double minX_ = 0, minY_ = 0, cell_ = 1;
+  std::int64_t columns_ = 1, rows_ = 1;
+  std::vector<std::vector<std::int32_t>> cells_;
+  std::vector<std::uint32_t> seen_;  // by position: the query that last listed it
+  std::uint32_t query_ = 0;
+};
+
+}  // namespace qorven
