@@ -100,7 +100,7 @@ class Insertion {
   Insertion(const VertexTable& vertices, std::int32_t n) : vertices_(vertices), n_(n), hints_(vertices, n) {
     const std::int32_t super = newTriangle(WorkTriangle{n + 1, n + 2, n + 3}, 0);
     idAt_ = {none, super};
-    slotOf_[static_cast<std::size_t>(super)] = 1;
+    nodes_[static_cast<std::size_t>(super)].slot = 1;
     vertexTriangle_.assign(static_cast<std::size_t>(n) + 4, super);
     outlineMarks_.resize(static_cast<std::size_t>(n) + 4);
   }
@@ -111,7 +111,7 @@ class Insertion {
   // The table: triangle slots 1..count with their corners.
   WorkTriangleTable Table() const {
     WorkTriangleTable table(idAt_.size());
-    for (std::size_t slot = 1; slot < idAt_.size(); ++slot) table[slot] = triangles_[static_cast<std::size_t>(idAt_[slot])];
+    for (std::size_t slot = 1; slot < idAt_.size(); ++slot) table[slot] = nodes_[static_cast<std::size_t>(idAt_[slot])].triangle;
     return table;
   }
 
@@ -131,7 +131,7 @@ class Insertion {
   static std::int32_t corner(const WorkTriangle& t, int k) { return k == 0 ? t.V1 : k == 1 ? t.V2 : t.V3; }
 
   Circle circleOf(std::int32_t id) const {
-    const WorkTriangle& t = triangles_[static_cast<std::size_t>(id)];
+    const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
     Circle c;
     CircumCircle(vertex(t.V1), vertex(t.V2), vertex(t.V3), c.xc, c.yc, c.r);
     return c;
@@ -143,25 +143,22 @@ class Insertion {
       id = freeIds_.back();
       freeIds_.pop_back();
     } else {
-      id = static_cast<std::int32_t>(triangles_.size());
-      triangles_.emplace_back();
-      neighbours_.emplace_back();
-      createdAt_.push_back(0);
-      slotOf_.push_back(0);
-      visited_.push_back(0);
+      id = static_cast<std::int32_t>(nodes_.size());
+      nodes_.push_back(Node{t, {none, none, none}, createdAt, 0, 0});
+      return id;
     }
-    const auto k = static_cast<std::size_t>(id);
-    triangles_[k] = t;
-    neighbours_[k] = {none, none, none};
-    createdAt_[k] = createdAt;
+    Node& node = nodes_[static_cast<std::size_t>(id)];
+    node.triangle = t;
+    node.neighbours = {none, none, none};
+    node.createdAt = createdAt;
     return id;
   }
 
-  bool alive(std::int32_t id) const { return id != none && slotOf_[static_cast<std::size_t>(id)] != 0; }
+  bool alive(std::int32_t id) const { return id != none && nodes_[static_cast<std::size_t>(id)].slot != 0; }
 
   // Whether triangle id would be tested against vertex i, and whether it holds it.
   bool completeAt(std::int32_t id, const Circle& c, std::int32_t i) const {
-    return createdAt_[static_cast<std::size_t>(id)] < i - 1 && c.xc + c.r < vertex(i - 1).X;
+    return nodes_[static_cast<std::size_t>(id)].createdAt < i - 1 && c.xc + c.r < vertex(i - 1).X;
   }
 
   // The two outline edges at a vertex of the current cavity's outline (indexes into
@@ -199,11 +196,15 @@ class Insertion {
   const VertexTable& vertices_;
   const std::int32_t n_;
   // Triangles by id; an id is reused once its triangle is removed.
-  std::vector<WorkTriangle> triangles_;
-  std::vector<std::array<std::int32_t, 3>> neighbours_;  // across (V1, V2), (V2, V3), (V3, V1)
-  std::vector<std::int32_t> createdAt_;                  // the vertex whose insertion made it
-  std::vector<std::int32_t> slotOf_;                     // its position in the table; 0 once removed
-  std::vector<std::uint32_t> visited_;                   // search marks
+  // A triangle and what the search keeps of it, together for the cache's sake.
+  struct Node {
+    WorkTriangle triangle;
+    std::array<std::int32_t, 3> neighbours;  // across (V1, V2), (V2, V3), (V3, V1)
+    std::int32_t createdAt;                  // the vertex whose insertion made it
+    std::int32_t slot;                       // its position in the table; 0 once removed
+    std::uint32_t visited;                   // search marks
+  };
+  std::vector<Node> nodes_;
   std::uint32_t search_ = 0;
   std::vector<std::int32_t> freeIds_;
   std::vector<std::int32_t> idAt_;  // the table: slot -> id, slot 0 unused
@@ -238,7 +239,7 @@ std::int32_t Insertion::locate(const VertexRecord& p) const {
   if (!alive(t)) t = idAt_.back();
   const std::size_t limit = 64 + 8 * static_cast<std::size_t>(std::sqrt(static_cast<double>(idAt_.size())));
   for (std::size_t step = 0; step < limit; ++step) {
-    const WorkTriangle& tri = triangles_[static_cast<std::size_t>(t)];
+    const WorkTriangle& tri = nodes_[static_cast<std::size_t>(t)].triangle;
     std::int32_t next = none;
     bool undecided = false;
     for (int e = 0; e < 3 && next == none; ++e) {
@@ -249,7 +250,7 @@ std::int32_t Insertion::locate(const VertexRecord& p) const {
       if (inside == 0) {
         undecided = true;
       } else if (turn(a, b, p) == -inside) {
-        next = neighbours_[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)];
+        next = nodes_[static_cast<std::size_t>(t)].neighbours[static_cast<std::size_t>(k)];
         if (next == none) return none;
       }
     }
@@ -266,8 +267,8 @@ void Insertion::growCavity(std::int32_t i, std::int32_t start) {
   pending_.clear();
   ++search_;
   const auto visit = [&](std::int32_t id) {
-    if (id == none || visited_[static_cast<std::size_t>(id)] == search_) return;
-    visited_[static_cast<std::size_t>(id)] = search_;
+    if (id == none || nodes_[static_cast<std::size_t>(id)].visited == search_) return;
+    nodes_[static_cast<std::size_t>(id)].visited = search_;
     pending_.push_back(id);
   };
   visit(start);
@@ -284,7 +285,7 @@ void Insertion::growCavity(std::int32_t i, std::int32_t start) {
       spread = spread || holds || d < c.r + 1e-7 * c.r + 1e-9 * scale;
     }
     if (!spread) continue;
-    for (const std::int32_t next : neighbours_[static_cast<std::size_t>(id)]) visit(next);
+    for (const std::int32_t next : nodes_[static_cast<std::size_t>(id)].neighbours) visit(next);
   }
 }
 
@@ -296,13 +297,13 @@ void Insertion::removeFromTable() {
   ++search_;
   pending_.clear();
   for (const std::int32_t id : cavity_) {
-    visited_[static_cast<std::size_t>(id)] = search_;
-    pending_.push_back(slotOf_[static_cast<std::size_t>(id)]);
+    nodes_[static_cast<std::size_t>(id)].visited = search_;
+    pending_.push_back(nodes_[static_cast<std::size_t>(id)].slot);
   }
   std::sort(pending_.begin(), pending_.end());
   const auto cavityAt = [&](std::size_t slot) {
-    return slot < idAt_.size() && visited_[static_cast<std::size_t>(idAt_[slot])] == search_ &&
-           slotOf_[static_cast<std::size_t>(idAt_[slot])] != 0;
+    return slot < idAt_.size() && nodes_[static_cast<std::size_t>(idAt_[slot])].visited == search_ &&
+           nodes_[static_cast<std::size_t>(idAt_[slot])].slot != 0;
   };
   removed_.clear();
   for (const std::int32_t start : pending_) {
@@ -310,12 +311,12 @@ void Insertion::removeFromTable() {
     while (cavityAt(slot)) {
       const std::int32_t id = idAt_[slot];
       removed_.push_back(id);
-      slotOf_[static_cast<std::size_t>(id)] = 0;
+      nodes_[static_cast<std::size_t>(id)].slot = 0;
       const std::int32_t last = idAt_.back();
       idAt_.pop_back();
       if (slot < idAt_.size()) {
         idAt_[slot] = last;
-        slotOf_[static_cast<std::size_t>(last)] = static_cast<std::int32_t>(slot);
+        nodes_[static_cast<std::size_t>(last)].slot = static_cast<std::int32_t>(slot);
       }
     }
   }
@@ -330,9 +331,9 @@ void Insertion::removeFromTable() {
 void Insertion::collectOutline() {
   edges_.clear();
   for (const std::int32_t id : removed_) {
-    const WorkTriangle& t = triangles_[static_cast<std::size_t>(id)];
+    const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
     for (int k = 0; k < 3; ++k) {
-      const std::int32_t outside = neighbours_[static_cast<std::size_t>(id)][static_cast<std::size_t>(k)];
+      const std::int32_t outside = nodes_[static_cast<std::size_t>(id)].neighbours[static_cast<std::size_t>(k)];
       edges_.push_back(RemovedEdge{CavityEdge{corner(t, k), corner(t, (k + 1) % 3)}, corner(t, (k + 2) % 3),
                                    alive(outside) ? outside : none});
     }
@@ -340,8 +341,8 @@ void Insertion::collectOutline() {
   outline_.clear();
   if (!scanning_) {
     for (std::size_t e = 0; e < edges_.size(); ++e) {
-      const std::int32_t beyond = neighbours_[static_cast<std::size_t>(removed_[e / 3])][e % 3];
-      const bool shared = beyond != none && visited_[static_cast<std::size_t>(beyond)] == search_;
+      const std::int32_t beyond = nodes_[static_cast<std::size_t>(removed_[e / 3])].neighbours[e % 3];
+      const bool shared = beyond != none && nodes_[static_cast<std::size_t>(beyond)].visited == search_;
       if (!shared) outline_.push_back(edges_[e]);
     }
     return;
@@ -394,14 +395,14 @@ void Insertion::linkFans(std::int32_t i) {
     const std::int32_t fan = fans_[f];
     const RemovedEdge& outline = outline_[f];
     const CavityEdge& e = outline.edge;
-    auto& links = neighbours_[static_cast<std::size_t>(fan)];
+    auto& links = nodes_[static_cast<std::size_t>(fan)].neighbours;
     links[0] = outline.outside;
     if (outline.outside != none) {
-      const WorkTriangle& o = triangles_[static_cast<std::size_t>(outline.outside)];
+      const WorkTriangle& o = nodes_[static_cast<std::size_t>(outline.outside)].triangle;
       for (int k = 0; k < 3; ++k) {
         const std::int32_t a = corner(o, k), b = corner(o, (k + 1) % 3);
         if ((a == e.P1 && b == e.P2) || (a == e.P2 && b == e.P1)) {
-          neighbours_[static_cast<std::size_t>(outline.outside)][static_cast<std::size_t>(k)] = fan;
+          nodes_[static_cast<std::size_t>(outline.outside)].neighbours[static_cast<std::size_t>(k)] = fan;
         }
       }
     }
@@ -444,7 +445,7 @@ void Insertion::Insert(std::int32_t i) {
   for (const RemovedEdge& e : outline_) {
     const std::int32_t fan = newTriangle(WorkTriangle{e.edge.P1, e.edge.P2, i}, i);
     idAt_.push_back(fan);
-    slotOf_[static_cast<std::size_t>(fan)] = static_cast<std::int32_t>(idAt_.size()) - 1;
+    nodes_[static_cast<std::size_t>(fan)].slot = static_cast<std::int32_t>(idAt_.size()) - 1;
     fans_.push_back(fan);
   }
   if (scanning_) return;
