@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/registry/utf.h"
+
 namespace qorven {
 
 namespace {
@@ -29,24 +31,6 @@ char32_t foldCodePoint(char32_t c) {
   return c;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string CaseFold(std::string_view text) {
@@ -63,7 +47,7 @@ std::string CaseFold(std::string_view text) {
     // malformed bytes included, is copied as it stands.
     if ((lead & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
       const char32_t c = (char32_t(lead & 0x1F) << 6) | (static_cast<std::uint8_t>(text[i + 1]) & 0x3F);
-      appendUtf8(out, foldCodePoint(c));
+      AppendUtf8(out, foldCodePoint(c));
       i += 2;
       continue;
     }

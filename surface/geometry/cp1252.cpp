@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "surface/geometry/utf.h"
+#include "platform/registry/utf.h"
 
 namespace qorven {
 

@@ -12,7 +12,7 @@
 #include "surface/geometry/cp1252.h"
 #include "surface/geometry/file_access.h"
 #include "surface/geometry/rounding.h"
-#include "surface/geometry/utf.h"
+#include "platform/registry/utf.h"
 
 namespace qorven {
 

@@ -15,7 +15,7 @@
 
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/cp1252.h"
-#include "surface/geometry/utf.h"
+#include "platform/registry/utf.h"
 
 namespace qorven {
 namespace {

@@ -1,4 +1,4 @@
-#include "surface/geometry/utf.h"
+#include "platform/registry/utf.h"
 
 #include <cstdint>
 
