@@ -1,6 +1,7 @@
 #include "surface/tin/triangle_mesh.h"
 
 #include <sstream>
+#include <utility>
 
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/file_access.h"
@@ -62,7 +63,7 @@ std::optional<std::vector<std::int32_t>> TriangleMesh::savableIndexRecords() {
   checkHeld(pointTable_, PointCount);
   checkHeld(labelTable_, LabelCount);
   if (TriangleCount < 0) Raise(errSubscriptOutOfRange);
-  const std::span<const TriangleRecord> used = triangles();
+  const std::span<const TriangleRecord> used = std::as_const(*this).triangles();
 
   const auto refuse = [this] {
     LastErrorCode = ecMissingData;
@@ -129,6 +130,7 @@ bool TriangleMesh::loadFailed() {
   LabelCount = 0;
   pointTable_.clear();
   triangleTable_.clear();
+  trianglesChanged();
   labelTable_.clear();
   properties_ = PropertyTables();
   InitExtents(meshExtents_);
@@ -185,6 +187,7 @@ bool TriangleMesh::ReadBinary(std::istream& in) {
     meshExtents_ = extents;
     pointTable_ = std::move(points);
     triangleTable_ = std::move(triangles);
+    trianglesChanged();
     properties_ = std::move(properties);
     labelTable_ = std::move(labels);
     return true;

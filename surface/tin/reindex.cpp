@@ -12,6 +12,7 @@ void TriangleMesh::Reindex() {
 
   pointTable_.clear();
   PointCount = 0;
+  trianglesChanged();
   WeldTriangleVertices(triangleTable_, TriangleCount);
   const std::shared_ptr<PointList> welded = WeldedVertexList();
 

@@ -1,41 +1,12 @@
 #include "surface/tin/triangle_mesh.h"
 
-#include <limits>
-
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/tin/table_access.h"
 
 namespace qorven {
 
 namespace {
-
-// The count after one more element; Overflow past the 32-bit range.
-std::int32_t grownCount(std::int32_t count) {
-  if (count == std::numeric_limits<std::int32_t>::max()) Raise(errOverflow);
-  return count + 1;
-}
-
-// Makes a table 0..count, keeping its contents. A client may have written a negative
-// count into the public field.
-template <class Record>
-void resizeTable(std::vector<Record>& table, std::int32_t count) {
-  if (count < 0) Raise(errSubscriptOutOfRange);
-  table.resize(static_cast<std::size_t>(count) + 1);
-}
-
-template <class Record>
-Record& element(std::vector<Record>& table, std::int32_t i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= table.size()) Raise(errSubscriptOutOfRange);
-  return table[static_cast<std::size_t>(i)];
-}
-
-// Elements 1..count of a table.
-template <class Record>
-std::span<Record> usedElements(std::vector<Record>& table, std::int32_t count) {
-  if (count < 1) return {};
-  if (static_cast<std::size_t>(count) >= table.size()) Raise(errSubscriptOutOfRange);
-  return std::span<Record>(table).subspan(1, static_cast<std::size_t>(count));
-}
 
 void writeExtents(const ExtentsRecord& extents, double& xmin, double& ymin, double& zmin, double& xmax, double& ymax,
                   double& zmax) {
@@ -51,25 +22,29 @@ void writeExtents(const ExtentsRecord& extents, double& xmin, double& ymin, doub
 
 TriangleMesh::TriangleMesh() { InitExtents(meshExtents_); }
 
-VertexRecord& TriangleMesh::point(std::int32_t i) { return element(pointTable_, i); }
+VertexRecord& TriangleMesh::point(std::int32_t i) { return TableElement(pointTable_, i); }
 
-const VertexRecord& TriangleMesh::point(std::int32_t i) const { return const_cast<TriangleMesh*>(this)->point(i); }
+const VertexRecord& TriangleMesh::point(std::int32_t i) const { return TableElement(pointTable_, i); }
 
-TriangleRecord& TriangleMesh::triangle(std::int32_t i) { return element(triangleTable_, i); }
-
-const TriangleRecord& TriangleMesh::triangle(std::int32_t i) const {
-  return const_cast<TriangleMesh*>(this)->triangle(i);
+TriangleRecord& TriangleMesh::triangle(std::int32_t i) {
+  trianglesChanged();
+  return TableElement(triangleTable_, i);
 }
 
-std::span<VertexRecord> TriangleMesh::points() { return usedElements(pointTable_, PointCount); }
+const TriangleRecord& TriangleMesh::triangle(std::int32_t i) const { return TableElement(triangleTable_, i); }
 
-std::span<TriangleRecord> TriangleMesh::triangles() { return usedElements(triangleTable_, TriangleCount); }
+std::span<VertexRecord> TriangleMesh::points() { return UsedElements(pointTable_, PointCount); }
 
-std::span<const TriangleRecord> TriangleMesh::triangles() const { return const_cast<TriangleMesh*>(this)->triangles(); }
+std::span<TriangleRecord> TriangleMesh::triangles() {
+  trianglesChanged();
+  return UsedElements(triangleTable_, TriangleCount);
+}
+
+std::span<const TriangleRecord> TriangleMesh::triangles() const { return UsedElements(triangleTable_, TriangleCount); }
 
 void TriangleMesh::AddPoint(double X, double Y, double z, double t) {
-  const std::int32_t count = grownCount(PointCount);
-  resizeTable(pointTable_, count);
+  const std::int32_t count = GrownCount(PointCount);
+  ResizeTable(pointTable_, count);
   PointCount = count;
   VertexRecord& added = pointTable_[static_cast<std::size_t>(count)];
   added = VertexRecord{X, Y, z, t != 0 ? t : count};
@@ -92,8 +67,9 @@ void TriangleMesh::GetPoint(std::int32_t idx, double& X, double& Y, double& z, d
 
 void TriangleMesh::AddTriangle(double x1, double y1, double z1, std::int32_t i1, double x2, double y2, double z2,
                                std::int32_t i2, double x3, double y3, double z3, std::int32_t i3) {
-  const std::int32_t count = grownCount(TriangleCount);
-  resizeTable(triangleTable_, count);
+  const std::int32_t count = GrownCount(TriangleCount);
+  ResizeTable(triangleTable_, count);
+  trianglesChanged();
   TriangleCount = count;
   triangleTable_[static_cast<std::size_t>(count)] = TriangleRecord{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
                                                                    VertexRecord{x2, y2, z2, static_cast<double>(i2)},

@@ -17,6 +17,9 @@
 
 namespace qorven {
 
+class QuadMesh;
+class TriangleGrid;
+
 namespace contours {
 struct ContourLevel;
 }
@@ -32,6 +35,17 @@ struct LabelRecord {
   float Angle = 0;
 
   friend bool operator==(const LabelRecord&, const LabelRecord&) = default;
+};
+
+// One side of one triangle in the edge list.
+struct EdgeRecord {
+  std::int32_t Vertex1 = 0;  // point index of the side's first end
+  std::int32_t Vertex2 = 0;  // point index of its second end
+  std::int32_t TriA = 0;     // the triangle the side belongs to
+  bool Paired = false;       // matched with the entry of a neighbouring triangle
+  std::int32_t TriB = 0;     // the neighbour across the side; 0 on the boundary
+
+  friend bool operator==(const EdgeRecord&, const EdgeRecord&) = default;
 };
 
 // The triangulated surface (TIN): a table of points, a table of triangles that carry
@@ -230,6 +244,162 @@ class TriangleMesh : public AutomationObject {
   // swaps within the spare triangle; beyond the table raises Subscript out of range (9).
   void InvertTriangleOrientation(std::int32_t Index);
 
+  // Flips the side shared by the triangle under (x1, y1) and the one under (x2, y2)
+  // (TriangleAt; where no triangle lies under a point, a triangle of three vertices at
+  // (0, 0, 0) stands in and is never written). The shared vertices are those of the
+  // first triangle whose X and Y equal, exactly, those of a vertex of the second (Z
+  // ignored), taken pair by pair in the order (a1, b1), (a1, b2), ... (a3, b3); the
+  // opposite vertices are those of a1, a2, a3, b1, b2, b3, in that order, whose X differs
+  // from the X of both shared vertices and whose Y differs from the Y of both. When two
+  // of each are found, the first triangle becomes (o1, o2, c1) and the second (o1, o2,
+  // c2), each vertex with T = 1: the point indexes are stale until Reindex. Otherwise
+  // nothing changes. A third shared or opposite vertex raises Subscript out of range (9)
+  // and changes nothing, as two points in one triangle do, and most pairs of triangles
+  // that share no side. Extents, colours, groups and selection stay.
+  void SwapEdge(double x1, double y1, double x2, double y2);
+
+  // ==== Triangle queries ====
+  // Each triangle is judged by its own vertex coordinates, never by the point table,
+  // and the first triangle in index order that takes a point decides. The answers are
+  // those of a scan of triangles 1..TriangleCount; they come from a grid of the
+  // triangles that the first query after a change to the triangles builds. None of
+  // these sets LastErrorCode.
+
+  // Whether (X, Y) lies in triangle idx by PointInPolygon on the open ring V1, V2, V3
+  // (code 2, 3 or 4): within 0.001 of a vertex in X and in Y, on the side V1-V2 or
+  // V2-V3, or inside. On the side V3-V1, away from the vertices, the angle sum is pi
+  // itself and rounding decides. False when idx is outside 1..TriangleCount.
+  bool PointInsideTriangle(std::int32_t idx, double X, double Y) const;
+
+  // The first triangle for which PointInsideTriangle holds; 0 when none. Raises
+  // Subscript out of range (9) when no triangle takes the point and TriangleCount
+  // exceeds the triangle table.
+  std::int32_t TriangleAt(double X, double Y) const;
+
+  // The first triangle such that each given point lies within 0.001 (strictly) in X, Y
+  // and, with CheckZ, Z of one of its vertices (several given points may match one
+  // vertex); 0 when none. Raises as TriangleAt.
+  std::int32_t FindTriangle(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                            double z3, bool CheckZ = true) const;
+
+  // The elevation at (X, Y) on the plane of the first triangle whose plan box holds the
+  // point and whose closed ring V1, V2, V3, V1 gives PointInPolygon a code above 1 (on a
+  // vertex, on a side or inside); 0 when that triangle has no plan area; DefaultValue
+  // when no triangle holds the point. Never raises: triangles beyond the triangle table
+  // are passed over.
+  double InterpolateZ(double X, double Y, double DefaultValue = 0) const;
+
+  // The elevation at (X, Y) on the plane of triangle TriIndex, whether or not the point
+  // lies in it; V1's Z when the triangle has no plan area; 0 when TriIndex is 0 or
+  // beyond TriangleCount. A negative TriIndex raises Subscript out of range (9).
+  double GetZ(std::int32_t TriIndex, double X, double Y) const;
+
+  // ==== Triangle measures ====
+  // Of one triangle, by its own vertices; plan measures use X and Y only. An index of a
+  // triangle beyond the triangle table raises Subscript out of range (9).
+
+  // 0 when Index is outside 1..TriangleCount; else 1 when V1, V2, V3 run anticlockwise
+  // in plan or have no plan area, -1 when they run clockwise.
+  std::int32_t GetTriangleOrientation(std::int32_t Index) const;
+
+  // The unit normal (V2 - V1) x (V3 - V1); (0, 0, 0) for a triangle without area.
+  // Writes nothing when Index is outside 1..TriangleCount.
+  void GetTriangleNormal(std::int32_t Index, double& nx, double& ny, double& nz) const;
+
+  // The slope in percent from the lowest vertex to the highest: their rise over their
+  // plan distance x 100, or 0 when they differ by less than 0.001 in Z. The highest is
+  // V2 when V1.Z <= V2.Z, else V1, then V3 when strictly higher; the lowest is V2 when
+  // V2.Z <= V1.Z, else V1, then V3 when strictly lower. Index may be any element of the
+  // table (0 gives 0). A rise between two vertices at one plan position raises Division
+  // by zero (11).
+  double GetTriangleSlope(std::int32_t Index) const;
+
+  // The angles at V1, V2 and V3 in degrees, each 360 minus the anticlockwise angle from
+  // the side to the next vertex to the side to the previous one (TriangleVertexAngle):
+  // the interior angles of a clockwise triangle, 360 minus them for an anticlockwise
+  // one; 360 at a degenerate corner. A level side counts as raised by 0.01 at its far
+  // end, on a copy: the surface is not changed. i may be any element of the table.
+  void GetTriDegrees(std::int32_t i, float& Angle1, float& Angle2, float& Angle3) const;
+
+  // The plan incircle of triangle IndexOfTriangle (InscribedCircle of V1, V2, V3): its
+  // centre (left as it was when the bisectors are parallel), radius and tangent points on
+  // the sides V1-V2, V2-V3 and V3-V1. Writes nothing when IndexOfTriangle is outside
+  // 1..TriangleCount.
+  void GetBestFitInscribedCircle(std::int32_t IndexOfTriangle, double& xCenter, double& yCenter,
+                                 double& Radius) const;
+  void GetBestFitInscribedCircle(std::int32_t IndexOfTriangle, double& xCenter, double& yCenter, double& Radius,
+                                 double& xTangentAB, double& yTangentAB, double& xTangentBC, double& yTangentBC,
+                                 double& xTangentCA, double& yTangentCA) const;
+
+  // The plan circumcircle of triangle IndexOfTriangle: its centre and its radius, the
+  // plan distance from V1. Writes nothing when IndexOfTriangle is outside
+  // 1..TriangleCount or the vertices are collinear in plan.
+  void GetCircumCenter(std::int32_t IndexOfTriangle, double& xCenter, double& yCenter, double& Radius) const;
+
+  // Checks that triangle i is an element of the table (the spare triangle 0 included)
+  // and does nothing else.
+  void DebugTriangle(std::int32_t i) const;
+
+  // Adds the measures of triangle idx to the caller's running totals: its plan area to
+  // Surface, its plan perimeter to Perimeter, and to Volume the prism between the
+  // triangle and the level BaseVolumeLevel, (mean Z - BaseVolumeLevel) x plan area, which
+  // subtracts where the triangle lies below the level. Nothing happens when idx is
+  // outside 1..TriangleCount.
+  void TriangleInfo(std::int32_t idx, double& Surface, double& Perimeter, double& Volume,
+                    double BaseVolumeLevel = 0) const;
+
+  // The volume between the surface and the level BaseElevation: the sum of TriangleInfo's
+  // prisms over every triangle, parts below the level counting negative; 0 without
+  // triangles.
+  double Volume(double BaseElevation) const;
+
+  // ==== Edges, labels and plain lists ====
+  // The edge list is built on demand and not kept current: after an edit it describes
+  // the triangles of the last GenerateEdgeList until it is rebuilt.
+
+  // Rebuilds the edge list: three entries per triangle, in triangle order, for its sides
+  // V1-V2, V2-V3 and V3-V1 with the point indexes of their ends (T rounded half to
+  // even); then each entry, in order, that is still unpaired is paired with the first
+  // unpaired entry of another triangle with the same two ends, in either order, and each
+  // names the other's triangle as TriB. Where three or more triangles share a side the
+  // first two entries pair and the others stay boundary entries. EdgeCount becomes
+  // 3 x TriangleCount. Raises Subscript out of range (9) when TriangleCount exceeds the
+  // triangle table and Overflow (6) for an index beyond 32 bits, with EdgeCount 0.
+  void GenerateEdgeList();
+
+  // Writes the fields of entry Index when 1 <= Index <= EdgeCount; otherwise writes
+  // nothing. An entry beyond the edge table raises Subscript out of range (9).
+  void GetEdge(std::int32_t Index, std::int32_t& TriA, std::int32_t& TriB, std::int32_t& Vertex1,
+               std::int32_t& Vertex2) const;
+
+  // The outer boundary as one polyline (Model tdPolyline), or no object when the edge
+  // list has fewer than two boundary entries. Runs GenerateEdgeList first when
+  // ForceRebuildEdgeList is True or EdgeCount is 0; otherwise uses the edge list as it
+  // is. The boundary entries, in order, are sides from the point of Vertex1 to the point
+  // of Vertex2; the chain starts with the first and goes on each time with the first
+  // unused side that starts within 0.001 (strictly) in X, Y and Z of where the last one
+  // ended, until none does; it holds the start of every side taken and the end of the
+  // last, each with T = its ordinal. A surface whose triangles all share one orientation
+  // gives its outer ring closed (the first vertex repeated at the end); of a surface
+  // with holes or several parts only the ring through the first boundary entry comes
+  // back. A point index beyond the point table (a list built before points were dropped)
+  // or an EdgeCount beyond the edge table raises Subscript out of range (9).
+  std::shared_ptr<PointList> GetConcaveHull(bool ForceRebuildEdgeList = false);
+
+  // Writes X, Y, Elevation and Angle of label Index when Index <= LabelCount (0 reads
+  // the spare label: zeros); writes nothing when Index > LabelCount. A negative Index,
+  // or one beyond the label table, raises Subscript out of range (9).
+  void GetLabel(std::int32_t Index, double& X, double& Y, double& Elevation, float& Angle) const;
+
+  // A new point list (Model tdPoint) of points 1..PointCount, in order, with their T (a
+  // T of 0 becomes the ordinal).
+  std::shared_ptr<PointList> GetPointList() const;
+
+  // Writes the point indexes of V1, V2 and V3 of triangle Index (T rounded half to
+  // even) when 1 <= Index <= TriangleCount; otherwise writes nothing.
+  void GetTriangleIndexes(std::int32_t Index, std::int32_t& IndexA, std::int32_t& IndexB,
+                          std::int32_t& IndexC) const;
+
   // ==== Contour lines ====
 
   // The contour lines of the surface at the levels zStart, zStart + OffSet, ... (each
@@ -274,6 +444,22 @@ class TriangleMesh : public AutomationObject {
   std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(double OffSet, double zStart, std::int32_t Smooth = 2,
                                                                clCurveMode ResultFormat = CL_PLAIN);
 
+  // ==== Square grid ====
+
+  // Resamples the surface on a square grid of spacing side (see quad_mesh.h). The grid
+  // covers the stored extents made square by growing them to the north or east; its
+  // points run column by column from the west, each column from the north, and a point
+  // takes its elevation from the plane of the first triangle that holds it as
+  // InterpolateZ does, triangles without plan area passed over. Every grid cell whose
+  // four corners lie on the surface becomes a quad, corners anticlockwise from the
+  // north-west; the result is a new QuadMesh of Model tdSquareQuadMesh. Each column
+  // reports progress to ActiveStatus (timer check off) and then lets the message loop
+  // run; on CancelRequested clears it, sets LastErrorCode = ecInterruptByUser and
+  // returns no object. Otherwise leaves LastErrorCode as it was. A negative side gives
+  // a QuadMesh without quads. Raises Division by zero (11) for side 0 and Overflow (6)
+  // for a surface without points or a grid of more than 2 147 483 647 points.
+  std::shared_ptr<QuadMesh> GetSquareQuadMesh(std::int32_t side);
+
  private:
   // Element i of a table, checked against the real table: Subscript out of range (9).
   VertexRecord& point(std::int32_t i);
@@ -297,6 +483,20 @@ class TriangleMesh : public AutomationObject {
   // labels; returns False.
   bool loadFailed();
 
+  // ==== Point location ====
+
+  // Triangles 1..n that the point queries see: n is TriangleCount, or less when the
+  // table holds fewer.
+  std::span<const TriangleRecord> locatableTriangles() const;
+  // Whether TriangleCount names triangles that the table does not hold.
+  bool trianglesBeyondTable() const;
+  // The grid of the locatable triangles as they are now, rebuilt when they changed since
+  // it was built. Valid until the next change to the triangles.
+  const TriangleGrid& triangleGrid() const;
+  // Marks the triangle grid stale. Every change to triangleTable_ calls it; the non-const
+  // triangle() and triangles() call it for their callers.
+  void trianglesChanged() { ++trianglesRevision_; }
+
   // ==== Stored state ====
 
   std::vector<VertexRecord> pointTable_;       // 0..PointCount; empty before the first point
@@ -304,6 +504,14 @@ class TriangleMesh : public AutomationObject {
   std::vector<TriangleRecord> triangleTable_;  // 0..TriangleCount; empty before the first triangle
   PropertyTables properties_;                  // per-triangle sets and object-level entries
   std::vector<LabelRecord> labelTable_;        // 0..LabelCount
+  std::vector<EdgeRecord> edgeTable_;          // 0..3 x TriangleCount of the last GenerateEdgeList
+
+  // ==== Triangle grid ====
+  // Shared by copies of the surface, which hold the same triangles until one changes.
+
+  std::uint64_t trianglesRevision_ = 0;  // counts the changes to triangleTable_
+  mutable std::shared_ptr<const TriangleGrid> triangleGrid_;
+  mutable std::uint64_t triangleGridRevision_ = 0;  // trianglesRevision_ when triangleGrid_ was built
 
   // ==== Contour state ====
 

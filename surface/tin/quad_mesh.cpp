@@ -1,0 +1,49 @@
+#include "surface/tin/quad_mesh.h"
+
+#include "surface/tin/table_access.h"
+#include "surface/tin/triangle_mesh.h"
+
+namespace qorven {
+
+void QuadMesh::AddQuad(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                       double z3, double x4, double y4, double z4) {
+  const std::int32_t count = GrownCount(QuadCount);
+  ResizeTable(quadTable_, count);
+  QuadCount = count;
+  quadTable_[static_cast<std::size_t>(count)] =
+      QuadRecord{{x1, y1, z1, 0}, {x2, y2, z2, 0}, {x3, y3, z3, 0}, {x4, y4, z4, 0}};
+}
+
+void QuadMesh::GetQuad(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2,
+                       double& x3, double& y3, double& z3, double& x4, double& y4, double& z4) const {
+  if (idx > QuadCount || idx == 0) return;
+  const QuadRecord& q = TableElement(quadTable_, idx);
+  x1 = q.Corner1.X;
+  y1 = q.Corner1.Y;
+  z1 = q.Corner1.Z;
+  x2 = q.Corner2.X;
+  y2 = q.Corner2.Y;
+  z2 = q.Corner2.Z;
+  x3 = q.Corner3.X;
+  y3 = q.Corner3.Y;
+  z3 = q.Corner3.Z;
+  x4 = q.Corner4.X;
+  y4 = q.Corner4.Y;
+  z4 = q.Corner4.Z;
+}
+
+std::shared_ptr<TriangleMesh> QuadMesh::GetTriangleMesh() const {
+  auto mesh = std::make_shared<TriangleMesh>();
+  for (const QuadRecord& q : UsedElements(quadTable_, QuadCount)) {
+    const VertexRecord& a = q.Corner1;
+    const VertexRecord& b = q.Corner2;
+    const VertexRecord& c = q.Corner3;
+    const VertexRecord& d = q.Corner4;
+    mesh->AddTriangle(a.X, a.Y, a.Z, 0, b.X, b.Y, b.Z, 0, c.X, c.Y, c.Z, 0);
+    mesh->AddTriangle(c.X, c.Y, c.Z, 0, d.X, d.Y, d.Z, 0, a.X, a.Y, a.Z, 0);
+  }
+  mesh->Reindex();
+  return mesh;
+}
+
+}  // namespace qorven

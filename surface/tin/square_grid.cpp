@@ -1,0 +1,117 @@
+#include "surface/tin/triangle_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/host_services.h"
+#include "surface/geometry/rounding.h"
+#include "surface/geometry/status.h"
+#include "surface/tin/point_in_triangle.h"
+#include "surface/tin/quad_mesh.h"
+#include "surface/tin/triangle_grid.h"
+
+namespace qorven {
+
+namespace {
+
+// A grid point's elevation, when a triangle holds the point. A flag, not a coordinate
+// of 0, tells the points off the surface: 0 is a real coordinate.
+struct Sample {
+  double z = 0;
+  bool onSurface = false;
+};
+
+// One column of grid points, from north to south.
+struct Column {
+  double x = 0;
+  std::vector<Sample> samples;
+};
+
+// The quads of the cells between two neighbouring columns, from north to south, corners
+// anticlockwise from the north-west; a cell with a corner off the surface gives none.
+void addCells(QuadMesh& quads, const Column& west, const Column& east, const std::vector<double>& ys) {
+  for (std::size_t r = 0; r + 1 < ys.size(); ++r) {
+    const Sample& nw = west.samples[r];
+    const Sample& sw = west.samples[r + 1];
+    const Sample& se = east.samples[r + 1];
+    const Sample& ne = east.samples[r];
+    if (!nw.onSurface || !sw.onSurface || !se.onSurface || !ne.onSurface) continue;
+    quads.AddQuad(west.x, ys[r], nw.z, west.x, ys[r + 1], sw.z, east.x, ys[r + 1], se.z, east.x, ys[r], ne.z);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<QuadMesh> TriangleMesh::GetSquareQuadMesh(std::int32_t side) {
+  auto quads = std::make_shared<QuadMesh>();
+  quads->Model = tdSquareQuadMesh;
+  if (side == 0) Raise(errDivisionByZero);
+  if (side < 0) return quads;
+
+  // The extents grow to the north or east until they are square.
+  ExtentsRecord square = meshExtents_;
+  const double width = square.Max.X - square.Min.X;
+  const double height = square.Max.Y - square.Min.Y;
+  const double growth = std::fabs(width - height);
+  if (height > width) {
+    square.Max.X += growth;
+  } else {
+    square.Max.Y += growth;
+  }
+  const double step = side;
+  const double nx = std::floor((square.Max.X - square.Min.X) / step) + 1;
+  const double ny = std::floor((square.Max.Y - square.Min.Y) / step) + 1;
+  // Empty extents (no points) give a size beyond the 32-bit range as well.
+  const std::int64_t total = RoundToInt32(nx * ny);
+
+  // Every column steps down through the same rows. The count of points sampled stops
+  // the sampling at total, also where the steps no longer move the coordinate.
+  std::vector<double> ys;
+  for (double y = square.Max.Y; y >= square.Min.Y && std::cmp_less(ys.size(), total); y -= step) ys.push_back(y);
+
+  Column west;
+  Column east;
+  std::int64_t sampled = 0;
+  std::int32_t column = 0;
+  for (double x = square.Min.X; x <= square.Max.X && !ys.empty(); x += step) {
+    ActiveStatus().SendEvents(std::min(100, RoundToInt32(column / nx * 100)), false);
+    if (CancelRequested) {
+      CancelRequested = false;
+      LastErrorCode = ecInterruptByUser;
+      return nullptr;
+    }
+    // Fetched per column: the message loop may have let other code change the surface.
+    const std::span<const TriangleRecord> triangles = locatableTriangles();
+    const TriangleGrid& grid = triangleGrid();
+    east.x = x;
+    east.samples.assign(ys.size(), Sample{});
+    bool gridFull = false;
+    for (std::size_t r = 0; r < ys.size(); ++r) {
+      if (++sampled > total) {
+        gridFull = true;
+        break;
+      }
+      const double y = ys[r];
+      // A triangle without plan area has no plane to give an elevation: the next one may.
+      Sample& sample = east.samples[r];
+      grid.First(triangles, x, y, [&](std::int32_t, const TriangleRecord& t) {
+        if (PlanCross(t) == 0 || !InsideBoxAndRing(t, x, y)) return false;
+        sample = Sample{PlaneElevation(t, x, y), true};
+        return true;
+      });
+      if (!sample.onSurface && trianglesBeyondTable()) Raise(errSubscriptOutOfRange);
+    }
+    if (column > 0) addCells(*quads, west, east, ys);
+    if (gridFull) break;
+    ++column;
+    Host().DoEvents();
+    std::swap(west, east);
+  }
+  ActiveStatus().SendEvents(100, false);
+  return quads;
+}
+
+}  // namespace qorven
