@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "surface/geometry/host_services.h"
+
+namespace qorven {
+
+// The one way from a program to the desktop's dialogs and to the end of its
+// process. The Qt implementation (QtDesktop) shows real dialogs; tests install a
+// ScriptedDesktop that answers from a script and records what was asked.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // Shows a message box (a MsgBoxStyle set of buttons plus an icon) and returns the
+  // button chosen. An empty title means the program's own title.
+  virtual MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) = 0;
+
+  // Asks for a file to open or to save under, starting in folder; filter lists the
+  // kinds offered ("Surfaces (*.dsp);;All files (*)"). Returns the path chosen, or ""
+  // when the user cancelled.
+  virtual std::string OpenFileName(const std::string& title, const std::string& folder,
+                                   const std::string& filter) = 0;
+  virtual std::string SaveFileName(const std::string& title, const std::string& folder,
+                                   const std::string& filter) = 0;
+
+  // Opens the help file at topic with the desktop's viewer; nothing when the file
+  // does not exist.
+  virtual void ShowHelp(const std::string& helpFile, int topic) = 0;
+
+  // Ends the process at once with the exit status: nothing after the call runs, no
+  // file is flushed but the standard streams.
+  [[noreturn]] virtual void EndProcess(int exitStatus) = 0;
+};
+
+// The desktop in use: the installed one, or a QtDesktop.
+Desktop& CurrentDesktop();
+
+// Installs a desktop (not owned; it must outlive its use). nullptr restores the Qt one.
+void SetDesktop(Desktop* desktop);
+
+}  // namespace qorven

@@ -1,0 +1,114 @@
+#include "platform/ui/qt_desktop.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace qorven {
+
+namespace {
+
+QtDesktop qtDesktop;
+Desktop* installed = &qtDesktop;
+
+struct Buttons {
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton escape;  // what closing the box answers
+};
+
+Buttons buttonsOf(int style) {
+  switch (style & 7) {
+    case vbOKCancel: return {QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel};
+    case vbAbortRetryIgnore:
+      return {QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Ignore};
+    case vbYesNoCancel: return {QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel};
+    case vbYesNo: return {QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    case vbRetryCancel: return {QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Cancel};
+    default: return {QMessageBox::Ok, QMessageBox::Ok};
+  }
+}
+
+QMessageBox::Icon iconOf(int style) {
+  switch (style & 0x70) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+  }
+}
+
+MsgBoxResult resultOf(QMessageBox::StandardButton button) {
+  switch (button) {
+    case QMessageBox::Cancel: return vbCancel;
+    case QMessageBox::Abort: return vbAbort;
+    case QMessageBox::Retry: return vbRetry;
+    case QMessageBox::Ignore: return vbIgnore;
+    case QMessageBox::Yes: return vbYes;
+    case QMessageBox::No: return vbNo;
+    default: return vbOK;
+  }
+}
+
+QString titleOrProgram(const std::string& title) {
+  return title.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(title);
+}
+
+}  // namespace
+
+bool DialogsCanBeAnswered() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
+         QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+MsgBoxResult QtDesktop::MessageBox(const std::string& text, int style, const std::string& title) {
+  const Buttons buttons = buttonsOf(style);
+  if (!DialogsCanBeAnswered()) {
+    std::cerr << titleOrProgram(title).toStdString() << ": " << text << std::endl;
+    return resultOf(buttons.escape);
+  }
+  QMessageBox box(iconOf(style), titleOrProgram(title), QString::fromStdString(text), buttons.buttons);
+  box.setEscapeButton(buttons.escape);
+  return resultOf(static_cast<QMessageBox::StandardButton>(box.exec()));
+}
+
+std::string QtDesktop::OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) {
+  if (!DialogsCanBeAnswered()) return {};
+  return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
+                                      QString::fromStdString(filter))
+      .toStdString();
+}
+
+std::string QtDesktop::SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) {
+  if (!DialogsCanBeAnswered()) return {};
+  return QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
+                                      QString::fromStdString(filter))
+      .toStdString();
+}
+
+void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
+  // The desktop's viewers take a file, not a topic: the help opens at its start.
+  const QString path = QString::fromStdString(helpFile);
+  if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtDesktop::EndProcess(int exitStatus) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  std::_Exit(exitStatus);
+}
+
+Desktop& CurrentDesktop() { return *installed; }
+
+void SetDesktop(Desktop* desktop) { installed = desktop != nullptr ? desktop : &qtDesktop; }
+
+}  // namespace qorven

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/desktop.h"
+
+namespace qorven {
+
+// Real Qt dialogs. Where nobody can answer them (no QApplication, or Qt's offscreen
+// platform), a message box writes its title and text to standard error and answers
+// as a user who closes it would: OK, Cancel, No, or Ignore; a file dialog answers
+// "" (cancelled).
+class QtDesktop : public Desktop {
+ public:
+  MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override;
+  std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
+  std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
+  void ShowHelp(const std::string& helpFile, int topic) override;
+  [[noreturn]] void EndProcess(int exitStatus) override;
+};
+
+// Whether dialogs can be shown to a user: a QApplication runs on a platform other
+// than offscreen.
+bool DialogsCanBeAnswered();
+
+}  // namespace qorven

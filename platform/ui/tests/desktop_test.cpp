@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/ui/qt_desktop.h"
+#include "platform/ui/scripted_desktop.h"
+
+namespace qorven {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The scripted desktop of the tests
+// ---------------------------------------------------------------------------
+
+TEST(ScriptedDesktop, AnswersFromTheScriptThenTheFallbackThenTheFirstButton) {
+  ScriptedDesktop desktop;
+  desktop.AnswerNextWith(vbNo);
+  EXPECT_EQ(desktop.MessageBox("stop?", vbYesNo + vbQuestion, "Cancel"), vbNo);
+  EXPECT_EQ(desktop.MessageBox("stop?", vbYesNo, ""), vbYes);
+  desktop.AnswerEveryOtherWith(vbCancel);
+  EXPECT_EQ(desktop.MessageBox("go on?", vbOKCancel, ""), vbCancel);
+  EXPECT_EQ(desktop.MessageBox("go on?", vbOKCancel, ""), vbCancel);
+
+  ASSERT_EQ(desktop.Asked.size(), 4u);
+  EXPECT_EQ(desktop.Asked[0].kind, ScriptedDesktop::Kind::MessageBox);
+  EXPECT_EQ(desktop.Asked[0].text, "stop?");
+  EXPECT_EQ(desktop.Asked[0].style, vbYesNo + vbQuestion);
+  EXPECT_EQ(desktop.Asked[0].title, "Cancel");
+}
+
+TEST(ScriptedDesktop, RecordsDialogsAndHelp) {
+  ScriptedDesktop desktop;
+  desktop.ChooseNextFile("/tmp/a.dsp");
+  EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", "Surfaces (*.dsp)"), "/tmp/a.dsp");
+  EXPECT_EQ(desktop.SaveFileName("Save as", "/srv", ""), "");  // nothing scripted: cancelled
+  desktop.ShowHelp("/opt/Qorven_es.chm", 302);
+  ASSERT_EQ(desktop.Asked.size(), 3u);
+  EXPECT_EQ(desktop.Asked[1].kind, ScriptedDesktop::Kind::SaveFileName);
+  EXPECT_EQ(desktop.Asked[1].title, "/srv");
+  EXPECT_EQ(desktop.Asked[2].kind, ScriptedDesktop::Kind::Help);
+  EXPECT_EQ(desktop.Asked[2].style, 302);
+}
+
+TEST(ScriptedDesktop, EndProcessThrowsPastStandardHandlers) {
+  ScriptedDesktop desktop;
+  SetDesktop(&desktop);
+  bool caughtAsStandard = false;
+  try {
+    try {
+      CurrentDesktop().EndProcess(1);
+    } catch (const std::exception&) {
+      caughtAsStandard = true;
+    }
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitStatus, 1);
+  }
+  SetDesktop(nullptr);
+  EXPECT_FALSE(caughtAsStandard);
+  EXPECT_EQ(desktop.EndedWith, 1);
+}
+
+// ---------------------------------------------------------------------------
+// The Qt desktop where nobody can answer
+// ---------------------------------------------------------------------------
+
+struct UnansweredCase {
+  std::string name;
+  int style;
+  MsgBoxResult expected;
+};
+
+class UnansweredMessageBox : public testing::TestWithParam<UnansweredCase> {};
+
+// Without an application (as with the offscreen platform) nobody sees the box: it
+// goes to standard error and is answered as if closed.
+TEST_P(UnansweredMessageBox, WritesToStandardErrorAndAnswersAsClosed) {
+  const UnansweredCase& c = GetParam();
+  ASSERT_FALSE(DialogsCanBeAnswered());
+  QtDesktop desktop;
+  testing::internal::CaptureStderr();
+  const MsgBoxResult answer = desktop.MessageBox("The name is not valid.", c.style, "qvn_modsurf");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "qvn_modsurf: The name is not valid.\n");
+  EXPECT_EQ(answer, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, UnansweredMessageBox,
+                         testing::Values(UnansweredCase{"ok_only", vbOKOnly + vbCritical, vbOK},
+                                         UnansweredCase{"ok_cancel", vbOKCancel, vbCancel},
+                                         UnansweredCase{"yes_no", vbYesNo + vbQuestion, vbNo},
+                                         UnansweredCase{"yes_no_cancel", vbYesNoCancel, vbCancel},
+                                         UnansweredCase{"retry_cancel", vbRetryCancel, vbCancel},
+                                         UnansweredCase{"abort_retry_ignore", vbAbortRetryIgnore, vbIgnore}),
+                         [](const testing::TestParamInfo<UnansweredCase>& p) { return p.param.name; });
+
+TEST(QtDesktop, FileDialogsNobodyCanAnswerAreCancelled) {
+  QtDesktop desktop;
+  EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", ""), "");
+  EXPECT_EQ(desktop.SaveFileName("Save", "/tmp", ""), "");
+  desktop.ShowHelp("/nonexistent/Qorven_es.chm", 302);  // no file: nothing happens
+}
+
+}  // namespace
+}  // namespace qorven

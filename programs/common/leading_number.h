@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace qorven {
+
+// Reads a number from text where no locale applies (point and polyline block files,
+// numeric fields of windows, outline texts). Blanks, tabs and line feeds anywhere in
+// the text are ignored; the rest is read from its start as an optional sign, digits
+// with at most one "." as decimal point and an optional exponent (E or D in either
+// case, an optional sign, digits), up to the first character that does not fit.
+// Text without a leading number reads as 0 ("abc" 0, "12.5m" 12.5, "1,5" 1).
+// Raises Overflow (6) for a value beyond the range of a 64-bit float.
+double LeadingNumber(std::string_view text);
+
+}  // namespace qorven

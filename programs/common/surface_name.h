@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace qorven {
+
+// Whether a surface name can serve as the base name of the surface's files: not
+// empty, not "." or "..", and without "/", "\" or control characters.
+bool IsPlainName(std::string_view name);
+
+}  // namespace qorven

@@ -1,0 +1,181 @@
+#include "programs/common/survey_files.h"
+
+#include <algorithm>
+
+#include "programs/common/leading_number.h"
+#include "programs/common/skip_failure.h"
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/rounding.h"
+#include "surface/geometry/status.h"
+
+namespace qorven {
+
+// What tells the three polyline block files apart.
+struct SurveyFiles::BlockFile {
+  const char* keyword;
+  cEnumModel kind;
+  int firstCaption;          // text number
+  bool closesPolygons;       // boundaries are closed by the reader
+  bool progressBeforeLine;   // i / (n - 1) before the line, else (i + 1) / (n - 1) after it
+  bool hundredBeforeAppend;  // the final 100 is sent before the last polyline is appended
+  std::shared_ptr<Collection<PointList>> SurveyFiles::*collection;
+};
+
+namespace {
+
+// Runs one step of a reading. A step that fails is skipped when skip is set; otherwise
+// its error ends the reading.
+template <class Step>
+void runStep(bool skip, Step&& step) {
+  if (skip) {
+    SkipFailure(step);
+  } else {
+    step();
+  }
+}
+
+// Field k of a line read by the leading-number rule; raises Subscript out of range (9)
+// when the line has no field k.
+double coordinate(const std::vector<std::string>& fields, std::size_t k) {
+  if (k >= fields.size()) Raise(errSubscriptOutOfRange);
+  return LeadingNumber(fields[k]);
+}
+
+// The quotient as a percentage, halves to even, at most 100. A zero divisor raises
+// Division by zero (11).
+std::int32_t percentOf(std::size_t part, std::size_t whole) {
+  if (whole == 0) Raise(errDivisionByZero);
+  return std::min(RoundToInt32(static_cast<double>(part) / static_cast<double>(whole) * 100), 100);
+}
+
+const MessageList& textsOf(const SurveyReading& reading) {
+  if (reading.texts == nullptr) Raise(errSubscriptOutOfRange);
+  return *reading.texts;
+}
+
+}  // namespace
+
+SurveyFiles::SurveyFiles(SurveyReading reading) : reading_(reading) {}
+
+LineTable SurveyFiles::startReading(const std::string& path, int firstCaption, bool skip) {
+  if (reading_.window != nullptr) {
+    runStep(skip, [&] { reading_.window->ListenToNewStatus(); });
+    runStep(skip, [&] { reading_.window->SetCaption(textsOf(reading_).Text(firstCaption)); });
+    runStep(skip, [&] { reading_.window->Repaint(); });
+  }
+  LineTable lines = ReadLines(path, " ", reading_.lineEnds, reading_.runMessageLoop);
+  sendProgress(0);
+  return lines;
+}
+
+void SurveyFiles::sendProgress(std::int32_t percent) {
+  if (reading_.window != nullptr) ActiveStatus().SendEvents(percent, false);
+}
+
+void SurveyFiles::showLineCaption(std::size_t number, std::size_t lastIndex) {
+  if (reading_.window == nullptr) return;
+  const MessageList& texts = textsOf(reading_);
+  reading_.window->SetCaption(texts.Text(9) + std::to_string(number) + " " + texts.Text(5) + " " +
+                              std::to_string(lastIndex));
+  reading_.window->Repaint();
+}
+
+void SurveyFiles::ReadXYZ(const std::string& path) {
+  SurfacePoints = std::make_shared<PointList>();
+  // Without skipping, the first failing step raises and ends the reading.
+  const bool skip = reading_.badPointLine == BadPointLine::TakesPreviousValue;
+  LineTable lines;
+  runStep(skip, [&] { lines = startReading(path, 8, skip); });
+  const std::size_t n = lines.size();
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  std::int32_t percent = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    runStep(skip, [&] { x = coordinate(lines[i], 0); });
+    runStep(skip, [&] { y = coordinate(lines[i], 1); });
+    runStep(skip, [&] { z = coordinate(lines[i], 2); });
+    SurfacePoints->AddVertex(x, y, z, 0);
+    if (reading_.window != nullptr) {
+      runStep(skip, [&] { percent = percentOf(i, n - 1); });
+      sendProgress(percent);
+      runStep(skip, [&] { showLineCaption(i, n - 1); });
+    }
+  }
+  sendProgress(100);
+}
+
+void SurveyFiles::ReadBoundaries(const std::string& path) {
+  readBlocks(path, {"ZONA_INC", csHull, 15, true, false, false, &SurveyFiles::BoundaryPolygons});
+}
+
+void SurveyFiles::ReadBreaklines(const std::string& path) {
+  readBlocks(path, {"BREAKLINE", cspath, 17, false, true, false, &SurveyFiles::ConstraintPolylines});
+}
+
+void SurveyFiles::ReadExclusions(const std::string& path) {
+  readBlocks(path, {"ZONA_EXC", csHole, 16, false, true, true, &SurveyFiles::ConstraintPolylines});
+}
+
+void SurveyFiles::readBlocks(const std::string& path, const BlockFile& file) {
+  Collection<PointList>& collection = *(this->*file.collection);
+  auto newPolyline = [&] {
+    auto polyline = std::make_shared<PointList>();
+    polyline->Model = file.kind;
+    return polyline;
+  };
+  std::shared_ptr<PointList> current = newPolyline();
+
+  LineTable lines;
+  try {
+    lines = startReading(path, file.firstCaption, true);
+  } catch (const AutomationError&) {
+    return;  // nothing to read: no polyline is added
+  }
+  const std::size_t n = lines.size();
+
+  // The coordinates of the vertex handled last: a field that cannot be read keeps them.
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  std::int32_t percent = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::vector<std::string>& fields = lines[i];
+    if (file.progressBeforeLine) {
+      runStep(true, [&] { percent = percentOf(i, n - 1); });
+      sendProgress(percent);
+    }
+    if (fields.front() == file.keyword) {
+      if (current->count >= 1) {
+        if (file.closesPolygons) {
+          current->GetPoint(1, x, y, z);
+          current->AddVertex(x, y, z, 0);
+        }
+        collection.Add(current);
+        current = newPolyline();
+      }
+    } else {
+      runStep(true, [&] { x = coordinate(fields, 0); });
+      runStep(true, [&] { y = coordinate(fields, 1); });
+      runStep(true, [&] { z = coordinate(fields, 2); });
+      current->AddVertex(x, y, z, 0);
+    }
+    if (!file.progressBeforeLine) {
+      runStep(true, [&] { percent = percentOf(i + 1, n - 1); });
+      sendProgress(percent);
+    }
+    runStep(true, [&] { showLineCaption(file.progressBeforeLine ? i : i + 1, n - 1); });
+  }
+
+  if (file.closesPolygons && current->count >= 1) {
+    double x1 = 0, y1 = 0, z1 = 0, xn = 0, yn = 0, zn = 0;
+    current->GetPoint(1, x1, y1, z1);
+    current->GetPoint(current->count, xn, yn, zn);
+    if (PlanDistance(x1, y1, xn, yn) != 0) current->AddVertex(x1, y1, z1, 0);
+  }
+  if (file.hundredBeforeAppend) sendProgress(100);
+  collection.Add(current);
+  if (!file.hundredBeforeAppend) sendProgress(100);
+}
+
+}  // namespace qorven

@@ -1,0 +1,54 @@
+#include "programs/common/leading_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "surface/geometry/automation_error.h"
+
+namespace qorven {
+namespace {
+
+struct NumberCase {
+  std::string name;
+  std::string text;
+  double expected;
+};
+
+class LeadingNumberRule : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(LeadingNumberRule, ReadsTheLeadingNumber) {
+  EXPECT_EQ(LeadingNumber(GetParam().text), GetParam().expected) << '"' << GetParam().text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LeadingNumberRule,
+    testing::Values(NumberCase{"plain", "12.5", 12.5}, NumberCase{"trailing_letter_stops", "12.5m", 12.5},
+                    NumberCase{"comma_is_not_a_decimal_point", "1,5", 1}, NumberCase{"letters_alone", "abc", 0},
+                    NumberCase{"empty", "", 0}, NumberCase{"tab_inside_is_ignored", "1\t2", 12},
+                    NumberCase{"line_feed_inside_is_ignored", "3\n4", 34},
+                    NumberCase{"blank_inside_is_ignored", "1 000.5", 1000.5},
+                    NumberCase{"second_point_stops", "1.2.3", 1.2}, NumberCase{"no_integer_part", "-.25", -0.25},
+                    NumberCase{"plus_sign", "+7", 7}, NumberCase{"sign_alone", "-", 0},
+                    NumberCase{"point_alone", ".", 0}, NumberCase{"exponent_upper", "1E3", 1000},
+                    NumberCase{"exponent_d", "1d3", 1000}, NumberCase{"exponent_negative", "25D-1", 2.5},
+                    NumberCase{"exponent_without_digits", "4e", 4}, NumberCase{"exponent_sign_only", "4e+", 4},
+                    NumberCase{"exponent_after_point", "5.e1", 50},
+                    NumberCase{"too_small_reads_as_zero", "1e-400", 0},
+                    NumberCase{"largest_double", "1.7976931348623157e308", 1.7976931348623157e308},
+                    NumberCase{"negative_elevation", "-999", -999}),
+    [](const testing::TestParamInfo<NumberCase>& p) { return p.param.name; });
+
+TEST(LeadingNumberRule, ValueBeyondTheDoubleRangeIsAnOverflow) {
+  for (const std::string& text : {std::string("1e309"), std::string("-2E400"), "1" + std::string(400, '0')}) {
+    try {
+      LeadingNumber(text);
+      ADD_FAILURE() << text << " gave no error";
+    } catch (const AutomationError& error) {
+      EXPECT_EQ(error.Number(), errOverflow) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qorven

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "programs/modsurf/build_progress.h"
+
+class QLabel;
+class QProgressBar;
+
+namespace qorven {
+
+// The surface builder's progress window: caption, progress bar and percentage,
+// above all other windows. Its logic is BuildProgress, to which it hands the
+// requests to close and the minimising.
+class frmSysTray : public QWidget, public BuildProgressView {
+ public:
+  frmSysTray();
+
+  // The logic that receives the window's events (not owned).
+  void SetLogic(BuildProgress* logic) { logic_ = logic; }
+
+  void Load() override;
+  void ShowCaption(const std::string& caption) override;
+  void ShowProgress(std::optional<int> barValue, const std::string& label) override;
+  // Paints at once, at most every few tens of milliseconds: the readers ask for it
+  // after every line. In between, the window is painted on the next message-loop pass.
+  void Repaint() override;
+  void Hide() override;
+  void Unload() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QProgressBar* ProgressBar1;
+  QLabel* Label2;
+  BuildProgress* logic_ = nullptr;
+  bool unloading_ = false;
+  QElapsedTimer sinceLastPaint_;
+};
+
+}  // namespace qorven

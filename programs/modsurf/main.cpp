@@ -1,0 +1,27 @@
+// qvn_modsurf <field 0>^<surface name>^<1: boundaries>^<1: break lines>^<1: exclusion zones>^<folder/>^<maximum side>
+// Builds the surface <folder/><surface name>.dsp from the files of the same base
+// name, showing its progress in a window that stays on top. The fields are read
+// from the arguments joined with single blanks.
+#include <QApplication>
+
+#include "platform/ui/qt_host_services.h"
+#include "platform/ui/qt_platform.h"
+#include "programs/common/command_line.h"
+#include "programs/modsurf/frm_sys_tray.h"
+#include "programs/modsurf/surface_builder.h"
+
+int main(int argc, char** argv) {
+  qorven::ChooseQtPlatform();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("qvn_modsurf");
+  QApplication::setApplicationDisplayName("QORVEN");
+  qorven::QtHostServices host;
+  qorven::SetHostServices(&host);
+
+  qorven::frmSysTray window;
+  qorven::SurfaceBuilder builder(window);
+  window.SetLogic(&builder.ProgressWindow());
+  const int status = builder.Main(qorven::JoinArguments(argc, argv));
+  qorven::SetHostServices(nullptr);
+  return status;
+}

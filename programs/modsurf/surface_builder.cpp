@@ -1,0 +1,143 @@
+#include "programs/modsurf/surface_builder.h"
+
+#include <iostream>
+
+#include "platform/ui/desktop.h"
+#include "programs/common/line_table.h"
+#include "programs/common/skip_failure.h"
+#include "programs/common/surface_name.h"
+#include "programs/modsurf/centroid_clipping.h"
+#include "programs/modsurf/constraint_cleanup.h"
+#include "surface/geometry/status.h"
+
+namespace qorven {
+
+namespace {
+
+constexpr int kMessageCount = 50;
+constexpr int kBuilt = 0;
+constexpr int kNotBuilt = 1;
+
+void note(const std::string& line) { std::cerr << "qvn_modsurf: " << line << '\n'; }
+
+}  // namespace
+
+SurfaceBuilder::SurfaceBuilder(BuildProgressView& view)
+    : Files({LineEnds::Any, true, BadPointLine::EndsReading, &window_, &Messages}), window_(view, Messages) {}
+
+std::string SurfaceBuilder::text(int n) const { return Messages.Text(n); }
+
+void SurfaceBuilder::LoadLanguage() { Messages = LoadMessageList("qvn_modsurf", 3, kMessageCount); }
+
+int SurfaceBuilder::Main(const std::string& commandLine) {
+  SetProgressRunsMessageLoop(true);
+  LoadLanguage();
+  const std::optional<BuildRequest> request = BuildRequest::FromCommandLine(commandLine);
+  if (!request) {
+    note("nothing to build: the command line has fewer than two \"^\"-separated fields");
+    return kNotBuilt;
+  }
+  Request = *request;
+  if (!IsPlainName(Request.SurfaceName)) {
+    const std::string shown = Messages.Count() >= 23 ? text(23) : std::string();
+    CurrentDesktop().MessageBox(shown + " \"" + Request.SurfaceName + "\"", vbOKOnly + vbCritical, "");
+    return kNotBuilt;
+  }
+
+  const std::string base = Request.FileBase();
+  const auto readIf = [&](bool wanted, const std::string& extension, void (SurveyFiles::*reader)(const std::string&)) {
+    if (wanted && FileExists(base + extension)) SkipFailure([&] { (Files.*reader)(base + extension); });
+  };
+  readIf(true, ".xyz", &SurveyFiles::ReadXYZ);
+  readIf(Request.ReadBoundaries, ".bnd", &SurveyFiles::ReadBoundaries);
+  readIf(Request.ReadBreaklines, ".brk", &SurveyFiles::ReadBreaklines);
+  readIf(Request.ReadExclusions, ".exc", &SurveyFiles::ReadExclusions);
+
+  if (Files.SurfacePoints && Files.SurfacePoints->count >= 1) {
+    TriangulatePoints();
+  } else {
+    note("nothing to build: no point was read from " + base + ".xyz");
+  }
+  window_.Release();
+  if (!saved_) note("no surface file was written");
+  return saved_ ? kBuilt : kNotBuilt;
+}
+
+void SurfaceBuilder::TriangulatePoints() {
+  SkipFailure([&] { window_.ListenToNewStatus(); });
+  SkipFailure([&] { Files.SurfacePoints->Decimate(PointTolerance, false, false); });
+  SkipFailure([&] { window_.SetCaption(text(10)); });
+  const std::int32_t boundaries = Files.BoundaryPolygons->Count();
+  if (boundaries >= 2) {
+    clipByCentroids();
+  } else if (boundaries == 1) {
+    constrainByHull();
+  } else {
+    buildWithoutBoundary();
+  }
+}
+
+void SurfaceBuilder::showCaption(const std::string& caption) {
+  window_.SetCaption(caption);
+  window_.Repaint();
+}
+
+void SurfaceBuilder::cleanUpConstraints() {
+  PointList& points = *Files.SurfacePoints;
+  SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, cspath); });
+  SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, csHole); });
+}
+
+void SurfaceBuilder::clipByCentroids() {
+  for (const auto& boundary : *Files.BoundaryPolygons) {
+    SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
+  }
+  cleanUpConstraints();
+  triangulate(true);
+  if (!BuiltSurface) return;
+
+  OutsideTriangles outside;
+  SkipFailure([&] { outside = MarkOutsideTriangles(*BuiltSurface, *Files.BoundaryPolygons); });
+  SkipFailure([&] { showCaption(text(11)); });
+  SkipFailure([&] { RemoveTrianglesAt(*BuiltSurface, outside.Centroids); });
+  SkipFailure([&] { showCaption(text(12) + " " + std::to_string(outside.FailedTests) + " " + text(13)); });
+  save();
+}
+
+void SurfaceBuilder::constrainByHull() {
+  SkipFailure([&] { showCaption(text(12) + " 1 " + text(13)); });
+  const std::shared_ptr<PointList> boundary = Files.BoundaryPolygons->Item(1);
+  Files.ConstraintPolylines->Add(boundary);
+  SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
+  cleanUpConstraints();
+  triangulate(true);
+  save();
+}
+
+void SurfaceBuilder::buildWithoutBoundary() {
+  SkipFailure([&] { showCaption(text(14)); });
+  triangulate(false);
+  save();
+}
+
+void SurfaceBuilder::triangulate(bool reindex) {
+  if (!triangulator_) triangulator_ = std::make_unique<Triangulator>();
+  BuiltSurface.reset();
+  SkipFailure([&] {
+    triangulator_->Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
+    BuiltSurface = triangulator_->GetTriangleMesh(Request.MaximumSide);
+  });
+  if (!BuiltSurface) return;
+  if (reindex) SkipFailure([&] { BuiltSurface->Reindex(); });
+  BuiltSurface->Tag = Request.SurfaceName;
+}
+
+void SurfaceBuilder::save() {
+  if (!BuiltSurface) return;
+  // SaveToBinary tells a surface it refuses to write only through LastErrorCode.
+  BuiltSurface->LastErrorCode = ecNoErrors;
+  saved_ = SkipFailure([&] { BuiltSurface->SaveToBinary(Request.FileBase() + ".dsp"); }) &&
+           BuiltSurface->LastErrorCode != ecMissingData;
+}
+
+}  // namespace qorven

@@ -1,0 +1,265 @@
+// Runs the built qvn_modsurf as the CAD host does: a process with its command line,
+// headless, on a surfaces folder of its own.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/registry/message_texts.h"
+#include "platform/registry/tests/scoped_registry.h"
+#include "programs/modsurf/tests/survey_folder.h"
+
+extern char** environ;
+
+namespace qorven {
+namespace {
+
+using testing_support::InSquare;
+using testing_support::PointsOf;
+using testing_support::ScopedRegistry;
+using testing_support::Square;
+using testing_support::SurveyFolder;
+using testing_support::TrianglesOf;
+
+double slope(double x, double y) { return 100 + 0.5 * x + 0.25 * y; }
+
+struct ProcessRun {
+  int exitStatus = -1;
+  std::string standardError;
+};
+
+class QvnModsurf : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "en"), RegistrySuccess);
+  }
+
+  // Starts qvn_modsurf with the arguments, without a display, and waits for it.
+  ProcessRun run(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string variable = *entry;
+      const std::string name = variable.substr(0, variable.find('='));
+      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") environment.push_back(variable);
+    }
+    std::vector<std::string> argv = {QVN_MODSURF_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+    const std::string errorFile = (registry_.Folder() / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(),
+                                    pointers(environment).data());
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessRun result;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << argv[0];
+      return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::ifstream in(errorFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    result.standardError = text.str();
+    return result;
+  }
+
+  static std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) result.push_back(s.data());
+    result.push_back(nullptr);
+    return result;
+  }
+
+  // The command line of the CAD host for the survey "s" of the folder.
+  std::string commandLine(const std::string& flags, double maximumSide = 100) const {
+    return "0^s^" + flags + "^" + folder_.Field() + "^" + std::to_string(maximumSide);
+  }
+
+  TriangleMesh builtSurface() const {
+    TriangleMesh surface;
+    EXPECT_TRUE(surface.LoadFromBinary(folder_.File("s.dsp")));
+    return surface;
+  }
+
+  std::set<std::string> files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  ScopedRegistry registry_;
+  SurveyFolder folder_;
+};
+
+TEST_F(QvnModsurf, OneFieldEndsAtOnceWithoutWritingAnything) {
+  folder_.WriteGrid("s", 10, slope);
+  const std::set<std::string> before = files();
+  const ProcessRun result = run({"s"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(files(), before);
+}
+
+TEST_F(QvnModsurf, WithoutBoundaryTheSurfaceCoversThePoints) {
+  folder_.WriteGrid("s", 10, slope);
+  const ProcessRun result = run({commandLine("1^1^1")});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const TriangleMesh surface = builtSurface();
+  EXPECT_EQ(surface.Tag.ToText(), "s");
+  EXPECT_EQ(surface.PointCount, 121);
+  EXPECT_EQ(surface.TriangleCount, 200);
+  for (const auto& triangle : TrianglesOf(surface)) {
+    for (const VertexRecord& v : triangle.V) EXPECT_DOUBLE_EQ(v.Z, slope(v.X, v.Y));
+  }
+}
+
+// The flags are set by exactly "1": with "01" or " 1" the boundary file is not read
+// and the surface covers every point.
+TEST_F(QvnModsurf, FlagsOtherThanOneAreNotSet) {
+  folder_.WriteGrid("s", 10, slope);
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(2, 2, 8, 8, 0)});
+  for (const std::string flag : {"01", " 1"}) {
+    std::filesystem::remove(folder_.File("s.dsp"));
+    const ProcessRun result = run({commandLine(flag + "^0^0")});
+    ASSERT_EQ(result.exitStatus, 0) << flag << result.standardError;
+    EXPECT_EQ(builtSurface().TriangleCount, 200) << '"' << flag << '"';
+  }
+  // The arguments are joined with blanks: " 1" may come as its own argument.
+  std::filesystem::remove(folder_.File("s.dsp"));
+  ASSERT_EQ(run({"0^s^", "1^0^0^" + folder_.Field() + "^100"}).exitStatus, 0);
+  EXPECT_EQ(builtSurface().TriangleCount, 200);
+}
+
+TEST_F(QvnModsurf, OneBoundaryConstrainsTheSurfaceToItsInside) {
+  folder_.WriteGrid("s", 20, slope);
+  // The boundary's vertices take the place of the points they fall on, elevation
+  // and all.
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(5, 5, 15, 15, 500)});
+  const ProcessRun result = run({commandLine("1^0^0")});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const TriangleMesh surface = builtSurface();
+  ASSERT_GT(surface.TriangleCount, 0);
+  double area = 0;
+  for (const auto& t : TrianglesOf(surface)) {
+    EXPECT_TRUE(InSquare(t.CentroidX(), t.CentroidY(), 5, 5, 15, 15)) << t.CentroidX() << ' ' << t.CentroidY();
+    area += std::abs((t.V[1].X - t.V[0].X) * (t.V[2].Y - t.V[0].Y) - (t.V[2].X - t.V[0].X) * (t.V[1].Y - t.V[0].Y)) / 2;
+  }
+  EXPECT_NEAR(area, 100, 1e-9);
+  int corners = 0;
+  for (const VertexRecord& p : PointsOf(surface)) {
+    if ((p.X == 5 || p.X == 15) && (p.Y == 5 || p.Y == 15)) {
+      EXPECT_EQ(p.Z, 500);
+      ++corners;
+    }
+  }
+  EXPECT_EQ(corners, 4);
+}
+
+TEST_F(QvnModsurf, TwoDisjointBoundariesKeepTheTrianglesInsideEither) {
+  folder_.WriteGrid("s", 20, slope);
+  // Edges between grid lines, clear of every centroid (a third of a cell from its
+  // sides): each zone holds exactly 6 x 6 cells of two triangles.
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(1.9, 1.9, 8.1, 8.1, 0), Square(11.9, 11.9, 18.1, 18.1, 0)});
+  const ProcessRun result = run({commandLine("1^0^0")});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  const TriangleMesh surface = builtSurface();
+  int inFirst = 0;
+  int inSecond = 0;
+  for (const auto& t : TrianglesOf(surface)) {
+    const bool first = InSquare(t.CentroidX(), t.CentroidY(), 1.9, 1.9, 8.1, 8.1);
+    const bool second = InSquare(t.CentroidX(), t.CentroidY(), 11.9, 11.9, 18.1, 18.1);
+    EXPECT_TRUE(first || second) << t.CentroidX() << ' ' << t.CentroidY();
+    inFirst += first;
+    inSecond += second;
+  }
+  EXPECT_EQ(inFirst, 72);
+  EXPECT_EQ(inSecond, 72);
+  // Re-indexed: only the points the remaining triangles use are left.
+  EXPECT_EQ(surface.PointCount, 2 * 7 * 7);
+}
+
+// A point without elevation on a break-line vertex: without a boundary it stays
+// among the points and no triangle uses it; with one the clean-up removes it and the
+// break line's vertex, with its elevation, takes its place.
+TEST_F(QvnModsurf, PointWithoutElevationOnABreakLineVertex) {
+  folder_.WriteGrid("s", 20, [](double x, double y) { return x == 10 && y == 10 ? -999 : slope(x, y); });
+  folder_.WriteBlocks("s.brk", "BREAKLINE", {{{3, 10, 0}, {10, 10, 130}, {17, 10, 0}}});
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(0, 0, 20, 20, 0)});
+
+  ASSERT_EQ(run({commandLine("0^1^0")}).exitStatus, 0);
+  TriangleMesh withoutBoundary = builtSurface();
+  const std::vector<VertexRecord> points = PointsOf(withoutBoundary);
+  EXPECT_TRUE(std::any_of(points.begin(), points.end(),
+                          [](const VertexRecord& p) { return p.X == 10 && p.Y == 10 && p.Z == -999; }));
+  for (const auto& t : TrianglesOf(withoutBoundary)) {
+    for (const VertexRecord& v : t.V) EXPECT_FALSE(v.X == 10 && v.Y == 10);
+  }
+
+  ASSERT_EQ(run({commandLine("1^1^0")}).exitStatus, 0);
+  int uses = 0;
+  for (const auto& t : TrianglesOf(builtSurface())) {
+    for (const VertexRecord& v : t.V) {
+      if (v.X == 10 && v.Y == 10) {
+        EXPECT_EQ(v.Z, 130);
+        ++uses;
+      }
+    }
+  }
+  EXPECT_GT(uses, 0);
+}
+
+TEST_F(QvnModsurf, FolderFieldMayUseBackslashesAndNeedsItsSeparator) {
+  folder_.WriteGrid("s", 10, slope);
+  std::string backslashes = folder_.Field();
+  std::replace(backslashes.begin(), backslashes.end(), '/', '\\');
+  ASSERT_EQ(run({"0^s^0^0^0^" + backslashes + "^100"}).exitStatus, 0);
+  EXPECT_EQ(builtSurface().TriangleCount, 200);
+
+  std::filesystem::remove(folder_.File("s.dsp"));
+  const std::string glued = folder_.Path().string();  // no separator: ".../folders" + "s.xyz"
+  EXPECT_EQ(run({"0^s^0^0^0^" + glued + "^100"}).exitStatus, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("s.dsp")));
+}
+
+TEST_F(QvnModsurf, FailedBuildLeavesAnEarlierSurfaceFileAsItWas) {
+  folder_.Write("s.dsp", "an earlier surface");
+  folder_.Write("s.xyz", "\r\n\r\n");  // no point
+  EXPECT_EQ(run({commandLine("1^1^1")}).exitStatus, 1);
+  std::ifstream in(folder_.File("s.dsp"));
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "an earlier surface");
+}
+
+TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {
+  folder_.WriteGrid("s", 10, slope);
+  std::filesystem::create_directory(folder_.Path() / "sub");
+  folder_.WriteGrid("sub/t", 10, slope);
+  const std::set<std::string> before = files();
+  const ProcessRun result = run({"0^sub/t^0^0^0^" + folder_.Field() + "^100"});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.standardError.find("This surface name cannot be used as a file name: \"sub/t\""),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_EQ(files(), before);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "sub" / "t.dsp"));
+}
+
+}  // namespace
+}  // namespace qorven
