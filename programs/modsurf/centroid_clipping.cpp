@@ -1,37 +1,60 @@
 #include "programs/modsurf/centroid_clipping.h"
 
+#include <vector>
+
 #include "surface/geometry/host_services.h"
+#include "surface/geometry/ring_classifier.h"
+#include "surface/tin/bulk_removal.h"
 
 namespace qorven {
 
+namespace {
+
+// The ring IsPointInside tests: the polygon's vertices, then its first vertex again.
+std::vector<PlanPoint> closedRing(const PointList& polygon) {
+  std::vector<PlanPoint> ring;
+  for (std::int32_t i = 1; i <= polygon.count; ++i) {
+    double x = 0, y = 0, z = 0;
+    polygon.GetPoint(i, x, y, z);
+    ring.push_back(PlanPoint{x, y});
+  }
+  if (!ring.empty()) ring.push_back(ring.front());
+  return ring;
+}
+
+}  // namespace
+
 OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collection<PointList>& boundaries) {
+  std::vector<std::vector<PlanPoint>> rings;
+  std::vector<RingClassifier> inside;
+  rings.reserve(static_cast<std::size_t>(boundaries.Count()));
+  for (const auto& boundary : boundaries) rings.push_back(closedRing(*boundary));
+  for (const auto& ring : rings) inside.emplace_back(ring, static_cast<std::int32_t>(ring.size()));
+
   OutsideTriangles outside;
   for (std::int32_t t = 1; t <= surface.TriangleCount; ++t) {
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, x3 = 0, y3 = 0, z3 = 0;
     surface.GetTriangle(t, x1, y1, z1, x2, y2, z2, x3, y3, z3);
     const double cx = (x1 + x2 + x3) / 3;
     const double cy = (y1 + y2 + y3) / 3;
-    bool inside = false;
-    for (const auto& boundary : boundaries) {
-      if (boundary->IsPointInside(cx, cy)) {
-        inside = true;
+    bool contained = false;
+    for (const RingClassifier& polygon : inside) {
+      std::int16_t code = 0;
+      polygon.Classify(cx, cy, code);
+      if (code > 1) {
+        contained = true;
         break;
       }
       ++outside.FailedTests;
     }
-    if (!inside) outside.Centroids.AddVertex(cx, cy, 0);
+    if (!contained) outside.Centroids.AddVertex(cx, cy, 0);
     Host().DoEvents();
   }
   return outside;
 }
 
 void RemoveTrianglesAt(TriangleMesh& surface, const PointList& centroids) {
-  for (std::int32_t i = 1; i <= centroids.count; ++i) {
-    double cx = 0, cy = 0, cz = 0;
-    centroids.GetPoint(i, cx, cy, cz);
-    surface.RemoveTriangle(surface.TriangleAt(cx, cy));
-    Host().DoEvents();
-  }
+  RemoveTrianglesUnder(surface, centroids, [] { Host().DoEvents(); });
 }
 
 }  // namespace qorven

@@ -19,14 +19,15 @@ struct OutsideTriangles {
   std::int64_t FailedTests = 0;
 };
 
-// Tests the centroid of every triangle against the polygons in collection order
-// (PointList::IsPointInside: a point on an edge is inside), stopping at the first
+// Tests the centroid of every triangle against the polygons in collection order, as
+// PointList::IsPointInside does (a point on an edge is inside), stopping at the first
 // that contains it. The message loop runs once per triangle.
 OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collection<PointList>& boundaries);
 
 // Removes, for each centroid in order, the triangle that contains it at that moment
-// (the first by index; none when no triangle does). The message loop runs once per
-// removal.
+// (the first by index; none when no triangle does), with the results of
+// TriangleMesh::RemoveTriangle one removal after the other. The message loop runs
+// once per centroid.
 void RemoveTrianglesAt(TriangleMesh& surface, const PointList& centroids);
 
 }  // namespace qorven

@@ -1,36 +1,56 @@
 #include "programs/modsurf/constraint_cleanup.h"
 
+#include <vector>
+
+#include "surface/geometry/point_finder.h"
 #include "surface/geometry/types.h"
 
 namespace qorven {
 
 namespace {
 
+std::vector<VertexRecord> verticesOf(const PointList& list) {
+  std::vector<VertexRecord> vertices(static_cast<std::size_t>(std::max(list.count, 0)));
+  for (std::int32_t i = 1; i <= list.count; ++i) {
+    VertexRecord& v = vertices[static_cast<std::size_t>(i - 1)];
+    list.GetPoint(i, v.X, v.Y, v.Z);
+  }
+  return vertices;
+}
+
+// For each vertex in order, the first point within 0.001 (found through the finder,
+// as FindPoint would) is removed unless keepsPoint(its elevation).
 template <class Keep>
-void removeCoincident(PointList& points, const PointList& constraint, Keep&& keepsPoint) {
-  for (std::int32_t i = 1; i <= constraint.count; ++i) {
-    double x = 0, y = 0, z = 0;
-    constraint.GetPoint(i, x, y, z);
-    const std::int32_t found = points.FindPoint(x, y, PointTolerance);
+void removeCoincident(PointList& points, PointFinder& finder, const std::vector<VertexRecord>& vertices,
+                      Keep&& keepsPoint) {
+  for (const VertexRecord& v : vertices) {
+    const std::int32_t found = finder.Find(v.X, v.Y);
     if (found == 0) continue;
     double px = 0, py = 0, pz = 0;
     points.GetPoint(found, px, py, pz);
-    if (!keepsPoint(pz)) points.RemovePoint(found);
+    if (!keepsPoint(pz)) finder.Remove(found);
   }
 }
 
 }  // namespace
 
 void RemovePointsOnBoundary(PointList& points, const PointList& boundary) {
-  removeCoincident(points, boundary, [](double) { return false; });
+  const std::vector<VertexRecord> vertices = verticesOf(boundary);
+  PointFinder finder(points, vertices, 0);
+  removeCoincident(points, finder, vertices, [](double) { return false; });
   points.UpdateBounds();
 }
 
 void RemovePointsWithoutElevation(PointList& points, const Collection<PointList>& constraints, cEnumModel kind) {
+  std::vector<std::vector<VertexRecord>> members;
+  std::vector<VertexRecord> all;
   for (const auto& constraint : constraints) {
-    if (constraint && constraint->Model == kind) {
-      removeCoincident(points, *constraint, [](double z) { return z != NoElevation; });
-    }
+    members.push_back(constraint && constraint->Model == kind ? verticesOf(*constraint) : std::vector<VertexRecord>());
+    all.insert(all.end(), members.back().begin(), members.back().end());
+  }
+  PointFinder finder(points, all, 0);
+  for (const auto& vertices : members) {
+    removeCoincident(points, finder, vertices, [](double z) { return z != NoElevation; });
     points.UpdateBounds();
   }
 }

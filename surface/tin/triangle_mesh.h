@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -102,6 +103,9 @@ class TriangleMesh : public AutomationObject {
   // Makes room for the points and triangles a builder is about to add, so that the
   // tables grow once. Changes nothing a client can see.
   friend void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangles);
+  // See surface/tin/bulk_removal.h.
+  friend void RemoveTrianglesUnder(TriangleMesh& mesh, const PointList& points,
+                                   const std::function<void()>& afterEach);
 
   // Writes the vertex coordinates of triangle idx when idx <= TriangleCount (idx 0
   // reads the spare triangle); writes nothing when idx > TriangleCount. A negative

@@ -13,6 +13,7 @@
 
 namespace qorven {
 
+class PointFinder;
 class TriangleMesh;
 
 // Turns survey points and constraint polylines (a boundary, holes or exclusion
@@ -64,9 +65,8 @@ class Triangulator : public AutomationObject {
   std::string Version() const;
 
  private:
-  class PlanPointFinder;
-  std::int32_t lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j);
-  void addHullVertices(PlanPointFinder& finder, const PointList& Hull);
+  std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
+  void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const VertexTable& inputPoints);
   void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
   void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);

@@ -1,76 +1,24 @@
-#include <cmath>
-#include <optional>
+#include <vector>
 
 #include "surface/geometry/automation_error.h"
-#include "surface/geometry/cell_hash.h"
+#include "surface/geometry/point_finder.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
 
-// Finds the first point of the list within 0.001 in X and in Y, as FindPoint does, for
-// a list that grows only by the vertices appended through it: the constraint
-// vertices and the convex hull's (which come from the list itself).
-class Triangulator::PlanPointFinder {
- public:
-  PlanPointFinder(PointList& points, const Collection<PointList>* constraints) : points_(points) {
-    const auto add = [this](const PointList& list, std::int32_t i) {
-      VertexRecord v;
-      list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-      positions_.push_back(v);
-    };
-    positions_.emplace_back();
-    for (std::int32_t i = 1; i <= points.count; ++i) add(points, i);
-    if (constraints != nullptr) {
-      for (const auto& item : *constraints) {
-        for (std::int32_t i = 1; item && i <= item->count; ++i) add(*item, i);
-      }
-    }
-    // The grid's extent covers every vertex that can be looked up or appended.
-    const auto room = static_cast<std::int32_t>(positions_.size()) - 1;
-    hash_.emplace(positions_, room, PointTolerance, PointTolerance, std::nullopt);
-    for (std::int32_t i = 1; i <= points.count; ++i) hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
-  }
-
-  // The index that stands for (x, y, z): the first point within 0.001 in plan (that
-  // point keeps its own elevation), or the vertex appended to the list.
-  std::int32_t Find(double x, double y, double z) {
-    std::int32_t found = 0;
-    if (!std::isfinite(x) || !std::isfinite(y) || points_.count >= static_cast<std::int32_t>(positions_.size())) {
-      found = points_.FindPoint(x, y, PointTolerance, 0);
-    } else {
-      hash_->Search(VertexRecord{x, y, 0, 0}, [&](std::int32_t i) {
-        if ((found == 0 || i < found) && InFindPointBox(positions_[static_cast<std::size_t>(i)], x, y, PointTolerance, 0)) {
-          found = i;
-        }
-        return false;
-      });
-    }
-    if (found != 0) return found;
-    points_.AddVertex(x, y, z, 0);
-    const std::int32_t index = points_.count;
-    if (index < static_cast<std::int32_t>(positions_.size())) {
-      positions_[static_cast<std::size_t>(index)] = VertexRecord{x, y, z, static_cast<double>(index)};
-      hash_->Insert(index, positions_[static_cast<std::size_t>(index)]);
-    }
-    return index;
-  }
-
- private:
-  PointList& points_;
-  std::vector<VertexRecord> positions_;  // the list's vertices 1..count, then room for the appended ones
-  std::optional<CellHash> hash_;
-};
-
-// The index that stands for vertex j of a constraint list.
-std::int32_t Triangulator::lookUpConstraintVertex(PlanPointFinder& finder, const PointList& constraint, std::int32_t j) {
+// The index that stands for vertex j of a constraint list: the first point within
+// 0.001 in plan (that point keeps its own elevation), or the vertex appended to the
+// point list.
+std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j) {
   double x = 0, y = 0, z = 0;
   constraint.GetPoint(j, x, y, z);
-  return finder.Find(x, y, z);
+  const std::int32_t found = finder.Find(x, y);
+  return found != 0 ? found : finder.Append(x, y, z);
 }
 
-void Triangulator::addHullVertices(PlanPointFinder& finder, const PointList& Hull) {
+void Triangulator::addHullVertices(PointFinder& finder, const PointList& Hull) {
   hullIndexes_.assign(1, 0);
   for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(finder, Hull, j));
 }
@@ -85,7 +33,19 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   if (Points.Model != tdPoint) return;
 
   const Collection<PointList>* items = cCon.get();
-  PlanPointFinder finder(Points, items);
+  // Every constraint vertex may be looked up and appended.
+  std::vector<VertexRecord> expected;
+  if (items != nullptr) {
+    for (const auto& item : *items) {
+      for (std::int32_t i = 1; item && i <= item->count; ++i) {
+        VertexRecord v;
+        item->GetPoint(i, v.X, v.Y, v.Z);
+        expected.push_back(v);
+      }
+    }
+  }
+  // Room as well for the corners of the extents, which the hull falls back to.
+  PointFinder finder(Points, expected, static_cast<std::int32_t>(expected.size()) + 8);
   const auto itemAt = [items](std::int32_t i) -> const PointList& {
     const auto& item = items->Item(i);
     if (!item) Raise(errObjectNotSet);
