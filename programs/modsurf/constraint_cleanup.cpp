@@ -20,16 +20,21 @@ std::vector<VertexRecord> verticesOf(const PointList& list) {
 
 // For each vertex in order, the first point within 0.001 (found through the finder,
 // as FindPoint would) is removed unless keepsPoint(its elevation).
+// Returns whether any was removed.
 template <class Keep>
-void removeCoincident(PointList& points, PointFinder& finder, const std::vector<VertexRecord>& vertices,
+bool removeCoincident(PointList& points, PointFinder& finder, const std::vector<VertexRecord>& vertices,
                       Keep&& keepsPoint) {
+  bool removed = false;
   for (const VertexRecord& v : vertices) {
     const std::int32_t found = finder.Find(v.X, v.Y);
     if (found == 0) continue;
     double px = 0, py = 0, pz = 0;
     points.GetPoint(found, px, py, pz);
-    if (!keepsPoint(pz)) finder.Remove(found);
+    if (keepsPoint(pz)) continue;
+    finder.Remove(found);
+    removed = true;
   }
+  return removed;
 }
 
 }  // namespace
@@ -49,9 +54,13 @@ void RemovePointsWithoutElevation(PointList& points, const Collection<PointList>
     all.insert(all.end(), members.back().begin(), members.back().end());
   }
   PointFinder finder(points, all, 0);
+  // UpdateBounds leaves a list it has just updated as it is: it needs to run again
+  // only after a removal.
+  bool updated = false;
   for (const auto& vertices : members) {
-    removeCoincident(points, finder, vertices, [](double z) { return z != NoElevation; });
-    points.UpdateBounds();
+    const bool removed = removeCoincident(points, finder, vertices, [](double z) { return z != NoElevation; });
+    if (removed || !updated) points.UpdateBounds();
+    updated = true;
   }
 }
 
