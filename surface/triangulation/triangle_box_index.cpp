@@ -30,9 +30,25 @@ TriangleBoxIndex::TriangleBoxIndex(const WorkTriangleTable& triangles, std::int3
   rows_ = std::isfinite(side) ? static_cast<std::int64_t>((maxY - minY_) / cell_) + 1 : 1;
   columns_ = std::max<std::int64_t>(columns_, 1);
   rows_ = std::max<std::int64_t>(rows_, 1);
-  cells_.resize(static_cast<std::size_t>(columns_ * rows_));
   seen_.assign(triangles.size(), 0);
-  for (std::int32_t slot = 1; slot <= count; ++slot) enter(slot);
+  // Count each cell's positions, then place them.
+  starts_.assign(static_cast<std::size_t>(columns_ * rows_) + 1, 0);
+  for (std::int32_t slot = 1; slot <= count; ++slot) {
+    forCells(boxOf(slot), [this](std::int64_t cell) { ++starts_[static_cast<std::size_t>(cell) + 1]; });
+  }
+  for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
+  entries_.resize(static_cast<std::size_t>(starts_.back()));
+  std::vector<std::int64_t> next(starts_.begin(), starts_.end() - 1);
+  for (std::int32_t slot = 1; slot <= count; ++slot) {
+    forCells(boxOf(slot), [&](std::int64_t cell) { entries_[static_cast<std::size_t>(next[static_cast<std::size_t>(cell)]++)] = slot; });
+  }
+}
+
+template <class Visit>
+void TriangleBoxIndex::forCells(const Box& box, Visit&& visit) const {
+  for (std::int64_t r = row(box.minY); r <= row(box.maxY); ++r) {
+    for (std::int64_t c = column(box.minX); c <= column(box.maxX); ++c) visit(r * columns_ + c);
+  }
 }
 
 TriangleBoxIndex::Box TriangleBoxIndex::boxOf(std::int32_t slot) const {
@@ -57,16 +73,9 @@ std::int64_t TriangleBoxIndex::row(double y) const {
   return r >= static_cast<double>(rows_) ? rows_ - 1 : static_cast<std::int64_t>(r);
 }
 
-void TriangleBoxIndex::enter(std::int32_t slot) {
-  const Box b = boxOf(slot);
-  for (std::int64_t r = row(b.minY); r <= row(b.maxY); ++r) {
-    for (std::int64_t c = column(b.minX); c <= column(b.maxX); ++c) {
-      cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(slot);
-    }
-  }
+void TriangleBoxIndex::Changed(std::int32_t slot) {
+  forCells(boxOf(slot), [&](std::int64_t cell) { changed_[cell].push_back(slot); });
 }
-
-void TriangleBoxIndex::Changed(std::int32_t slot) { enter(slot); }
 
 void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margin,
                             std::vector<std::int32_t>& positions) {
@@ -76,16 +85,21 @@ void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margi
   const double minY = std::min(A.Y, B.Y) - reach, maxY = std::max(A.Y, B.Y) + reach;
   if (!(minX <= maxX && minY <= maxY)) return;  // a coordinate that is not a number meets nothing
   ++query_;
-  for (std::int64_t r = row(minY); r <= row(maxY); ++r) {
-    for (std::int64_t c = column(minX); c <= column(maxX); ++c) {
-      for (const std::int32_t slot : cells_[static_cast<std::size_t>(r * columns_ + c)]) {
-        if (seen_[static_cast<std::size_t>(slot)] == query_) continue;
-        seen_[static_cast<std::size_t>(slot)] = query_;
-        const Box b = boxOf(slot);
-        if (b.maxX >= minX && b.minX <= maxX && b.maxY >= minY && b.minY <= maxY) positions.push_back(slot);
-      }
+  const auto consider = [&](std::int32_t slot) {
+    if (seen_[static_cast<std::size_t>(slot)] == query_) return;
+    seen_[static_cast<std::size_t>(slot)] = query_;
+    const Box b = boxOf(slot);
+    if (b.maxX >= minX && b.minX <= maxX && b.maxY >= minY && b.minY <= maxY) positions.push_back(slot);
+  };
+  forCells(Box{minX, minY, maxX, maxY}, [&](std::int64_t cell) {
+    const auto c = static_cast<std::size_t>(cell);
+    for (std::int64_t e = starts_[c]; e < starts_[c + 1]; ++e) consider(entries_[static_cast<std::size_t>(e)]);
+    if (changed_.empty()) return;
+    const auto found = changed_.find(cell);
+    if (found != changed_.end()) {
+      for (const std::int32_t slot : found->second) consider(slot);
     }
-  }
+  });
   std::sort(positions.begin(), positions.end());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "surface/triangulation/work_tables.h"
@@ -32,14 +33,21 @@ class TriangleBoxIndex {
   Box boxOf(std::int32_t slot) const;
   std::int64_t column(double x) const;
   std::int64_t row(double y) const;
-  void enter(std::int32_t slot);
+
+  template <class Visit>
+  void forCells(const Box& box, Visit&& visit) const;
 
   const WorkTriangleTable& triangles_;
   const VertexTable& vertices_;
   std::int32_t count_;
   double minX_ = 0, minY_ = 0, cell_ = 1;
   std::int64_t columns_ = 1, rows_ = 1;
-  std::vector<std::vector<std::int32_t>> cells_;
+  // The positions entered at the start, cell by cell: those of cell c are
+  // entries_[starts_[c]..starts_[c + 1]).
+  std::vector<std::int64_t> starts_;
+  std::vector<std::int32_t> entries_;
+  // Positions entered again once their triangles changed, by cell.
+  std::unordered_map<std::int64_t, std::vector<std::int32_t>> changed_;
   std::vector<std::uint32_t> seen_;  // by position: the query that last listed it
   std::uint32_t query_ = 0;
 };
