@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/circum_circle.h"
 
 namespace qorven {
@@ -253,8 +254,9 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
   for (const std::int32_t t : crossed) before.push_back(triangles[static_cast<std::size_t>(t)]);
   const std::size_t tableSize = triangles.size();
   std::vector<std::int32_t> free = crossed;
-  TriangulateCavity(side1, triangles, free, vertices, ring);
-  TriangulateCavity(side2, triangles, free, vertices, ring);
+  const RingClassifier cavity(ring, static_cast<std::int32_t>(ring.size()));
+  TriangulateCavity(side1, triangles, free, vertices, cavity);
+  TriangulateCavity(side2, triangles, free, vertices, cavity);
 
   // The filling goes by the circles of each side's corners alone, which a cavity
   // that is not convex can defeat: a position left free keeps a crossed triangle
@@ -279,10 +281,9 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
 }
 
 void TriangulateCavity(const std::vector<std::int32_t>& side, WorkTriangleTable& triangles,
-                       std::vector<std::int32_t>& crossed, const VertexTable& vertices, const PlanRing& ring) {
+                       std::vector<std::int32_t>& crossed, const VertexTable& vertices, const RingClassifier& ring) {
   const auto point = [&](std::size_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(side[i])]; };
   const std::size_t n = side.size();
-  const auto ringCount = static_cast<std::int32_t>(ring.size());
   std::int16_t code = 0;  // carried from one candidate to the next
   double xc = 0, yc = 0, r = 0;
   for (std::size_t i = 0; i + 2 < n; ++i) {
@@ -305,7 +306,7 @@ void TriangulateCavity(const std::vector<std::int32_t>& side, WorkTriangleTable&
           empty = !(Distance2D(xc, yc, point(h).X, point(h).Y) < r);
         }
         if (!empty) continue;
-        PointInPolygon(ring, ringCount, cx, cy, code);
+        ring.Classify(cx, cy, code);
         if (code != 4) continue;
 
         const WorkTriangle accepted3{side[i], side[j], side[k]};

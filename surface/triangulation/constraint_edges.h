@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/triangle_box_index.h"
 #include "surface/triangulation/work_tables.h"
 
@@ -28,6 +29,6 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
 // the first free crossed position (an entry set to 0 once used), or appended to the
 // table when none is left.
 void TriangulateCavity(const std::vector<std::int32_t>& side, WorkTriangleTable& triangles,
-                       std::vector<std::int32_t>& crossed, const VertexTable& vertices, const PlanRing& ring);
+                       std::vector<std::int32_t>& crossed, const VertexTable& vertices, const RingClassifier& ring);
 
 }  // namespace qorven
