@@ -17,6 +17,7 @@
 
 namespace qorven {
 
+class NearPointSet;
 class QuadMesh;
 class TriangleGrid;
 
@@ -537,6 +538,13 @@ class TriangleMesh : public AutomationObject {
   // The form and the control-point divisor of the last contour operation.
   clCurveMode contourMode_ = CL_PLAIN;
   double contourSmooth_ = 0;
+
+  // ==== Horizontal split, cross-sections and refinement ====
+
+  // MergeTriangleMesh for a caller that merges into this surface again and again and only
+  // appends points in between: `known` holds the first of this surface's points (as many
+  // as its Size) and learns the others, so that it need not be built anew for each merge.
+  void mergeTriangleMesh(const std::shared_ptr<TriangleMesh>& TriMesh, bool DoReindex, NearPointSet& known);
 };
 
 }  // namespace qorven
