@@ -53,16 +53,23 @@ void TriangleMesh::RemoveTriangle(std::int32_t Index) {
 }
 
 void TriangleMesh::MergeTriangleMesh(const std::shared_ptr<TriangleMesh>& TriMesh, bool DoReindex) {
+  NearPointSet known;
+  mergeTriangleMesh(TriMesh, DoReindex, known);
+}
+
+void TriangleMesh::mergeTriangleMesh(const std::shared_ptr<TriangleMesh>& TriMesh, bool DoReindex,
+                                     NearPointSet& known) {
   LastErrorCode = ecNoErrors;
   if (!TriMesh) return;
   const TriangleMesh& other = *TriMesh;  // may be this surface itself
 
-  NearPointSet known;
   const auto learnPoints = [&] {
     known = NearPointSet();
     for (const VertexRecord& p : points()) known.Add(p);
   };
-  learnPoints();
+  // The caller's set holds this surface's first points; those appended since join it.
+  const std::span<const VertexRecord> all = points();
+  for (std::size_t i = known.Size(); i < all.size(); ++i) known.Add(all[i]);
   const std::int32_t pointTotal = other.PointCount;
   for (std::int32_t i = 1; i <= pointTotal; ++i) {
     ActiveStatus().SendEvents(std::min(100, RoundToInt32(static_cast<double>(i) / pointTotal * 100)));

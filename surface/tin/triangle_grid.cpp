@@ -172,6 +172,88 @@ void TriangleGrid::gather(double dx, double dy, Candidates& candidates) const {
   }
 }
 
+void TriangleGrid::AppendNearSegment(double ax, double ay, double bx, double by,
+                                     std::vector<std::int32_t>& indexes) const {
+  indexes.insert(indexes.end(), everywhere_.begin(), everywhere_.end());
+  if (levels_.empty()) return;
+  if (!fileable(ax) || !fileable(ay) || !fileable(bx) || !fileable(by)) {
+    for (std::int32_t i = 1; i <= count_; ++i) indexes.push_back(i);
+    return;
+  }
+  // Far above the rounding of the offsets, of the clipping and of the pieces' ends.
+  const double margin = 0x1p-40 * (std::max({std::fabs(ax), std::fabs(ay), std::fabs(bx), std::fabs(by),
+                                             std::fabs(originX_), std::fabs(originY_)}) +
+                                   spanX_ + spanY_ + std::fabs(bx - ax) + std::fabs(by - ay));
+
+  // The part of the segment over the grid, in offsets from its origin, with a cell to spare.
+  const double x0 = ax - originX_;
+  const double y0 = ay - originY_;
+  const double dx = bx - ax;
+  const double dy = by - ay;
+  const double pad = levels_.front().CellWidth() + margin;
+  double t0 = 0;
+  double t1 = 1;
+  const auto clip = [&t0, &t1](double start, double delta, double low, double high) {
+    if (delta == 0) return low <= start && start <= high;
+    double enter = (low - start) / delta;
+    double leave = (high - start) / delta;
+    if (delta < 0) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    return t0 <= t1;
+  };
+  if (!clip(x0, dx, -pad, spanX_ + pad) || !clip(y0, dy, -pad, spanY_ + pad)) return;
+  const double sx = x0 + dx * t0;
+  const double sy = y0 + dy * t0;
+  const double ex = x0 + dx * t1;
+  const double ey = y0 + dy * t1;
+
+  // A box of offsets, clipped to the grid; false when nothing of it is left.
+  struct Box {
+    double x0, y0, x1, y1;
+  };
+  const auto clipped = [this, margin](double px, double py, double qx, double qy, Box& box) {
+    box = Box{std::max(std::min(px, qx) - margin, 0.0), std::max(std::min(py, qy) - margin, 0.0),
+              std::min(std::max(px, qx) + margin, spanX_), std::min(std::max(py, qy) + margin, spanY_)};
+    return box.x0 <= box.x1 && box.y0 <= box.y1;
+  };
+  const auto appendMeeting = [&indexes](const Filed& f, const Box& box) {
+    if (f.x0 <= box.x1 && box.x0 <= f.x1 && f.y0 <= box.y1 && box.y0 <= f.y1) indexes.push_back(f.index);
+  };
+
+  // At each level, pieces of the segment no longer than a cell each way: a triangle whose
+  // reach meets a piece is filed in a cell of the piece's box or in the cell before it.
+  std::vector<Run> runs;
+  for (const Level& at : levels_) {
+    const double length = std::max(std::fabs(ex - sx), std::fabs(ey - sy));
+    const double pieces = std::max(1.0, std::ceil(length / at.CellWidth()));
+    if (pieces > static_cast<double>(at.AllFiled().size())) {
+      // Fewer triangles than pieces: the level's triangles near the segment's box.
+      Box box;
+      if (!clipped(sx, sy, ex, ey, box)) continue;
+      for (const Filed& f : at.AllFiled()) appendMeeting(f, box);
+      continue;
+    }
+    const auto count = static_cast<std::uint64_t>(pieces);
+    for (std::uint64_t k = 0; k < count; ++k) {
+      const double from = static_cast<double>(k) / pieces;
+      const double to = static_cast<double>(k + 1) / pieces;
+      Box box;
+      if (!clipped(sx + (ex - sx) * from, sy + (ey - sy) * from, sx + (ex - sx) * to, sy + (ey - sy) * to, box)) {
+        continue;
+      }
+      const std::uint64_t c0 = at.CellOf(box.x0);
+      const std::uint64_t r0 = at.CellOf(box.y0);
+      runs.clear();
+      at.AppendRunsIn(c0 - std::min<std::uint64_t>(c0, cellsSpanned - 1), at.CellOf(box.x1),
+                      r0 - std::min<std::uint64_t>(r0, cellsSpanned - 1), at.CellOf(box.y1), runs);
+      for (const Run& run : runs) {
+        for (const Filed* f = run.begin; f != run.end; ++f) appendMeeting(*f, box);
+      }
+    }
+  }
+}
+
 // ---- Cells of a level ----
 
 TriangleGrid::Level::Level(double perCell, double spanX, double spanY, std::size_t triangles) : perCell_(perCell) {
@@ -247,6 +329,25 @@ std::size_t TriangleGrid::Level::RunsAround(double dx, double dy, Run* runs) con
     }
   }
   return n;
+}
+
+void TriangleGrid::Level::AppendRunsIn(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, std::uint64_t r1,
+                                       std::vector<Run>& runs) const {
+  if (rows_ != 0) {
+    const std::uint64_t columns = (starts_.size() - 1) / rows_;
+    const std::uint64_t lastRow = std::min(r1, rows_ - 1);
+    for (std::uint64_t c = c0; c <= c1 && c < columns && r0 <= lastRow; ++c) {
+      runs.push_back(
+          Run{filed_.data() + starts_[tableIndex(c, r0)], filed_.data() + starts_[tableIndex(c, lastRow) + 1]});
+    }
+    return;
+  }
+  for (std::uint64_t c = c0; c <= c1; ++c) {
+    for (std::uint64_t r = r0; r <= r1; ++r) {
+      const Slot& s = slots_[slotIndex(keyOf(c, r))];
+      if (s.count != 0) runs.push_back(Run{filed_.data() + s.begin, filed_.data() + s.begin + s.count});
+    }
+  }
 }
 
 std::size_t TriangleGrid::Level::slotIndex(std::uint64_t key) const {

@@ -68,6 +68,11 @@ class TriangleGrid {
     return 0;
   }
 
+  // Appends to `indexes` every triangle whose reach meets the segment from (ax, ay) to
+  // (bx, by), and a few others, some of them more than once, in no particular order. For a
+  // segment with a coordinate that is not a finite number, or beyond 1E+150, every triangle.
+  void AppendNearSegment(double ax, double ay, double bx, double by, std::vector<std::int32_t>& indexes) const;
+
  private:
   // A triangle filed in a cell: its reach relative to the grid's origin, rounded outwards
   // to single precision (a point's offsets from the origin are rounded as the reach's
@@ -120,6 +125,11 @@ class TriangleGrid {
     // at offsets (dx, dy) from the origin: at most cellsSpanned x cellsSpanned. Returns
     // their number.
     std::size_t RunsAround(double dx, double dy, Run* runs) const;
+    // Appends the runs of the cells of columns c0..c1 and rows r0..r1 that hold triangles.
+    void AppendRunsIn(std::uint64_t c0, std::uint64_t c1, std::uint64_t r0, std::uint64_t r1,
+                      std::vector<Run>& runs) const;
+    double CellWidth() const { return 1 / perCell_; }
+    std::span<const Filed> AllFiled() const { return filed_; }
 
    private:
     std::size_t tableIndex(std::uint64_t column, std::uint64_t row) const { return column * rows_ + row; }

@@ -18,6 +18,7 @@
 
 namespace qorven {
 
+class NearPointSet;
 class QuadMesh;
 class TriangleGrid;
 
@@ -468,6 +469,81 @@ class TriangleMesh : public AutomationObject {
   // for a surface without points or a grid of more than 2 147 483 647 points.
   std::shared_ptr<QuadMesh> GetSquareQuadMesh(std::int32_t side);
 
+  // ==== Horizontal split, cross-sections and refinement ====
+  // Defined in surface/triangulation, which they need. None changes this surface beyond
+  // what it says of LastErrorCode; what they hand back is new and the caller's.
+
+  // Divides the surface at Elevation into the part below and the part above, each
+  // triangulated anew (longest side 1000) from its points under Constrains, as
+  // Triangulator::Initialise takes them, the same for both parts. A triangle whose lowest
+  // Z is above Elevation gives its vertices to the above part, one whose highest Z is below
+  // it to the below part; any other gives each part the points of its piece on that side
+  // (SplitTriangleAtLevel), the points where Elevation crosses it going to both. One with
+  // an edge, or all of it, at Elevation and nothing above gives its vertices to the below
+  // part and those at Elevation to the above part too, so the parts meet along the cut;
+  // one that Elevation touches at a single vertex gives nothing. A point joins a part only
+  // when none of the part's points lies within 0.001 of it in X and in Y (bounds
+  // included), so the first elevation entered for a place stays. A part that cannot be
+  // triangulated (fewer than three points, or a cancel) comes back as no object.
+  // Escape held at a triangle's turn stops the split with LastErrorCode =
+  // ecInterruptByUser; otherwise LastErrorCode is left as it was. Both arguments keep what
+  // they held unless the split completes. A failing step raises to the caller (Object
+  // variable not set (91) for a missing constraint; Subscript out of range (9) when
+  // TriangleCount exceeds the triangle table).
+  void HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
+                       std::shared_ptr<TriangleMesh>& UpperTriangleMesh,
+                       const std::shared_ptr<Collection<PointList>>& Constrains = nullptr);
+
+  // Divides the surface at Elevation keeping its triangles: one whose highest Z is at or
+  // below Elevation goes whole to the lower surface, one whose lowest Z is at or above it
+  // (a flat one at Elevation included) whole to the upper surface; one that Elevation
+  // crosses is cut into its two pieces (SplitTriangleAtLevel), the upper first, a piece
+  // of three points added as one triangle, one of four triangulated (longest side 1000)
+  // and merged in. Triangles come in the order of the source's, with point indexes 0 and
+  // colour and group 0; each result's points are those of its triangles, in order of
+  // first appearance, once per plan position (within 0.001 in X and in Y, the first Z
+  // staying), not indexed: callers Reindex before they use indexes. Each four-point piece
+  // reports the phases of a triangulation and the progress of a merge to ActiveStatus.
+  // Escape held at a triangle's turn stops with LastErrorCode = ecInterruptByUser and
+  // both arguments as they were; otherwise LastErrorCode is left as it was. Raises
+  // nothing: a step that fails is left out and the split goes on.
+  void HorizontalSplitSimple(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
+                             std::shared_ptr<TriangleMesh>& UpperTriangleMesh);
+
+  // The profile of the surface along PolyLine (its vertices 1..count as an open
+  // polyline, Model not read): a new list of Model tdSection whose vertices are, in
+  // order of their plan distance along the polyline (held in T; a point at distance 0,
+  // or on no segment, holds its ordinal instead):
+  // - each polyline vertex, at InterpolateZ's elevation there or, where that is exactly
+  //   0 (as outside the surface), at the vertex's own Z; when
+  //   OutsideSectionVertexAsElevation0 is False, only where that elevation is above 0;
+  // - each segment end that lies in a triangle (PointInPolygon code above 1 on its closed
+  //   ring), and each point where a segment crosses a triangle's side, not counting a side
+  //   on the segment's line, at the elevation of that triangle's plane.
+  // Points closer than 0.001 in X and in Y to an earlier one are left out, so the first
+  // elevation found for a place stays. Sets nothing in LastErrorCode. Raises Subscript out
+  // of range (9) for a negative count or when TriangleCount exceeds the triangle table.
+  std::shared_ptr<PointList> GetCrossSection(const PointList& PolyLine,
+                                             bool OutsideSectionVertexAsElevation0 = true) const;
+
+  // The surface refined by one pass and triangulated anew (longest side 1000) under Constr
+  // (as Triangulator::Initialise takes it): its points, with their T, then for each
+  // triangle by Mode:
+  // - 0: the centre of its plan incircle, when the radius is at least Tolerance (or
+  //   Tolerance <= 0), at the mean of the surface's elevation there and the middle of the
+  //   triangle's elevation range; a triangle without plan area gives none;
+  // - 1: the midpoint of each side (V1-V2, V2-V3, V3-V1) at the mean Z of its ends, when
+  //   Tolerance is 0 or the side's plan length is at least a positive Tolerance;
+  // - 3: the midpoint of the strictly longest side, when TriangleAngles of the triangle
+  //   taken from V1, else from V2, else from V3 exceeds Tolerance (degrees);
+  // - any other: nothing.
+  // A midpoint joins only when no point lies within 0.001 of it in X and in Y (bounds
+  // included); centres join without that test. Returns what
+  // Triangulator::GetTriangleMesh returns: no object when it fails. Sets nothing in
+  // LastErrorCode; a failing step raises to the caller.
+  std::shared_ptr<TriangleMesh> MultiPass(const std::shared_ptr<Collection<PointList>>& Constr, double Tolerance = 0,
+                                          std::int32_t Mode = 0) const;
+
  private:
   // Element i of a table, checked against the real table: Subscript out of range (9).
   VertexRecord& point(std::int32_t i);
@@ -545,6 +621,16 @@ class TriangleMesh : public AutomationObject {
   // The form and the control-point divisor of the last contour operation.
   clCurveMode contourMode_ = CL_PLAIN;
   double contourSmooth_ = 0;
+
+  // ==== Horizontal split, cross-sections and refinement ====
+
+  // One result of HorizontalSplitSimple as it is built.
+  class SplitTarget;
+
+  // MergeTriangleMesh for a caller that merges into this surface again and again and only
+  // appends points in between: `known` holds the first of this surface's points (as many
+  // as its Size) and learns the others, so that it need not be built anew for each merge.
+  void mergeTriangleMesh(const std::shared_ptr<TriangleMesh>& TriMesh, bool DoReindex, NearPointSet& known);
 };
 
 }  // namespace qorven

@@ -6,25 +6,38 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/point_list.h"
 
 namespace qorven {
 namespace {
 
-// The literal test the set stands for: a scan of every vertex.
-bool scanContainsNear(const std::vector<VertexRecord>& set, const VertexRecord& v) {
-  for (const VertexRecord& other : set) {
-    if (SamePoint3D(other, v)) return true;
-  }
-  return false;
-}
+// The tests a set can be made with.
+struct NearCase {
+  std::string name;
+  NearPointSet::NearTest near;
+};
 
-// Adds the first half of `vertices` and asks about every vertex and a few neighbours
-// of each, comparing with the scan.
-void expectSameAnswersAsScan(const std::vector<VertexRecord>& vertices) {
-  NearPointSet set;
+class NearPointSetAnswersAsAScan : public testing::TestWithParam<NearCase> {
+ protected:
+  // The literal test the set stands for: a scan of every vertex.
+  bool scanContainsNear(const std::vector<VertexRecord>& set, const VertexRecord& v) const {
+    for (const VertexRecord& other : set) {
+      if (GetParam().near(other, v)) return true;
+    }
+    return false;
+  }
+
+  // Adds the first half of `vertices` and asks about every vertex and a few neighbours
+  // of each, comparing with the scan.
+  void expectSameAnswersAsScan(const std::vector<VertexRecord>& vertices) const;
+};
+
+void NearPointSetAnswersAsAScan::expectSameAnswersAsScan(const std::vector<VertexRecord>& vertices) const {
+  NearPointSet set(GetParam().near);
   std::vector<VertexRecord> added(vertices.begin(), vertices.begin() + vertices.size() / 2);
   for (const VertexRecord& v : added) set.Add(v);
   EXPECT_EQ(set.Size(), added.size());
@@ -43,7 +56,7 @@ void expectSameAnswersAsScan(const std::vector<VertexRecord>& vertices) {
   EXPECT_GT(near, 0u);  // the input exercises both answers
 }
 
-TEST(NearPointSet, AnswersAsAScanOnRandomClusters) {
+TEST_P(NearPointSetAnswersAsAScan, OnRandomClusters) {
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> centre(-5e6, 5e6);
   std::uniform_real_distribution<double> jitter(-0.002, 0.002);
@@ -58,7 +71,7 @@ TEST(NearPointSet, AnswersAsAScanOnRandomClusters) {
   expectSameAnswersAsScan(vertices);
 }
 
-TEST(NearPointSet, AnswersAsAScanOnCellEdgesAndDegenerateValues) {
+TEST_P(NearPointSetAnswersAsAScan, OnCellEdgesAndDegenerateValues) {
   std::vector<VertexRecord> vertices;
   // A grid at the cell size and just off it, where rounding of the cell number matters.
   for (int i = -20; i <= 20; ++i) {
@@ -77,6 +90,17 @@ TEST(NearPointSet, AnswersAsAScanOnCellEdgesAndDegenerateValues) {
   }
   expectSameAnswersAsScan(vertices);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tests, NearPointSetAnswersAsAScan,
+    testing::Values(NearCase{"same_point_3d", SamePoint3D},
+                    NearCase{"strictly_within_in_plan",
+                             [](const VertexRecord& a, const VertexRecord& b) { return SamePoint(a, b, false); }},
+                    NearCase{"find_point_box",
+                             [](const VertexRecord& stored, const VertexRecord& query) {
+                               return InFindPointBox(stored, query.X, query.Y, PointTolerance, 0);
+                             }}),
+    [](const testing::TestParamInfo<NearCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/tin/tests/test_surfaces.h"
+#include "surface/tin/triangle_grid.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
@@ -310,6 +312,66 @@ TEST_P(GridEqualsScan, FindTriangle) {
                                    given[2].Y, given[2].Z, checkZ),
                 scanFindTriangle(*mesh, given, checkZ))
           << k;
+    }
+  }
+}
+
+// Whether the segment meets the box (Liang-Barsky clipping).
+bool segmentMeetsBox(const PlanPoint& a, const PlanPoint& b, double x0, double y0, double x1, double y1) {
+  double t0 = 0, t1 = 1;
+  const auto clip = [&](double start, double delta, double low, double high) {
+    if (delta == 0) return low <= start && start <= high;
+    double enter = (low - start) / delta, leave = (high - start) / delta;
+    if (delta < 0) std::swap(enter, leave);
+    t0 = std::max(t0, enter);
+    t1 = std::min(t1, leave);
+    return t0 <= t1;
+  };
+  return clip(a.X, b.X - a.X, x0, x1) && clip(a.Y, b.Y - a.Y, y0, y1);
+}
+
+// Segments across and around the surface, along and through its triangles, long and
+// zero-length, and with coordinates that are not numbers.
+std::vector<std::pair<PlanPoint, PlanPoint>> probeSegments(const TriangleMesh& mesh, std::uint32_t seed) {
+  const std::vector<PlanPoint> points = probePoints(mesh, seed);
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<std::size_t> pick(0, points.size() - 1);
+  std::vector<std::pair<PlanPoint, PlanPoint>> segments;
+  for (int k = 0; k < 300; ++k) segments.push_back({points[pick(random)], points[pick(random)]});
+  for (std::int32_t i = 1; i <= mesh.TriangleCount; i += 5) {
+    const Triangle t = verticesOf(mesh, i);
+    segments.push_back({{t[0].X, t[0].Y}, {t[1].X, t[1].Y}});
+    segments.push_back({{t[2].X, t[2].Y}, {t[2].X, t[2].Y}});
+    segments.push_back({{t[0].X - 1e7, t[0].Y}, {t[0].X + 1e7, t[0].Y + 1}});
+  }
+  return segments;
+}
+
+TEST_P(GridEqualsScan, AppendNearSegmentFindsEveryTriangleNearTheSegment) {
+  const auto mesh = GetParam().build();
+  std::vector<TriangleRecord> triangles;
+  for (std::int32_t i = 1; i <= mesh->TriangleCount; ++i) {
+    const Triangle v = verticesOf(*mesh, i);
+    triangles.push_back(TriangleRecord{v[0], v[1], v[2]});
+  }
+  const TriangleGrid grid(triangles);
+  std::vector<std::int32_t> found;
+  for (const auto& [a, b] : probeSegments(*mesh, 29)) {
+    found.clear();
+    grid.AppendNearSegment(a.X, a.Y, b.X, b.Y, found);
+    std::sort(found.begin(), found.end());
+    const bool finite = std::isfinite(a.X) && std::isfinite(a.Y) && std::isfinite(b.X) && std::isfinite(b.Y);
+    for (std::int32_t i = 1; i <= mesh->TriangleCount; ++i) {
+      const Triangle v = verticesOf(*mesh, i);
+      const auto [x0, x1] = std::minmax({v[0].X, v[1].X, v[2].X});
+      const auto [y0, y1] = std::minmax({v[0].Y, v[1].Y, v[2].Y});
+      // Within 0.0011 of the triangle's box, where its tests can take a point.
+      const bool near = !finite || !std::isfinite(x1 - x0) || !std::isfinite(y1 - y0) ||
+                        segmentMeetsBox(a, b, x0 - 0.0011, y0 - 0.0011, x1 + 0.0011, y1 + 0.0011);
+      if (near) {
+        ASSERT_TRUE(std::binary_search(found.begin(), found.end(), i))
+            << "triangle " << i << " for (" << a.X << ", " << a.Y << ") to (" << b.X << ", " << b.Y << ")";
+      }
     }
   }
 }

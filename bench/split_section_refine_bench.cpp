@@ -1,0 +1,126 @@
+// Speed of the horizontal splits, the cross-sections and a refinement pass on survey-size
+// surfaces: a million triangles for the operations that keep the triangles, a hundred
+// thousand for those that triangulate anew.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "surface/geometry/point_list.h"
+#include "surface/tin/triangle_mesh.h"
+
+namespace qorven {
+namespace {
+
+// A surface of columns x rows unit cells, its inner vertices moved by up to 0.3, each cell
+// split into two triangles along alternating diagonals, on rolling ground of about 40 m
+// of relief, indexed.
+std::shared_ptr<TriangleMesh> rollingGround(int columns, int rows) {
+  auto m = std::make_shared<TriangleMesh>();
+  std::uint32_t state = 1;
+  const auto shift = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.6;
+  };
+  for (int i = 0; i <= columns; ++i) {
+    for (int j = 0; j <= rows; ++j) {
+      const bool inner = i > 0 && j > 0 && i < columns && j < rows;
+      const double x = i + (inner ? shift() : 0);
+      const double y = j + (inner ? shift() : 0);
+      m->AddPoint(x, y, 100 + 10 * std::sin(x / 37) + 10 * std::cos(y / 53) + 0.01 * x);
+    }
+  }
+  const auto index = [rows](int i, int j) { return i * (rows + 1) + j + 1; };
+  const auto add = [&m](int a, int b, int c) {
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) m->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
+    m->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
+  };
+  for (int i = 0; i < columns; ++i) {
+    for (int j = 0; j < rows; ++j) {
+      if ((i + j) % 2 == 0) {
+        add(index(i, j), index(i + 1, j), index(i + 1, j + 1));
+        add(index(i, j), index(i + 1, j + 1), index(i, j + 1));
+      } else {
+        add(index(i, j), index(i + 1, j), index(i, j + 1));
+        add(index(i + 1, j), index(i + 1, j + 1), index(i, j + 1));
+      }
+    }
+  }
+  return m;
+}
+
+// The surface of state.range(0) thousand triangles, built once.
+const std::shared_ptr<TriangleMesh>& surfaceOf(const benchmark::State& state) {
+  static std::map<std::int64_t, std::shared_ptr<TriangleMesh>> built;
+  const std::int64_t thousands = state.range(0);
+  auto& mesh = built[thousands];
+  if (!mesh) mesh = thousands >= 1000 ? rollingGround(1000, 500) : rollingGround(250, 200);
+  return mesh;
+}
+
+void BM_HorizontalSplitSimple(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  for (auto _ : state) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplitSimple(100, lower, upper);
+    benchmark::DoNotOptimize(lower->TriangleCount + upper->TriangleCount);
+  }
+}
+BENCHMARK(BM_HorizontalSplitSimple)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_HorizontalSplit(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  for (auto _ : state) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplit(100, lower, upper);
+    benchmark::DoNotOptimize(lower->TriangleCount + upper->TriangleCount);
+  }
+}
+BENCHMARK(BM_HorizontalSplit)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// One section from corner to corner through 50 vertices.
+void BM_LongCrossSection(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  double x0, y0, z0, x1, y1, z1;
+  mesh->GetExtents(x0, y0, z0, x1, y1, z1);
+  PointList polyline;
+  for (int k = 0; k <= 50; ++k) {
+    const double f = k / 50.0;
+    polyline.AddVertex(x0 + f * (x1 - x0), y0 + f * (y1 - y0) + (k % 2) * 3, 0);
+  }
+  mesh->InterpolateZ(x0, y0);  // the first query builds the grid
+  for (auto _ : state) benchmark::DoNotOptimize(mesh->GetCrossSection(polyline)->count);
+}
+BENCHMARK(BM_LongCrossSection)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A road's sections: 200 cross-sections of 40 m, every 2 m along the surface.
+void BM_ManyShortCrossSections(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  mesh->InterpolateZ(0, 0);
+  for (auto _ : state) {
+    std::int64_t points = 0;
+    for (int k = 0; k < 200; ++k) {
+      PointList polyline;
+      polyline.AddVertex(100 + 2 * k, 230, 0);
+      polyline.AddVertex(100 + 2 * k, 270, 0);
+      points += mesh->GetCrossSection(polyline)->count;
+    }
+    benchmark::DoNotOptimize(points);
+  }
+}
+BENCHMARK(BM_ManyShortCrossSections)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Mode 1 (every side's midpoint) and mode 0 (every incircle's centre).
+void BM_MultiPass(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  const auto mode = static_cast<std::int32_t>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(mesh->MultiPass(nullptr, 0, mode)->PointCount);
+}
+BENCHMARK(BM_MultiPass)->Args({100, 1})->Args({100, 0})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qorven
+
+BENCHMARK_MAIN();

@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "surface/geometry/level_split.h"
+#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/status.h"
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/tests/overlay_support.h"
+#include "surface/triangulation/triangulator.h"
+#include "tests/support/generators.h"
+#include "tests/support/mesh_checks.h"
+
+namespace qorven {
+namespace {
+
+using test::MeshOf;
+using test::Triangle;
+using test::TriangleOf;
+
+// ---- The splits with every lookup a scan, as first written ----
+
+enum class Side { Below, Above, Cut };
+
+// The class of a triangle; `touching` says whether the bounds themselves belong to the
+// whole sides (HorizontalSplitSimple) or to the cut (HorizontalSplit).
+Side sideOf(const Triangle& t, double elevation, bool touching) {
+  ExtentsRecord range;
+  InitExtents(range);
+  for (const VertexRecord& v : t) GrowExtents(range, v);
+  if (touching ? range.Min.Z >= elevation : range.Min.Z > elevation) return Side::Above;
+  if (touching ? range.Max.Z <= elevation : range.Max.Z < elevation) return Side::Below;
+  return Side::Cut;
+}
+
+struct Rings {
+  std::vector<VertexRecord> above, below;
+  std::int32_t aboveCount = 0, belowCount = 0;
+};
+
+Rings cutAt(const Triangle& t, double elevation) {
+  Rings r;
+  SplitTriangleAtLevel(t, elevation, r.above, r.aboveCount, r.below, r.belowCount);
+  return r;
+}
+
+void offer(PointList& set, const VertexRecord& v) {
+  if (set.FindPoint(v.X, v.Y, 0.001, 0) == 0) set.AddVertex(v.X, v.Y, v.Z, 0);
+}
+
+void scanSplit(const TriangleMesh& source, double elevation, std::shared_ptr<TriangleMesh>& lower,
+               std::shared_ptr<TriangleMesh>& upper) {
+  PointList above, below;
+  for (std::int32_t i = 1; i <= source.TriangleCount; ++i) {
+    const Triangle t = TriangleOf(source, i);
+    const Side side = sideOf(t, elevation, false);
+    if (side != Side::Cut) {
+      for (const VertexRecord& v : t) offer(side == Side::Above ? above : below, v);
+      continue;
+    }
+    const Rings r = cutAt(t, elevation);
+    for (std::int32_t k = 1; k <= r.aboveCount; ++k) offer(above, r.above[k]);
+    for (std::int32_t k = 1; k <= r.belowCount; ++k) offer(below, r.below[k]);
+    for (std::int32_t k = 1; r.aboveCount == 0 && k <= r.belowCount; ++k) {
+      if (r.below[k].Z == elevation) offer(above, r.below[k]);
+    }
+  }
+  upper = test::Triangulated(above);
+  lower = test::Triangulated(below);
+}
+
+void scanSplitSimple(const TriangleMesh& source, double elevation, std::shared_ptr<TriangleMesh>& lower,
+                     std::shared_ptr<TriangleMesh>& upper) {
+  struct Target {
+    std::shared_ptr<TriangleMesh> mesh = std::make_shared<TriangleMesh>();
+    PointList seen;
+    void enter(const VertexRecord& v) {
+      if (seen.FindPoint(v.X, v.Y, 0.001, 0) != 0) return;
+      seen.AddVertex(v.X, v.Y, v.Z, 0);
+      mesh->AddPoint(v.X, v.Y, v.Z, 0);
+    }
+    void addTriangle(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c) {
+      mesh->AddTriangle(a.X, a.Y, a.Z, 0, b.X, b.Y, b.Z, 0, c.X, c.Y, c.Z, 0);
+      for (const VertexRecord* v : {&a, &b, &c}) enter(*v);
+    }
+    void addRing(const std::vector<VertexRecord>& ring, std::int32_t n) {
+      if (n == 3) addTriangle(ring[1], ring[2], ring[3]);
+      if (n <= 3) return;
+      PointList piece;
+      for (std::int32_t k = 1; k <= n; ++k) piece.AddVertex(ring[k].X, ring[k].Y, ring[k].Z, 0);
+      Triangulator triangulator;
+      triangulator.Initialise(piece, nullptr);
+      mesh->MergeTriangleMesh(triangulator.GetTriangleMesh(1000), false);
+      for (std::int32_t k = 1; k <= n; ++k) offer(seen, ring[k]);
+    }
+  } up, low;
+  for (std::int32_t i = 1; i <= source.TriangleCount; ++i) {
+    const Triangle t = TriangleOf(source, i);
+    const Side side = sideOf(t, elevation, true);
+    if (side != Side::Cut) {
+      (side == Side::Above ? up : low).addTriangle(t[0], t[1], t[2]);
+      continue;
+    }
+    const Rings r = cutAt(t, elevation);
+    up.addRing(r.above, r.aboveCount);
+    low.addRing(r.below, r.belowCount);
+  }
+  lower = low.mesh;
+  upper = up.mesh;
+}
+
+// ---- Worked examples ----
+
+const Triangle sloping = {{{0, 0, 5, 0}, {10, 0, 1, 0}, {0, 10, 1, 0}}};
+
+TEST(HorizontalSplitSimple, CutTriangleGivesAnUpperTriangleAndALowerQuadrilateral) {
+  const auto mesh = MeshOf({sloping});
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplitSimple(3, lower, upper);
+  ASSERT_TRUE(lower && upper);
+  ASSERT_EQ(upper->TriangleCount, 1);
+  const Triangle expected = {{{0, 0, 5, 0}, {5, 0, 3, 0}, {0, 5, 3, 0}}};
+  EXPECT_EQ(TriangleOf(*upper, 1), expected);
+  const std::vector<VertexRecord> upperPoints = {{0, 0, 5, 1}, {5, 0, 3, 2}, {0, 5, 3, 3}};
+  EXPECT_EQ(test::PointsOf(*upper), upperPoints);
+  EXPECT_EQ(lower->TriangleCount, 2);
+  EXPECT_EQ(lower->PointCount, 4);
+  EXPECT_DOUBLE_EQ(test::PlanArea(*lower), 50 - 12.5);
+  for (const auto* part : {upper.get(), lower.get()}) {
+    for (std::int32_t i = 1; i <= part->TriangleCount; ++i) {
+      std::int32_t a = -1, b = -1, c = -1;
+      part->GetTriangleIndexes(i, a, b, c);
+      EXPECT_EQ(a + b + c, 0) << "triangles are not indexed";
+    }
+  }
+  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+}
+
+TEST(HorizontalSplit, CutTriangleGivesItsPiecesTriangulatedAnew) {
+  const auto mesh = MeshOf({sloping});
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplit(3, lower, upper);
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(upper->TriangleCount, 1);
+  EXPECT_EQ(lower->TriangleCount, 2);
+  EXPECT_DOUBLE_EQ(test::PlanArea(*upper), 12.5);
+  EXPECT_DOUBLE_EQ(test::PlanArea(*lower), 37.5);
+  EXPECT_TRUE(test::AllClockwise(*lower));
+}
+
+// ---- Which side a triangle goes to ----
+
+struct SideCase {
+  std::string name;
+  std::vector<Triangle> triangles;
+  double elevation;
+  std::int32_t simpleLower, simpleUpper;  // triangles of HorizontalSplitSimple's parts
+  std::int32_t lowerPoints, upperPoints;  // points of HorizontalSplit's parts (-1: no part)
+};
+
+std::int32_t pointsOf(const std::shared_ptr<TriangleMesh>& part) { return part ? part->PointCount : -1; }
+
+class SplitSides : public testing::TestWithParam<SideCase> {};
+
+TEST_P(SplitSides, TrianglesGoWhereTheirElevationsLie) {
+  const SideCase& c = GetParam();
+  const auto mesh = MeshOf(c.triangles);
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplitSimple(c.elevation, lower, upper);
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(lower->TriangleCount, c.simpleLower);
+  EXPECT_EQ(upper->TriangleCount, c.simpleUpper);
+  lower = upper = nullptr;
+  mesh->HorizontalSplit(c.elevation, lower, upper);
+  EXPECT_EQ(pointsOf(lower), c.lowerPoints);
+  EXPECT_EQ(pointsOf(upper), c.upperPoints);
+}
+
+const Triangle flatAt5 = {{{0, 0, 5, 0}, {10, 0, 5, 0}, {0, 10, 5, 0}}};
+const Triangle topAt5 = {{{0, 0, 5, 0}, {10, 0, 1, 0}, {0, 10, 1, 0}}};
+const Triangle bottomAt5 = {{{20, 0, 5, 0}, {30, 0, 9, 0}, {20, 10, 9, 0}}};
+// An edge at 5 with nothing above, and the triangle above it across that edge.
+const Triangle edgeAt5Below = {{{0, 0, 0, 0}, {10, 0, 5, 0}, {0, 10, 5, 0}}};
+const Triangle edgeAt5Above = {{{10, 0, 5, 0}, {10, 10, 10, 0}, {0, 10, 5, 0}}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Triangles, SplitSides,
+    testing::Values(
+        // Flat at the elevation: whole to the upper part; both parts of the other split.
+        SideCase{"flat_at_the_elevation", {flatAt5}, 5, 0, 1, 3, 3},
+        // Highest vertex at the elevation: whole below; the other split takes nothing.
+        SideCase{"highest_vertex_at_the_elevation", {topAt5}, 5, 1, 0, -1, -1},
+        SideCase{"lowest_vertex_at_the_elevation", {bottomAt5}, 5, 0, 1, -1, -1},
+        // The parts meet along the edge at the elevation.
+        SideCase{"edge_at_the_elevation_nothing_above", {edgeAt5Below, edgeAt5Above}, 5, 1, 1, 3, 3},
+        SideCase{"elevation_below_the_surface", {topAt5, bottomAt5}, 0.5, 0, 2, -1, 6},
+        SideCase{"elevation_above_the_surface", {topAt5, bottomAt5}, 9.5, 2, 0, 6, -1},
+        SideCase{"no_triangles", {}, 5, 0, 0, -1, -1}),
+    [](const testing::TestParamInfo<SideCase>& p) { return p.param.name; });
+
+TEST(HorizontalSplit, EdgeAtTheElevationWithNothingAboveJoinsBothParts) {
+  const auto mesh = MeshOf({edgeAt5Below, edgeAt5Above});
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplit(5, lower, upper);
+  ASSERT_TRUE(lower && upper);
+  EXPECT_EQ(test::TrianglesOf(*lower).size(), 1u);
+  EXPECT_EQ(test::TrianglesOf(*upper).size(), 1u);
+  EXPECT_DOUBLE_EQ(test::PlanArea(*lower) + test::PlanArea(*upper), 100);
+}
+
+// ---- Whole surfaces ----
+
+struct SurfaceCase {
+  std::string name;
+  std::function<std::shared_ptr<TriangleMesh>()> build;
+  std::vector<double> elevations;
+};
+
+// Elevations run along x in steps of 1 on a grid of spacing 1: vertices, edges and whole
+// triangles lie exactly at the levels.
+std::shared_ptr<TriangleMesh> terraces() {
+  auto points = std::make_shared<PointList>();
+  for (int j = 0; j <= 12; ++j) {
+    for (int i = 0; i <= 12; ++i) points->AddVertex(i, j, std::floor(i / 3.0) + (j % 4 == 0 ? 0.5 : 0));
+  }
+  return test::Triangulated(*points);
+}
+
+std::shared_ptr<TriangleMesh> jitteredGrid() { return test::Triangulated(*test::GridPoints(25, 20, 10, 3, 5)); }
+
+std::shared_ptr<TriangleMesh> farFromTheOrigin() {
+  const auto points = test::GridPoints(20, 20, 10, 3, 9);
+  points->Translate(452310, 4506120, 0);
+  return test::Triangulated(*points);
+}
+
+// The splits of well-shaped triangles. (A four-point piece is triangulated on its own,
+// and the triangulation's enclosing triangle can take a nearly flat piece's outer
+// triangle: such pieces, cut from slivers at the edge of a random cloud, lose area.)
+class SimpleSplitAreas : public testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(SimpleSplitAreas, PartsAddUpToTheSurfaceOnTheirSides) {
+  const auto mesh = GetParam().build();
+  const double whole = test::PlanArea(*mesh);
+  for (const double e : GetParam().elevations) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplitSimple(e, lower, upper);
+    ASSERT_TRUE(lower && upper);
+    EXPECT_NEAR(test::PlanArea(*lower) + test::PlanArea(*upper), whole, 1e-9 * whole) << e;
+    for (const auto& t : test::TrianglesOf(*lower)) {
+      for (const VertexRecord* v : {&t.A, &t.B, &t.C}) ASSERT_LE(v->Z, e);
+    }
+    for (const auto& t : test::TrianglesOf(*upper)) {
+      for (const VertexRecord* v : {&t.A, &t.B, &t.C}) ASSERT_GE(v->Z, e);
+    }
+    EXPECT_TRUE(test::NoOverlaps(*lower));
+    EXPECT_TRUE(test::NoOverlaps(*upper));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, SimpleSplitAreas,
+                         testing::Values(SurfaceCase{"jittered_grid", jitteredGrid, {97.5, 100, 104}},
+                                         SurfaceCase{"terraces_at_the_levels", terraces, {1, 2, 2.5, 3}},
+                                         SurfaceCase{"far_from_the_origin", farFromTheOrigin, {99, 100.3}}),
+                         [](const testing::TestParamInfo<SurfaceCase>& p) { return p.param.name; });
+
+class SplitSurfaces : public testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(SplitSurfaces, PartsLieOnTheirSidesAndShareTheCut) {
+  const auto mesh = GetParam().build();
+  for (const double e : GetParam().elevations) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplit(e, lower, upper);
+    ASSERT_TRUE(lower && upper) << e;
+    std::int32_t atLevel = 0;
+    for (const VertexRecord& p : test::PointsOf(*lower)) {
+      ASSERT_LE(p.Z, e);
+      if (p.Z == e) {
+        ++atLevel;
+        ASSERT_NE(upper->GetPointList()->FindPoint(p.X, p.Y, 0.001, 0), 0) << p.X << " " << p.Y;
+      }
+    }
+    EXPECT_GT(atLevel, 0);
+    for (const VertexRecord& p : test::PointsOf(*upper)) ASSERT_GE(p.Z, e);
+  }
+}
+
+TEST_P(SplitSurfaces, SameAsScanningForEveryPoint) {
+  const auto mesh = GetParam().build();
+  for (const double e : GetParam().elevations) {
+    std::shared_ptr<TriangleMesh> lower, upper, expectedLower, expectedUpper;
+    mesh->HorizontalSplitSimple(e, lower, upper);
+    scanSplitSimple(*mesh, e, expectedLower, expectedUpper);
+    EXPECT_TRUE(test::SameResult(expectedLower, lower)) << e;
+    EXPECT_TRUE(test::SameResult(expectedUpper, upper)) << e;
+    mesh->HorizontalSplit(e, lower, upper);
+    scanSplit(*mesh, e, expectedLower, expectedUpper);
+    EXPECT_TRUE(test::SameResult(expectedLower, lower)) << e;
+    EXPECT_TRUE(test::SameResult(expectedUpper, upper)) << e;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, SplitSurfaces,
+    testing::Values(SurfaceCase{"random_hillside", [] { return test::Triangulated(*test::RandomPoints(700, 3)); },
+                                {98, 100, 102.5}},
+                    SurfaceCase{"jittered_grid", jitteredGrid, {97.5, 100, 104}},
+                    SurfaceCase{"terraces_at_the_levels", terraces, {1, 2, 2.5, 3}},
+                    SurfaceCase{"far_from_the_origin", farFromTheOrigin, {99, 100.3}}),
+    [](const testing::TestParamInfo<SurfaceCase>& p) { return p.param.name; });
+
+// ---- Long sides, constraints and the receiver as an output ----
+
+TEST(HorizontalSplitSimple, KeepsALongTriangleWholeAndDropsItsLongPieces) {
+  const Triangle wide = {{{0, 0, 0, 0}, {1500, 0, 10, 0}, {0, 50, 0, 0}}};
+  const auto mesh = MeshOf({wide});
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplitSimple(20, lower, upper);
+  EXPECT_EQ(lower->TriangleCount, 1);
+  // At 9 the upper piece is a small triangle; every triangle of the lower quadrilateral
+  // has a side of 1350.
+  mesh->HorizontalSplitSimple(9, lower, upper);
+  EXPECT_EQ(upper->TriangleCount, 1);
+  EXPECT_EQ(lower->TriangleCount, 0);
+  mesh->HorizontalSplit(9, lower, upper);
+  EXPECT_EQ(upper->TriangleCount, 1);
+  EXPECT_EQ(lower->TriangleCount, 0);
+}
+
+TEST(HorizontalSplit, ABoundaryClipsBothParts) {
+  const auto mesh = test::Triangulated(*test::GridPoints(11, 11, 10));
+  const auto boundary = test::ListOf(csHull, {{20, 20, 0}, {20, 80, 0}, {80, 80, 0}, {80, 20, 0}, {20, 20, 0}});
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplit(100.5, lower, upper, test::CollectionOf({boundary}));
+  ASSERT_TRUE(lower && upper);
+  for (const auto* part : {lower.get(), upper.get()}) {
+    for (const auto& t : test::TrianglesOf(*part)) {
+      for (const VertexRecord* v : {&t.A, &t.B, &t.C}) {
+        EXPECT_TRUE(v->X >= 20 && v->X <= 80 && v->Y >= 20 && v->Y <= 80) << v->X << " " << v->Y;
+      }
+    }
+  }
+}
+
+TEST(HorizontalSplitSimple, TheReceiverMayBeOneOfItsOutputs) {
+  auto mesh = test::Triangulated(*test::GridPoints(6, 6, 10));
+  std::shared_ptr<TriangleMesh> lower;
+  const std::int32_t triangles = mesh->TriangleCount;
+  mesh->HorizontalSplitSimple(0, lower, mesh);
+  EXPECT_EQ(lower->TriangleCount, 0);
+  EXPECT_EQ(mesh->TriangleCount, triangles);
+  mesh->HorizontalSplit(0, mesh, lower);
+  EXPECT_EQ(mesh, nullptr);
+}
+
+// ---- Nested reports ----
+
+TEST(HorizontalSplitSimple, EachFourPointPieceRunsATriangulationThatACancelEndsAlone) {
+  const Triangle beside = {{{20, 0, 9, 0}, {30, 0, 9, 0}, {20, 10, 9, 0}}};
+  const auto mesh = MeshOf({sloping, beside});
+  auto status = std::make_shared<Status>();
+  std::vector<std::string> phases;
+  bool cancel = false;
+  status->OnStatusPhase([&](std::string& code) { phases.push_back(code); });
+  status->OnProgress([&](std::int32_t&) {
+    if (cancel) CancelRequested = true;
+    cancel = false;
+  });
+  status->Listen();
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplitSimple(3, lower, upper);
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), "INITTRI"), 1);
+  EXPECT_EQ(std::count(phases.begin(), phases.end(), "IDLE"), 1);
+  EXPECT_EQ(lower->TriangleCount, 2);
+
+  // A cancel taken by the lower piece's triangulation leaves that piece out, and the
+  // split goes on to the next triangle.
+  cancel = true;
+  mesh->HorizontalSplitSimple(3, lower, upper);
+  EXPECT_EQ(lower->TriangleCount, 0);
+  EXPECT_EQ(upper->TriangleCount, 2);
+  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+  EXPECT_FALSE(CancelRequested);
+  std::make_shared<Status>()->Listen();
+}
+
+// ---- Escape ----
+
+using SplitCall = std::function<void(TriangleMesh&, std::shared_ptr<TriangleMesh>&, std::shared_ptr<TriangleMesh>&)>;
+
+struct EscapeCase {
+  std::string name;
+  SplitCall split;
+  int upFor;  // triangles that pass before Escape is down
+};
+
+class SplitsStopOnEscape : public testing::TestWithParam<EscapeCase> {};
+
+TEST_P(SplitsStopOnEscape, WithBothArgumentsAsTheyWere) {
+  const auto mesh = test::Triangulated(*test::GridPoints(6, 6, 10));
+  const auto keptLower = std::make_shared<TriangleMesh>();
+  std::shared_ptr<TriangleMesh> lower = keptLower, upper;
+  const SilencedStatus silenced;  // Escape is read directly, whatever Enabled holds
+  const test::EscapeKey escape(GetParam().upFor);
+  GetParam().split(*mesh, lower, upper);
+  EXPECT_EQ(mesh->LastErrorCode, ecInterruptByUser);
+  EXPECT_EQ(lower, keptLower);
+  EXPECT_EQ(upper, nullptr);
+  EXPECT_EQ(escape.Asked(), GetParam().upFor + 1);
+}
+
+const SplitCall simple = [](TriangleMesh& m, std::shared_ptr<TriangleMesh>& lower,
+                            std::shared_ptr<TriangleMesh>& upper) { m.HorizontalSplitSimple(0, lower, upper); };
+const SplitCall rebuilt = [](TriangleMesh& m, std::shared_ptr<TriangleMesh>& lower,
+                             std::shared_ptr<TriangleMesh>& upper) { m.HorizontalSplit(0, lower, upper); };
+
+INSTANTIATE_TEST_SUITE_P(Splits, SplitsStopOnEscape,
+                         testing::Values(EscapeCase{"simple_at_the_first_triangle", simple, 0},
+                                         EscapeCase{"simple_at_the_fourth_triangle", simple, 3},
+                                         EscapeCase{"rebuilt_at_the_first_triangle", rebuilt, 0},
+                                         EscapeCase{"rebuilt_at_the_fourth_triangle", rebuilt, 3}),
+                         [](const testing::TestParamInfo<EscapeCase>& p) { return p.param.name; });
+
+TEST(HorizontalSplitSimple, LeavesAnEarlierErrorCodeWithoutEscape) {
+  const auto mesh = MeshOf({sloping});
+  mesh->LastErrorCode = ecWrongConstraints;
+  std::shared_ptr<TriangleMesh> lower, upper;
+  mesh->HorizontalSplitSimple(3, lower, upper);
+  mesh->HorizontalSplit(3, lower, upper);
+  EXPECT_EQ(mesh->LastErrorCode, ecWrongConstraints);
+}
+
+}  // namespace
+}  // namespace qorven
