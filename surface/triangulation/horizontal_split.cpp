@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/plan_point_set.h"
+#include "surface/triangulation/quadrilateral_piece.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -158,7 +160,9 @@ class TriangleMesh::SplitTarget {
     for (const VertexRecord& v : points) list.AddVertex(v.X, v.Y, v.Z, 0);
     Triangulator triangulator;
     triangulator.Initialise(list, nullptr);
-    mesh_->mergeTriangleMesh(triangulator.GetTriangleMesh(longestSide), false, merged_);
+    const std::shared_ptr<TriangleMesh> piece = triangulator.GetTriangleMesh(longestSide);
+    if (piece) CompleteQuadrilateral(*piece, points, longestSide);
+    mesh_->mergeTriangleMesh(piece, false, merged_);
   }
 
   std::shared_ptr<TriangleMesh> mesh_ = std::make_shared<TriangleMesh>();

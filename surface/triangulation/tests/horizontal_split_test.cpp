@@ -12,6 +12,7 @@
 #include "surface/geometry/status.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/tests/overlay_support.h"
+#include "surface/triangulation/quadrilateral_piece.h"
 #include "surface/triangulation/triangulator.h"
 #include "tests/support/generators.h"
 #include "tests/support/mesh_checks.h"
@@ -95,7 +96,9 @@ void scanSplitSimple(const TriangleMesh& source, double elevation, std::shared_p
       for (std::int32_t k = 1; k <= n; ++k) piece.AddVertex(ring[k].X, ring[k].Y, ring[k].Z, 0);
       Triangulator triangulator;
       triangulator.Initialise(piece, nullptr);
-      mesh->MergeTriangleMesh(triangulator.GetTriangleMesh(1000), false);
+      const auto pieceSurface = triangulator.GetTriangleMesh(1000);
+      if (pieceSurface) CompleteQuadrilateral(*pieceSurface, std::span(ring).subspan(1, static_cast<std::size_t>(n)), 1000);
+      mesh->MergeTriangleMesh(pieceSurface, false);
       for (std::int32_t k = 1; k <= n; ++k) offer(seen, ring[k]);
     }
   } up, low;
@@ -239,9 +242,9 @@ std::shared_ptr<TriangleMesh> farFromTheOrigin() {
   return test::Triangulated(*points);
 }
 
-// The splits of well-shaped triangles. (A four-point piece is triangulated on its own,
-// and the triangulation's enclosing triangle can take a nearly flat piece's outer
-// triangle: such pieces, cut from slivers at the edge of a random cloud, lose area.)
+// Regression: a four-point piece is triangulated on its own, and the triangulation's
+// enclosing triangle took the outer triangle of nearly flat pieces, cut from slivers at
+// the edge of a random cloud: the parts lost area.
 class SimpleSplitAreas : public testing::TestWithParam<SurfaceCase> {};
 
 TEST_P(SimpleSplitAreas, PartsAddUpToTheSurfaceOnTheirSides) {
@@ -265,6 +268,9 @@ TEST_P(SimpleSplitAreas, PartsAddUpToTheSurfaceOnTheirSides) {
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SimpleSplitAreas,
                          testing::Values(SurfaceCase{"jittered_grid", jitteredGrid, {97.5, 100, 104}},
+                                         SurfaceCase{"random_cloud_with_slivers",
+                                                     [] { return test::Triangulated(*test::RandomPoints(700, 3)); },
+                                                     {96, 100, 103.5, 107}},
                                          SurfaceCase{"terraces_at_the_levels", terraces, {1, 2, 2.5, 3}},
                                          SurfaceCase{"far_from_the_origin", farFromTheOrigin, {99, 100.3}}),
                          [](const testing::TestParamInfo<SurfaceCase>& p) { return p.param.name; });
