@@ -544,6 +544,78 @@ class TriangleMesh : public AutomationObject {
   std::shared_ptr<TriangleMesh> MultiPass(const std::shared_ptr<Collection<PointList>>& Constr, double Tolerance = 0,
                                           std::int32_t Mode = 0) const;
 
+  // ==== Intersections, overlay and cut and fill ====
+  // Defined in surface/triangulation: a program that calls them links that module.
+  // None of these sets LastErrorCode, and none changes either surface. A result line is
+  // a new cspath PointList of two vertices (T 1 and 2), in a new 1-based collection.
+  // A surface argument that is no object raises Object variable not set (91) when it is
+  // needed; a TriangleCount beyond the triangle table raises Subscript out of range (9).
+
+  // Meets triangle srcTriangleIndex with the triangle (x1, y1, z1)-(x2, y2, z2)-(x3, y3,
+  // z3) in space (TriTriIntersect). True when they meet in a segment, whose ends are
+  // written to the outputs, or lie in one plane, outputs unwritten; False, outputs
+  // unwritten, when they do not meet in a segment or srcTriangleIndex is outside
+  // 1..TriangleCount.
+  bool TriangleIntersectTriangle(std::int32_t srcTriangleIndex, double x1, double y1, double z1, double x2, double y2,
+                                 double z2, double x3, double y3, double z3, double& xInt1, double& yInt1,
+                                 double& zInt1, double& xInt2, double& yInt2, double& zInt2) const;
+
+  // The segments where the triangles of this surface meet those of CuttingMesh in
+  // space: a line per pair that meets in a segment (pairs in one plane give none), in
+  // the order of this surface's triangles and, for each, of CuttingMesh's. Lines are
+  // neither merged nor filtered. RetConstraints receives them when there is at least
+  // one and keeps its value otherwise.
+  void Mesh_Intersects_Mesh(const std::shared_ptr<TriangleMesh>& CuttingMesh,
+                            std::shared_ptr<Collection<PointList>>& RetConstraints) const;
+
+  // Clips, in plan, the sides of the given triangle to triangle TriIdx and the sides of
+  // triangle TriIdx to the given triangle; a point within 0.001 of a vertex, on a side
+  // or inside counts as inside. Each clipped side becomes a line draped on the other
+  // triangle: the given triangle's sides (first, in side order) take the elevations of
+  // triangle TriIdx's plane (GetZ), then triangle TriIdx's sides those of the given
+  // triangle's plane. A side from inside runs to where it first meets a side of the
+  // other (sides in order), a side with both ends outside between the first two it
+  // meets, none when it only touches; a side along a side of the other gives the part
+  // they share. RetPlist receives the lines, an empty collection when none; it keeps its
+  // value when TriIdx is outside 1..TriangleCount or the plan boxes of the two triangles
+  // do not meet (touching counts as meeting).
+  void TriangleIntersectTriangle2D(std::int32_t TriIdx, double x1, double y1, double z1, double x2, double y2,
+                                   double z2, double x3, double y3, double z3,
+                                   std::shared_ptr<Collection<PointList>>& RetPlist) const;
+
+  // The plan overlay lines of this surface and CuttingMesh: for each triangle of this
+  // surface and each of CuttingMesh, in order, the lines of TriangleIntersectTriangle2D
+  // whose ends are not the same point in space (SamePoint3D), each line once. A line
+  // that joins the same two plan positions as an earlier one (SamePoint2D at both ends,
+  // either way round) is dropped, as a pass that lets each line, in order, drop the
+  // first later one not yet dropped would drop it; the line kept carries the elevations
+  // of its first occurrence. RetLines always receives a new collection.
+  void Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
+                               std::shared_ptr<Collection<PointList>>& RetLines) const;
+
+  // The earthwork volumes between this surface and InputMesh over the area both cover.
+  // Copies of both are clipped to their common outline (Triangulator::OptimizeMeshes),
+  // their points are merged into two sets of the same plan positions, one with each
+  // surface's elevations, and each set is triangulated with the plan overlay lines of
+  // the copies as break lines (longest side 1000). Each triangle of the first result is
+  // compared with the triangle of the second that holds its incircle centre: where this
+  // surface's prism volume above level 0 is the larger, the difference is added to vFill,
+  // where it is the smaller, to vCut. vCut and vFill are added to, not reset.
+  // BaseElevation is not used. On success retM1, retM2 and Constraints receive the two
+  // new surfaces and the overlay lines.
+  //
+  // Surfaces with two points within 0.001 of each other in X and Y (this one checked
+  // first) show a message box saying which and end at once: nothing is reported or
+  // written. Otherwise phases go to ActiveStatus: "OPTIMIZING_MESHES",
+  // "MESH_INTERSECTIONS", "CAF_STEP1", "CAF_STEP2", "CAF_STEP3", "CAF_TRIANGULATING_STEP1",
+  // "CAF_STEP4", "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"; the nested work
+  // runs with Enabled False, and Enabled ends as it was on entry on every path. Raises
+  // Object variable not set (91), outputs unchanged, when InputMesh is no object, the
+  // outlines share no area or a triangulation gives no surface.
+  void CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputMesh, double BaseElevation,
+                         std::shared_ptr<TriangleMesh>& retM1, std::shared_ptr<TriangleMesh>& retM2,
+                         std::shared_ptr<Collection<PointList>>& Constraints, double& vCut, double& vFill);
+
  private:
   // Element i of a table, checked against the real table: Subscript out of range (9).
   VertexRecord& point(std::int32_t i);

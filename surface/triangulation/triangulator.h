@@ -58,6 +58,21 @@ class Triangulator : public AutomationObject {
   // refused or no triangle remained. Reports phases and progress to ActiveStatus().
   std::shared_ptr<TriangleMesh> GetTriangleMesh(double ladoMax = 1000);
 
+  // ==== Common outline of two surfaces ====
+
+  // Clips two surfaces to the area both cover, unless every vertex of m1's outer
+  // outline (GetConcaveHull) lies within 0.001 in plan of a vertex of m2's: then both
+  // stay as they are. Otherwise the common outline (BooleanXOR of the two outlines, in
+  // plan) bounds two new surfaces that replace m1 and m2: each is its surface's points
+  // triangulated inside that outline (longest side 1000), the outline's vertices added
+  // at that surface's elevation where they lie on it. The surfaces passed in are not
+  // changed, apart from the edge lists that GetConcaveHull builds. A reference becomes
+  // no object when its triangulation gives none. Uses no table of this object and sets
+  // no LastErrorCode. Raises Object variable not set (91) for a surface that is no
+  // object or has no outline, and when the outlines share no area (before either
+  // reference changes).
+  void OptimizeMeshes(std::shared_ptr<TriangleMesh>& m1, std::shared_ptr<TriangleMesh>& m2) const;
+
   // Plan distance.
   double distp1p2(double x1, double y1, double x2, double y2) const;
 

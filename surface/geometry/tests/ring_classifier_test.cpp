@@ -45,6 +45,10 @@ std::vector<PlanPoint> doubledVertices() {
   return ring;
 }
 
+// Triangles as the plan overlay rings them: the corners and the first again.
+std::vector<PlanPoint> triangle() { return {{2, 1}, {12, 3}, {4, 9}, {2, 1}}; }
+std::vector<PlanPoint> sliverTriangle() { return {{0, 0}, {1000, 1}, {400, 0.5}, {0, 0}}; }
+
 // A figure eight: the winding number is +1 in one lobe and -1 in the other.
 std::vector<PlanPoint> figureEight() { return {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}; }
 
@@ -97,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Rings, SameAsPointInPolygon,
                                          RingCase{"clockwise_square", clockwiseSquare},
                                          RingCase{"open_square", openSquare}, RingCase{"wobbly", wobblyRing},
                                          RingCase{"doubled_vertices", doubledVertices},
-                                         RingCase{"figure_eight", figureEight}),
+                                         RingCase{"figure_eight", figureEight}, RingCase{"triangle", triangle},
+                                         RingCase{"sliver_triangle", sliverTriangle}),
                          [](const testing::TestParamInfo<RingCase>& p) { return p.param.name; });
 
 TEST(RingClassifier, ShortRingsAreCodeZero) {

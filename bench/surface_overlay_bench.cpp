@@ -1,0 +1,113 @@
+// Speed of the surface intersections, the plan overlay and the cut and fill between two
+// surfaces of the same square, triangulated differently: up to about a million
+// triangles each. Run one case per process (--benchmark_filter) to read its own peak
+// memory.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+
+#include "surface/tin/triangle_mesh.h"
+
+namespace qorven {
+namespace {
+
+// A surface of cells x cells squares of side 1 from (x0, y0), its inner vertices moved
+// by up to 0.3 (seeded), each square split into two triangles along alternating
+// diagonals, indexed; z = 100 + 0.05 x + 0.02 y plus a ripple, plus `raise`.
+std::shared_ptr<TriangleMesh> surface(int cells, double x0, double y0, std::uint32_t seed, double raise) {
+  auto m = std::make_shared<TriangleMesh>();
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> shift(-0.3, 0.3);
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j <= cells; ++j) {
+      const bool inner = i > 0 && j > 0 && i < cells && j < cells;
+      const double x = x0 + i + (inner ? shift(random) : 0);
+      const double y = y0 + j + (inner ? shift(random) : 0);
+      m->AddPoint(x, y, raise + 100 + 0.05 * x + 0.02 * y + std::sin(x / 7) * std::cos(y / 11));
+    }
+  }
+  const auto index = [cells](int i, int j) { return i * (cells + 1) + j + 1; };
+  const auto add = [&m](int a, int b, int c) {
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) m->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
+    m->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
+  };
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      if ((i + j) % 2 == 0) {
+        add(index(i, j), index(i + 1, j), index(i + 1, j + 1));
+        add(index(i, j), index(i + 1, j + 1), index(i, j + 1));
+      } else {
+        add(index(i, j), index(i + 1, j), index(i, j + 1));
+        add(index(i + 1, j), index(i + 1, j + 1), index(i, j + 1));
+      }
+    }
+  }
+  return m;
+}
+
+// The pair of surfaces for a size: the second shifted by a fraction of a cell and raised,
+// so that its sides cross the first one's everywhere.
+struct Pair {
+  std::shared_ptr<TriangleMesh> first;
+  std::shared_ptr<TriangleMesh> second;
+};
+
+const Pair& surfaces(int cells) {
+  static std::map<int, Pair> made;
+  auto it = made.find(cells);
+  if (it == made.end()) {
+    it = made.emplace(cells, Pair{surface(cells, 0, 0, 1, 0), surface(cells, 0.37, 0.21, 2, 0.5)}).first;
+  }
+  return it->second;
+}
+
+void BM_Mesh_Intersects_Mesh_2D(benchmark::State& state) {
+  const Pair& pair = surfaces(static_cast<int>(state.range(0)));
+  std::shared_ptr<Collection<PointList>> lines;
+  for (auto _ : state) {
+    pair.first->Mesh_Intersects_Mesh_2D(pair.second, lines);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["triangles"] = pair.first->TriangleCount;
+  state.counters["lines"] = lines->Count();
+}
+BENCHMARK(BM_Mesh_Intersects_Mesh_2D)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond);
+
+void BM_Mesh_Intersects_Mesh(benchmark::State& state) {
+  const Pair& pair = surfaces(static_cast<int>(state.range(0)));
+  // The second surface at the same elevations: the two cross all over.
+  const auto cutter = surface(static_cast<int>(state.range(0)), 0.37, 0.21, 2, 0);
+  std::shared_ptr<Collection<PointList>> lines;
+  for (auto _ : state) {
+    pair.first->Mesh_Intersects_Mesh(cutter, lines);
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["triangles"] = pair.first->TriangleCount;
+  state.counters["lines"] = lines ? lines->Count() : 0;
+}
+BENCHMARK(BM_Mesh_Intersects_Mesh)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond);
+
+void BM_CutAndFillVolumes(benchmark::State& state) {
+  const Pair& pair = surfaces(static_cast<int>(state.range(0)));
+  double cut = 0, fill = 0;
+  for (auto _ : state) {
+    std::shared_ptr<TriangleMesh> m1, m2;
+    std::shared_ptr<Collection<PointList>> lines;
+    cut = fill = 0;
+    pair.first->CutAndFillVolumes(pair.second, 0, m1, m2, lines, cut, fill);
+    benchmark::DoNotOptimize(m1);
+  }
+  state.counters["triangles"] = pair.first->TriangleCount;
+  state.counters["cut"] = cut;
+  state.counters["fill"] = fill;
+}
+BENCHMARK(BM_CutAndFillVolumes)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace qorven
+
+BENCHMARK_MAIN();

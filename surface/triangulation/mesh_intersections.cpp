@@ -1,0 +1,321 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
+#include "surface/geometry/triangle_intersection.h"
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/overlay_lines.h"
+#include "surface/triangulation/plan_box_grid.h"
+
+namespace qorven {
+
+namespace {
+
+using Triangle = std::array<VertexRecord, 3>;
+using Ring = std::array<PlanPoint, 4>;
+
+struct PlanSegment {
+  PlanPoint start;
+  PlanPoint end;
+};
+
+struct SpaceSegment {
+  VertexRecord start;
+  VertexRecord end;
+};
+
+Triangle cornersOf(const TriangleRecord& t) { return Triangle{t.V1, t.V2, t.V3}; }
+
+Triangle givenTriangle(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3,
+                       double z3) {
+  return Triangle{VertexRecord{x1, y1, z1, 0}, VertexRecord{x2, y2, z2, 0}, VertexRecord{x3, y3, z3, 0}};
+}
+
+const TriangleMesh& needed(const std::shared_ptr<TriangleMesh>& mesh) {
+  if (!mesh) Raise(errObjectNotSet);
+  return *mesh;
+}
+
+std::shared_ptr<PointList> resultLine(const VertexRecord& start, const VertexRecord& end) {
+  auto line = std::make_shared<PointList>();
+  line->Model = cspath;
+  line->AddVertex(start.X, start.Y, start.Z, 0);
+  line->AddVertex(end.X, end.Y, end.Z, 0);
+  return line;
+}
+
+// ---- Pairs in space ----
+
+// Coordinates up to this size keep every product of the plane tests finite.
+constexpr double largestReached = 1E+50;
+
+// A plan box around the triangle that holds, with the box of any other triangle, every
+// segment TriTriIntersect finds between the two: the segment's ends are cut points of
+// each triangle, which lie in its box up to rounding, and the second triangle's cut
+// lies within 1E-10 of the first one's length from the first one's line. A triangle
+// with a coordinate that is not a finite number, or beyond 1E+50, reaches everywhere.
+PlanBox reachOf(const Triangle& t) {
+  double largest = 0;
+  for (const VertexRecord& v : t) {
+    for (const double c : {v.X, v.Y, v.Z}) {
+      if (!(std::fabs(c) <= largestReached)) {
+        constexpr double nowhere = std::numeric_limits<double>::quiet_NaN();
+        return PlanBox{nowhere, nowhere, nowhere, nowhere};
+      }
+      largest = std::max(largest, std::fabs(c));
+    }
+  }
+  const auto [minX, maxX] = std::minmax({t[0].X, t[1].X, t[2].X});
+  const auto [minY, maxY] = std::minmax({t[0].Y, t[1].Y, t[2].Y});
+  const auto [minZ, maxZ] = std::minmax({t[0].Z, t[1].Z, t[2].Z});
+  const double margin = 1E-9 * ((maxX - minX) + (maxY - minY) + (maxZ - minZ)) + 1E-12 * largest + 1E-300;
+  return PlanBox{minX - margin, minY - margin, maxX + margin, maxY + margin};
+}
+
+// TriTriIntersect of a and b: 0, 1 (the segment in `segment`) or 2.
+std::int16_t meetInSpace(const Triangle& a, const Triangle& b, SpaceSegment& segment) {
+  return TriTriIntersect(a[0].X, a[0].Y, a[0].Z, a[1].X, a[1].Y, a[1].Z, a[2].X, a[2].Y, a[2].Z, b[0].X, b[0].Y,
+                         b[0].Z, b[1].X, b[1].Y, b[1].Z, b[2].X, b[2].Y, b[2].Z, segment.start.X, segment.start.Y,
+                         segment.start.Z, segment.end.X, segment.end.Y, segment.end.Z);
+}
+
+// ---- Pairs in plan ----
+
+Ring planRing(const Triangle& t) {
+  return Ring{PlanPoint{t[0].X, t[0].Y}, PlanPoint{t[1].X, t[1].Y}, PlanPoint{t[2].X, t[2].Y},
+              PlanPoint{t[0].X, t[0].Y}};
+}
+
+PlanBox planBoxOf(const Triangle& t) {
+  ExtentsRecord e;
+  InitExtents(e);
+  for (const VertexRecord& v : t) GrowExtents(e, v);
+  return PlanBox{e.Min.X, e.Min.Y, e.Max.X, e.Max.Y};
+}
+
+// A triangle as the plan clipping reads it: its corners, its plan ring (the corners and
+// the first again), its plan box, and the codes PointInPolygon gives points against the
+// ring.
+class PlanTriangle {
+ public:
+  explicit PlanTriangle(const Triangle& corners)
+      : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), classifier_(ring_, 4) {}
+  PlanTriangle(const PlanTriangle&) = delete;
+  PlanTriangle& operator=(const PlanTriangle&) = delete;
+
+  const Triangle& Corners() const { return corners_; }
+  const Ring& PlanRing() const { return ring_; }
+  const PlanBox& Box() const { return box_; }
+  void Classify(double x, double y, std::int16_t& code) const { classifier_.Classify(x, y, code); }
+
+ private:
+  Triangle corners_;
+  Ring ring_;
+  PlanBox box_;
+  RingClassifier classifier_;  // reads ring_
+};
+
+// The part of E1-E2 that lies along P-Q, on one line with it, running from E1's side;
+// none when they share no part.
+std::optional<PlanSegment> sharedPart(const PlanPoint& e1, const PlanPoint& e2, const PlanPoint& p,
+                                      const PlanPoint& q) {
+  const double dx = e2.X - e1.X;
+  const double dy = e2.Y - e1.Y;
+  const double length2 = dx * dx + dy * dy;
+  if (length2 == 0) return PlanSegment{e1, e1};
+  const double tp = ((p.X - e1.X) * dx + (p.Y - e1.Y) * dy) / length2;
+  const double tq = ((q.X - e1.X) * dx + (q.Y - e1.Y) * dy) / length2;
+  const bool pFirst = tp < tq;
+  const double low = pFirst ? tp : tq;
+  const double high = pFirst ? tq : tp;
+  if (high < 0 || low > 1) return std::nullopt;
+  return PlanSegment{low <= 0 ? e1 : (pFirst ? p : q), high >= 1 ? e2 : (pFirst ? q : p)};
+}
+
+// Clips sides to the plan ring of a triangle. The inside codes carry over from one side
+// to the next, since PointInPolygon leaves a code as it was where rounding leaves the
+// angle sum undecided.
+class SideClipper {
+ public:
+  std::optional<PlanSegment> Clip(const PlanPoint& e1, const PlanPoint& e2, const PlanTriangle& other) {
+    other.Classify(e1.X, e1.Y, code1_);
+    other.Classify(e2.X, e2.Y, code2_);
+    const Ring& ring = other.PlanRing();
+    const bool inside1 = code1_ > 1;
+    const bool inside2 = code2_ > 1;
+    if (inside1 && inside2) return PlanSegment{e1, e2};
+    if (inside1 || inside2) return fromInsideEnd(e1, e2, ring, inside1);
+    return throughTriangle(e1, e2, ring);
+  }
+
+ private:
+  // The crossing of E1-E2 with side k when they meet; a side along E1-E2 meets it in a
+  // shared part rather than a point.
+  struct Crossing {
+    bool meets = false;
+    bool along = false;
+    PlanPoint point;
+  };
+  static Crossing crossing(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring, std::size_t k) {
+    const PlanPoint& a = ring[k];
+    const PlanPoint& b = ring[k + 1];
+    Crossing c;
+    if (!SegmentsIntersect(e1.X, e1.Y, e2.X, e2.Y, a.X, a.Y, b.X, b.Y)) return c;
+    c.meets = true;
+    c.along = SegmentIntersection(e1.X, e1.Y, e2.X, e2.Y, a.X, a.Y, b.X, b.Y, c.point.X, c.point.Y) != 0;
+    return c;
+  }
+
+  // One end inside: the side runs from it to where it first meets a side of the ring.
+  static std::optional<PlanSegment> fromInsideEnd(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring,
+                                                  bool firstInside) {
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Crossing c = crossing(e1, e2, ring, k);
+      if (!c.meets) continue;
+      if (!c.along) return firstInside ? PlanSegment{e1, c.point} : PlanSegment{c.point, e2};
+      const std::optional<PlanSegment> shared = sharedPart(e1, e2, ring[k], ring[k + 1]);
+      if (firstInside) return PlanSegment{e1, shared ? shared->end : e1};
+      return PlanSegment{shared ? shared->start : e2, e2};
+    }
+    return std::nullopt;
+  }
+
+  // Both ends outside: the side runs between the first two sides of the ring it meets.
+  // A side of the ring on its line holds all that the triangle has of it.
+  static std::optional<PlanSegment> throughTriangle(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring) {
+    std::optional<PlanPoint> entry;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const Crossing c = crossing(e1, e2, ring, k);
+      if (!c.meets) continue;
+      if (c.along) return sharedPart(e1, e2, ring[k], ring[k + 1]);
+      if (!entry) {
+        entry = c.point;
+        continue;
+      }
+      return PlanSegment{*entry, c.point};
+    }
+    return std::nullopt;  // apart, or touching at one point
+  }
+
+  std::int16_t code1_ = 0;
+  std::int16_t code2_ = 0;
+};
+
+// The lines TriangleIntersectTriangle2D makes for triangle triIdx of `mesh` (a) and the
+// given triangle b, appended to `lines`; false when their plan boxes are apart.
+bool clipInPlan(const TriangleMesh& mesh, std::int32_t triIdx, const PlanTriangle& a, const PlanTriangle& b,
+                std::vector<SpaceSegment>& lines) {
+  if (!a.Box().Meets(b.Box())) return false;
+  SideClipper clipper;
+  const auto drape = [&](const std::optional<PlanSegment>& piece, const auto& elevation) {
+    if (!piece) return;
+    const auto at = [&](const PlanPoint& p) { return VertexRecord{p.X, p.Y, elevation(p.X, p.Y), 0}; };
+    lines.push_back(SpaceSegment{at(piece->start), at(piece->end)});
+  };
+  // The given triangle's sides lie on the surface's triangle, and the surface's sides on
+  // the given triangle.
+  const auto onSurface = [&](double x, double y) { return mesh.GetZ(triIdx, x, y); };
+  const Triangle& g = b.Corners();
+  const auto onGiven = [&](double x, double y) {
+    return PlaneZ(x, y, g[0].X, g[0].Y, g[0].Z, g[1].X, g[1].Y, g[1].Z, g[2].X, g[2].Y, g[2].Z);
+  };
+  for (std::size_t m = 0; m < 3; ++m) drape(clipper.Clip(b.PlanRing()[m], b.PlanRing()[m + 1], a), onSurface);
+  for (std::size_t m = 0; m < 3; ++m) drape(clipper.Clip(a.PlanRing()[m], a.PlanRing()[m + 1], b), onGiven);
+  return true;
+}
+
+}  // namespace
+
+bool TriangleMesh::TriangleIntersectTriangle(std::int32_t srcTriangleIndex, double x1, double y1, double z1,
+                                             double x2, double y2, double z2, double x3, double y3, double z3,
+                                             double& xInt1, double& yInt1, double& zInt1, double& xInt2,
+                                             double& yInt2, double& zInt2) const {
+  if (srcTriangleIndex < 1 || srcTriangleIndex > TriangleCount) return false;
+  const TriangleRecord& t = triangle(srcTriangleIndex);
+  const std::int16_t code =
+      TriTriIntersect(t.V1.X, t.V1.Y, t.V1.Z, t.V2.X, t.V2.Y, t.V2.Z, t.V3.X, t.V3.Y, t.V3.Z, x1, y1, z1, x2, y2, z2,
+                      x3, y3, z3, xInt1, yInt1, zInt1, xInt2, yInt2, zInt2);
+  return code == 1 || code == 2;
+}
+
+void TriangleMesh::Mesh_Intersects_Mesh(const std::shared_ptr<TriangleMesh>& CuttingMesh,
+                                        std::shared_ptr<Collection<PointList>>& RetConstraints) const {
+  const std::span<const TriangleRecord> mine = triangles();
+  if (mine.empty()) return;
+  const std::span<const TriangleRecord> theirs = needed(CuttingMesh).triangles();
+  if (theirs.empty()) return;
+
+  // Only pairs whose reaches meet can meet in a segment; the others are not computed.
+  std::vector<PlanBox> reaches;
+  reaches.reserve(theirs.size());
+  for (const TriangleRecord& t : theirs) reaches.push_back(reachOf(cornersOf(t)));
+  const PlanBoxGrid grid(reaches);
+
+  auto lines = std::make_shared<Collection<PointList>>();
+  std::vector<std::int32_t> candidates;
+  for (const TriangleRecord& record : mine) {
+    const Triangle a = cornersOf(record);
+    grid.Meeting(reachOf(a), candidates);
+    for (const std::int32_t i : candidates) {
+      SpaceSegment segment;
+      if (meetInSpace(a, cornersOf(theirs[static_cast<std::size_t>(i) - 1]), segment) == 1) {
+        lines->Add(resultLine(segment.start, segment.end));
+      }
+    }
+  }
+  if (lines->Count() > 0) RetConstraints = lines;
+}
+
+void TriangleMesh::TriangleIntersectTriangle2D(std::int32_t TriIdx, double x1, double y1, double z1, double x2,
+                                               double y2, double z2, double x3, double y3, double z3,
+                                               std::shared_ptr<Collection<PointList>>& RetPlist) const {
+  if (TriIdx < 1 || TriIdx > TriangleCount) return;
+  const PlanTriangle mine(cornersOf(triangle(TriIdx)));
+  const PlanTriangle given(givenTriangle(x1, y1, z1, x2, y2, z2, x3, y3, z3));
+  std::vector<SpaceSegment> pieces;
+  if (!clipInPlan(*this, TriIdx, mine, given, pieces)) return;
+  auto lines = std::make_shared<Collection<PointList>>();
+  for (const SpaceSegment& piece : pieces) lines->Add(resultLine(piece.start, piece.end));
+  RetPlist = lines;
+}
+
+void TriangleMesh::Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
+                                           std::shared_ptr<Collection<PointList>>& RetLines) const {
+  auto lines = std::make_shared<Collection<PointList>>();
+  const std::span<const TriangleRecord> mine = triangles();
+  const std::span<const TriangleRecord> theirs =
+      mine.empty() ? std::span<const TriangleRecord>() : needed(CuttingMesh).triangles();
+  if (!theirs.empty()) {
+    // Pairs whose plan boxes are apart give nothing; the others are visited in order.
+    std::vector<PlanBox> boxes;
+    boxes.reserve(theirs.size());
+    for (const TriangleRecord& t : theirs) boxes.push_back(planBoxOf(cornersOf(t)));
+    const PlanBoxGrid grid(boxes);
+
+    OverlayLineList candidates;
+    std::vector<std::int32_t> meeting;
+    std::vector<SpaceSegment> pieces;
+    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(mine.size()); ++i) {
+      const PlanTriangle a(cornersOf(mine[static_cast<std::size_t>(i) - 1]));
+      grid.Meeting(a.Box(), meeting);
+      for (const std::int32_t j : meeting) {
+        const PlanTriangle b(cornersOf(theirs[static_cast<std::size_t>(j) - 1]));
+        pieces.clear();
+        clipInPlan(*this, i, a, b, pieces);
+        for (const SpaceSegment& piece : pieces) {
+          if (SamePoint3D(piece.start, piece.end)) continue;
+          if (candidates.Add(piece.start, piece.end)) lines->Add(resultLine(piece.start, piece.end));
+        }
+      }
+    }
+  }
+  RetLines = lines;
+}
+
+}  // namespace qorven

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "surface/geometry/types.h"
+
+namespace qorven {
+
+// The working list of the plan overlay of two surfaces: the candidate lines in the
+// order they are found, each kept or dropped as a repeat.
+//
+// Lines a and b join the same points when a's start and b's start, and a's end and b's
+// end, are the same point in plan by SamePoint2D (each difference at most 0.001), or a's
+// end and b's start, and a's start and b's end, are. The list is thinned as by a pass
+// that takes each line a in order, kept or dropped, and drops the first later line not
+// yet dropped that joins the same points as a. So a line is dropped exactly when, as it
+// arrives, some earlier line joins the same points and has dropped none yet: the first
+// such line drops it. Answered on arrival from a hash of plan cells, without comparing
+// every pair.
+class OverlayLineList {
+ public:
+  // Appends the next candidate; returns whether it is kept.
+  bool Add(const VertexRecord& start, const VertexRecord& end);
+
+ private:
+  struct Line {
+    PlanPoint start;
+    PlanPoint end;
+    bool dropsNext = true;  // has dropped no later line yet
+  };
+  // An entry of a cell's chain: one end of one line.
+  struct Node {
+    std::int32_t line = 0;
+    std::int32_t next = -1;  // the node entered in the cell before it; -1 ends the chain
+  };
+  struct Slot {
+    std::int64_t column = 0;
+    std::int64_t row = 0;
+    std::int32_t head = -1;  // -1: free slot
+  };
+
+  bool joinSamePoints(const Line& a, const Line& b) const;
+  // The earliest line that would drop `line` (the last one of lines_), or -1.
+  std::int32_t dropper(const Line& line) const;
+  void enter(const PlanPoint& p, std::int32_t line);
+  std::size_t slotIndex(std::int64_t column, std::int64_t row) const;
+  void growSlots();
+
+  std::vector<Line> lines_;
+  std::vector<Node> nodes_;
+  std::vector<Slot> slots_;  // open addressing, linear probing; size a power of two
+  std::size_t usedSlots_ = 0;
+};
+
+}  // namespace qorven

@@ -1,0 +1,503 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "surface/geometry/automation_error.h"
+#include "surface/geometry/host_services.h"
+#include "surface/geometry/status.h"
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/tests/overlay_surfaces.h"
+#include "surface/triangulation/triangulator.h"
+#include "tests/support/mesh_checks.h"
+
+namespace qorven {
+namespace {
+
+using test::LineEnds;
+using test::LinesOf;
+using Lines = std::shared_ptr<Collection<PointList>>;
+using Surface = std::shared_ptr<TriangleMesh>;
+
+double plane(double x, double y) { return 50 + 0.3 * x - 0.2 * y; }
+double raisedPlane(double x, double y) { return plane(x, y) + 1; }
+double flat(double, double) { return 0; }
+double hill(double x, double y) { return 10 + 0.3 * x - 0.2 * y + std::sin(x / 3) * std::cos(y / 4); }
+double valley(double x, double y) { return 10.5 - 0.1 * x + 0.1 * y - std::cos(x / 2) * std::sin(y / 5); }
+
+double planArea(const TriangleMesh& mesh) {
+  double area = 0, perimeter = 0, volume = 0;
+  for (std::int32_t i = 1; i <= mesh.TriangleCount; ++i) mesh.TriangleInfo(i, area, perimeter, volume);
+  return area;
+}
+
+// The outputs of one call, starting from values that no call makes.
+struct Outputs {
+  Surface m1 = std::make_shared<TriangleMesh>();
+  Surface m2 = std::make_shared<TriangleMesh>();
+  Lines constraints = std::make_shared<Collection<PointList>>();
+  double cut = 5;
+  double fill = 7;
+};
+
+void cutAndFill(const Surface& mine, const Surface& input, Outputs& out, double baseElevation = 0) {
+  mine->CutAndFillVolumes(input, baseElevation, out.m1, out.m2, out.constraints, out.cut, out.fill);
+}
+
+// Answers every message box with OK and records it.
+class RecordingHost : public HostServices {
+ public:
+  MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override {
+    messages.push_back(text);
+    styles.push_back(style);
+    titles.push_back(title);
+    return vbOK;
+  }
+  std::vector<std::string> messages;
+  std::vector<int> styles;
+  std::vector<std::string> titles;
+};
+
+// Listens to the phases with a fresh ActiveStatus and a recording host.
+class CutAndFillVolumes : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetHostServices(&host_);
+    status_ = std::make_shared<Status>();
+    status_->OnStatusPhase([this](std::string& code) {
+      phases_.push_back(code);
+      if (code == disableAt_) status_->Enabled = false;
+    });
+    status_->Listen();
+  }
+  void TearDown() override {
+    std::make_shared<Status>()->Listen();
+    SetHostServices(nullptr);
+    CancelRequested = false;
+  }
+
+  RecordingHost host_;
+  std::shared_ptr<Status> status_;
+  std::vector<std::string> phases_;
+  std::string disableAt_;  // a phase whose handler turns Enabled off
+};
+
+const std::vector<std::string> allPhases = {"OPTIMIZING_MESHES",       "MESH_INTERSECTIONS", "CAF_STEP1",
+                                            "CAF_STEP2",               "CAF_STEP3",          "CAF_TRIANGULATING_STEP1",
+                                            "CAF_STEP4",               "CAF_TRIANGULATING_STEP2",
+                                            "CAF_CALC_VOLUME",         "IDLE"};
+
+// ---- Volumes ----
+
+Surface anticlockwise(const Surface& surface) {
+  for (std::int32_t i = 1; i <= surface->TriangleCount; ++i) surface->InvertTriangleOrientation(i);
+  return surface;
+}
+
+struct RaisedCase {
+  std::string name;
+  std::function<Surface()> lower;  // the plane
+  std::function<Surface()> upper;  // the plane raised by 1
+};
+
+class RaisedPlane : public CutAndFillVolumes, public testing::WithParamInterface<RaisedCase> {};
+
+// Over the 10 x 10 square both cover, the upper surface lies 1 above the lower: 100 of
+// fill when the upper one is this surface, 100 of cut when it is the input.
+TEST_P(RaisedPlane, GivesOneHundredOnOneSideOnly) {
+  const Surface lower = GetParam().lower();
+  const Surface upper = GetParam().upper();
+  Outputs above;
+  cutAndFill(upper, lower, above);
+  EXPECT_EQ(above.cut, 5);
+  EXPECT_NEAR(above.fill, 7 + 100, 1e-9);
+  Outputs below;
+  cutAndFill(lower, upper, below);
+  EXPECT_NEAR(below.cut, 5 + 100, 1e-9);
+  EXPECT_EQ(below.fill, 7);
+  for (const Outputs* out : {&above, &below}) {
+    EXPECT_TRUE(test::AllClockwise(*out->m1));
+    EXPECT_TRUE(test::NoOverlaps(*out->m1));
+    EXPECT_NEAR(out->m1->Volume(0) - out->m2->Volume(0), out == &above ? 100 : -100, 1e-9);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, RaisedPlane,
+    testing::Values(RaisedCase{"same_points", [] { return test::GridSurface(6, 6, 0, 0, 2, plane); },
+                               [] { return test::GridSurface(6, 6, 0, 0, 2, raisedPlane); }},
+                    RaisedCase{"other_triangulations", [] { return test::GridSurface(6, 6, 0, 0, 2, plane, 0.6, 1); },
+                               [] { return test::RandomSurface(40, 2, 10, 0, 0, raisedPlane); }},
+                    RaisedCase{"one_inside_the_other", [] { return test::GridSurface(8, 8, -2, -2, 2, plane, 0.5, 3); },
+                               [] { return test::GridSurface(6, 6, 0, 0, 2, raisedPlane, 0.6, 4); }},
+                    RaisedCase{"anticlockwise_triangles",
+                               [] { return anticlockwise(test::GridSurface(6, 6, 0, 0, 2, plane, 0.6, 7)); },
+                               [] { return anticlockwise(test::GridSurface(6, 6, 0, 0, 2, raisedPlane, 0.6, 8)); }},
+                    // The outlines share three sides, at the two surfaces' own elevations.
+                    RaisedCase{"sharing_part_of_the_outline",
+                               [] { return test::GridSurface(8, 6, 0, 0, 2, plane, 0.5, 5); },
+                               [] { return test::GridSurface(6, 6, 0, 0, 2, raisedPlane, 0.6, 6); }}),
+    [](const testing::TestParamInfo<RaisedCase>& p) { return p.param.name; });
+
+TEST_F(CutAndFillVolumes, SurfacesCrossingSplitTheVolumeBetweenCutAndFill) {
+  // z = x - 5 against z = 0, with grid lines on x = 5: 125 above and 125 below.
+  const Surface tilted = test::GridSurface(5, 5, 0, 0, 2.5, [](double x, double) { return x - 5; });
+  const Surface level = test::GridSurface(5, 5, 0, 0, 2.5, flat);
+  Outputs out;
+  cutAndFill(tilted, level, out);
+  EXPECT_NEAR(out.fill, 7 + 125, 1e-9);
+  EXPECT_NEAR(out.cut, 5 + 125, 1e-9);
+}
+
+TEST_F(CutAndFillVolumes, IdenticalSurfacesAddNothingWhateverTheBaseElevation) {
+  const Surface one = test::RandomSurface(60, 5, 10, 0, 0, hill);
+  Outputs first;
+  cutAndFill(one, one->Clone(), first);
+  EXPECT_EQ(first.cut, 5);
+  EXPECT_EQ(first.fill, 7);
+  Outputs other;
+  cutAndFill(one, one->Clone(), other, 123.5);
+  EXPECT_EQ(other.cut, 5);
+  EXPECT_EQ(other.fill, 7);
+  EXPECT_TRUE(test::SameMesh(*first.m1, *other.m1));
+  EXPECT_TRUE(test::SameMesh(*first.m2, *other.m2));
+  EXPECT_EQ(LinesOf(*first.constraints), LinesOf(*other.constraints));
+}
+
+// ---- Points within 0.001 of each other in plan ----
+
+// A 10 x 10 square of four triangles around its centre, the last one taking its centre
+// corner (5 + dx, 5 + dy) one metre higher: a second point when it stays apart in space.
+Surface fan(double dx, double dy) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  const double c[][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (int k = 0; k < 4; ++k) {
+    const double* a = c[k];
+    const double* b = c[(k + 1) % 4];
+    const double cx = k == 3 ? 5 + dx : 5;
+    const double cy = k == 3 ? 5 + dy : 5;
+    mesh->AddTriangle(a[0], a[1], a[2], 0, b[0], b[1], b[2], 0, cx, cy, k == 3 ? 2.0 : 1.0, 0);
+  }
+  mesh->Reindex();
+  return mesh;
+}
+
+struct DuplicateCase {
+  std::string name;
+  double firstDx, firstDy;
+  double secondDx, secondDy;
+  std::string message;  // empty: no refusal
+};
+
+class DuplicatePoints : public CutAndFillVolumes, public testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicatePoints, RefuseWithAMessageAndNothingElse) {
+  const DuplicateCase& c = GetParam();
+  Outputs out;
+  const Outputs passed = out;
+  cutAndFill(fan(c.firstDx, c.firstDy), fan(c.secondDx, c.secondDy), out);
+  if (c.message.empty()) {
+    EXPECT_TRUE(host_.messages.empty());
+    EXPECT_EQ(phases_, allPhases);
+    return;
+  }
+  EXPECT_EQ(host_.messages, std::vector<std::string>{c.message});
+  EXPECT_EQ(host_.styles, std::vector<int>{vbOKOnly});
+  EXPECT_EQ(host_.titles, std::vector<std::string>{""});
+  EXPECT_TRUE(phases_.empty());
+  EXPECT_EQ(out.m1, passed.m1);
+  EXPECT_EQ(out.m2, passed.m2);
+  EXPECT_EQ(out.constraints, passed.constraints);
+  EXPECT_EQ(out.cut, passed.cut);
+  EXPECT_EQ(out.fill, passed.fill);
+  EXPECT_TRUE(status_->Enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DuplicatePoints,
+    testing::Values(DuplicateCase{"in_this_surface", 0.0005, 0.0005, 0.5, 0.5,
+                                  "Punti doppi sulla 1\u00B0 mesh, impossibile continuare"},
+                    DuplicateCase{"in_the_input", 0.5, 0.5, 0.0005, 0.0005,
+                                  "Punti doppi sulla 2\u00B0 mesh, impossibile continuare"},
+                    DuplicateCase{"in_both", 0.0005, 0.0005, -0.0005, 0.0009,
+                                  "Punti doppi sulla 1\u00B0 mesh, impossibile continuare"},
+                    DuplicateCase{"apart_in_x_by_0_002", 0.002, 0.0005, 0.5, 0.5, ""}),
+    [](const testing::TestParamInfo<DuplicateCase>& p) { return p.param.name; });
+
+// ---- Phases and Enabled ----
+
+TEST_F(CutAndFillVolumes, PhasesInOrderAndEnabledAsOnEntry) {
+  const Surface one = test::GridSurface(4, 4, 0, 0, 2, hill);
+  const Surface two = test::GridSurface(4, 4, 1, 1, 2, valley);
+  phases_.clear();
+  Outputs out;
+  cutAndFill(one, two, out);
+  EXPECT_EQ(phases_, allPhases);
+  EXPECT_TRUE(status_->Enabled);
+
+  phases_.clear();
+  status_->Enabled = false;
+  cutAndFill(one, two, out);
+  EXPECT_TRUE(phases_.empty());
+  EXPECT_FALSE(status_->Enabled);
+
+  // A handler that turns Enabled off silences the phases until the next nested step
+  // restores the value read on entry; so does the end.
+  phases_.clear();
+  status_->Enabled = true;
+  disableAt_ = "MESH_INTERSECTIONS";
+  cutAndFill(one, two, out);
+  EXPECT_EQ(phases_, (std::vector<std::string>{"OPTIMIZING_MESHES", "MESH_INTERSECTIONS", "CAF_STEP4",
+                                               "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"}));
+  EXPECT_TRUE(status_->Enabled);
+}
+
+struct FailureCase {
+  std::string name;
+  std::function<Surface()> input;
+  bool cancelPending;             // a cancel left over from earlier work
+  std::int32_t number;            // the error raised
+  bool phasesSent;
+};
+
+class Failures : public CutAndFillVolumes, public testing::WithParamInterface<FailureCase> {};
+
+// Every failure leaves the outputs and ActiveStatus's Enabled as they were, even when a
+// handler turned it off on the way.
+TEST_P(Failures, RaiseAndLeaveTheOutputsAndEnabledAsTheyWere) {
+  const FailureCase& c = GetParam();
+  const Surface mine = test::GridSurface(4, 4, 0, 0, 2, hill);
+  for (const bool enabled : {true, false}) {
+    const Surface input = c.input();
+    status_->Enabled = enabled;
+    phases_.clear();
+    disableAt_ = "OPTIMIZING_MESHES";
+    CancelRequested = c.cancelPending;
+    Outputs out;
+    const Outputs passed = out;
+    try {
+      cutAndFill(mine, input, out);
+      ADD_FAILURE() << "no error raised";
+    } catch (const AutomationError& e) {
+      EXPECT_EQ(e.Number(), c.number);
+    }
+    EXPECT_EQ(status_->Enabled, enabled);
+    EXPECT_EQ(!phases_.empty(), c.phasesSent && enabled);
+    EXPECT_EQ(out.m1, passed.m1);
+    EXPECT_EQ(out.m2, passed.m2);
+    EXPECT_EQ(out.constraints, passed.constraints);
+    EXPECT_EQ(out.cut, passed.cut);
+    EXPECT_EQ(out.fill, passed.fill);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failures,
+    testing::Values(FailureCase{"no_input", [] { return Surface(); }, false, errObjectNotSet, false},
+                    FailureCase{"outlines_apart", [] { return test::GridSurface(4, 4, 20, 20, 2, valley); }, false,
+                                errObjectNotSet, true},
+                    FailureCase{"a_triangulation_cancelled", [] { return test::GridSurface(4, 4, 0, 0, 2, valley); },
+                                true, errObjectNotSet, true}),
+    [](const testing::TestParamInfo<FailureCase>& p) { return p.param.name; });
+
+// ---- Common outline ----
+
+TEST(OptimizeMeshes, OutlinesOfTheSameVerticesStayAsTheyAre) {
+  Surface m1 = test::GridSurface(4, 4, 0, 0, 2, hill);
+  Surface m2 = test::GridSurface(4, 4, 0, 0, 2, valley, 0.5);
+  const Surface before1 = m1, before2 = m2;
+  Triangulator().OptimizeMeshes(m1, m2);
+  EXPECT_EQ(m1, before1);
+  EXPECT_EQ(m2, before2);
+}
+
+// Corners of the square 0..10 and a few points inside, or with a wedge beyond its east
+// side: an outline of five vertices that holds the square's four.
+Surface square(bool withWedge) {
+  PointList points;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}, {4.0, 3.0}, {6.5, 7.0},
+                             {2.0, 8.0}}) {
+    points.AddVertex(x, y, hill(x, y));
+  }
+  if (withWedge) {
+    for (const auto& [x, y] : {std::pair{15.0, 5.0}, {12.0, 4.0}, {13.0, 6.5}}) points.AddVertex(x, y, valley(x, y));
+  }
+  return test::SurfaceOf(points);
+}
+
+TEST(OptimizeMeshes, OnlyTheFirstOutlineIsLookedUpInTheSecond) {
+  const Surface inner = square(false);
+  const Surface wider = square(true);
+  Surface m1 = inner, m2 = wider;
+  Triangulator().OptimizeMeshes(m1, m2);
+  EXPECT_EQ(m1, inner);
+  EXPECT_EQ(m2, wider);
+  Surface n1 = wider, n2 = inner;
+  Triangulator().OptimizeMeshes(n1, n2);
+  ASSERT_TRUE(n1 && n2);
+  EXPECT_NE(n1, wider);
+  EXPECT_NE(n2, inner);
+  EXPECT_NEAR(planArea(*n1), 100, 1e-9);
+  EXPECT_NEAR(planArea(*n2), 100, 1e-9);
+}
+
+TEST(OptimizeMeshes, AnOutlineInsideTheOtherClipsBoth) {
+  const Surface inner = test::GridSurface(3, 3, 2, 2, 3, hill);  // 2..8, sharing no vertex
+  const Surface outer = test::RandomSurface(40, 6, 10, 0, 0, valley);
+  Surface m1 = inner, m2 = outer;
+  Triangulator().OptimizeMeshes(m1, m2);
+  ASSERT_TRUE(m1 && m2);
+  EXPECT_NE(m1, inner);
+  EXPECT_NE(m2, outer);
+  EXPECT_NEAR(planArea(*m1), 36, 1e-9);
+  EXPECT_NEAR(planArea(*m2), 36, 1e-9);
+  // The new m2 holds the inner outline's vertices at its own elevations, and nothing
+  // outside the outline.
+  for (const double x : {2.0, 5.0, 8.0}) {
+    for (const double y : {2.0, 8.0}) {
+      bool found = false;
+      for (std::int32_t i = 1; i <= m2->PointCount; ++i) {
+        double px = 0, py = 0, pz = 0;
+        m2->GetPoint(i, px, py, pz);
+        if (px != x || py != y) continue;
+        found = true;
+        EXPECT_EQ(pz, outer->InterpolateZ(x, y));
+      }
+      EXPECT_TRUE(found) << x << " " << y;
+    }
+  }
+  for (std::int32_t i = 1; i <= m2->PointCount; ++i) {
+    double px = 0, py = 0, pz = 0;
+    m2->GetPoint(i, px, py, pz);
+    EXPECT_TRUE(px >= 2 && px <= 8 && py >= 2 && py <= 8) << px << " " << py;
+  }
+}
+
+TEST(OptimizeMeshes, OutlinesApartOrMissing) {
+  Surface m1 = test::GridSurface(3, 3, 0, 0, 1, hill);
+  Surface m2 = test::GridSurface(3, 3, 5, 5, 1, hill);
+  const Surface before1 = m1, before2 = m2;
+  EXPECT_THROW(Triangulator().OptimizeMeshes(m1, m2), AutomationError);
+  EXPECT_EQ(m1, before1);
+  EXPECT_EQ(m2, before2);
+  Surface none;
+  Surface empty = std::make_shared<TriangleMesh>();
+  EXPECT_THROW(Triangulator().OptimizeMeshes(m1, none), AutomationError);
+  EXPECT_THROW(Triangulator().OptimizeMeshes(empty, m2), AutomationError);
+}
+
+// ---- Against the operation done step by step on point lists ----
+
+// Every step as list operations that scan: FindPoint, RemovePoint, AddVertex.
+void cutAndFillBySteps(TriangleMesh& mine, TriangleMesh& input, Outputs& out) {
+  Surface c1 = mine.Clone();
+  Surface c2 = input.Clone();
+  Triangulator().OptimizeMeshes(c1, c2);
+  if (!c1 || !c2) return ADD_FAILURE() << "no common outline";
+  Lines lines;
+  c1->Mesh_Intersects_Mesh_2D(c2, lines);
+  const auto s1 = c1->GetPointList();
+  const auto s2 = c2->GetPointList();
+  std::int32_t m = s2->count;
+  const auto eachEnd = [&](auto visit) {
+    for (const LineEnds& line : LinesOf(*lines)) {
+      visit(line.start.X, line.start.Y);
+      visit(line.end.X, line.end.Y);
+    }
+  };
+  eachEnd([&](double x, double y) {
+    if (s1->FindPoint(x, y, 0.001, 0) != 0) return;
+    const double z = c1->InterpolateZ(x, y, 1E+30);
+    if (z != 1E+30) s1->AddVertex(x, y, z, 0);
+  });
+  for (std::int32_t i = 1; i <= s1->count;) {
+    double x, y, z;
+    s1->GetPoint(i, x, y, z);
+    if (s2->FindPoint(x, y, 0.001, 0) != 0) {
+      ++i;
+    } else if (c2->TriangleAt(x, y) != 0) {
+      s2->AddVertex(x, y, c2->InterpolateZ(x, y, 0), 0);
+      ++i;
+    } else {
+      s1->RemovePoint(i);
+    }
+  }
+  for (std::int32_t i = 1; i <= m;) {
+    double x, y, z;
+    s2->GetPoint(i, x, y, z);
+    if (s1->FindPoint(x, y, 0.001, 0) != 0) {
+      ++i;
+    } else if (c1->TriangleAt(x, y) != 0) {
+      s1->AddVertex(x, y, c1->InterpolateZ(x, y, 0), 0);
+      ++i;
+    } else {
+      s2->RemovePoint(i);
+      --m;
+    }
+  }
+  Triangulator first;
+  first.Initialise(*s1, lines);
+  const Surface r1 = first.GetTriangleMesh(1000);
+  eachEnd([&](double x, double y) {
+    if (s2->FindPoint(x, y, 0.001, 0) == 0) s2->AddVertex(x, y, c2->InterpolateZ(x, y, 0), 0);
+  });
+  Triangulator second;
+  second.Initialise(*s2, lines);
+  const Surface r2 = second.GetTriangleMesh(1000);
+  if (!r1 || !r2) return ADD_FAILURE() << "no surface";
+  for (std::int32_t i = 1; i <= r1->TriangleCount; ++i) {
+    double xc = 0, yc = 0, r = 0;
+    r1->GetBestFitInscribedCircle(i, xc, yc, r);
+    const std::int32_t j = r2->TriangleAt(xc, yc);
+    if (j == 0) continue;
+    double a = 0, p = 0, u = 0, a2 = 0, p2 = 0, w = 0;
+    r1->TriangleInfo(i, a, p, u, 0);
+    r2->TriangleInfo(j, a2, p2, w, 0);
+    if (u > w) out.fill = out.fill + (u - w);
+    if (u < w) out.cut = out.cut + (w - u);
+  }
+  out.m1 = r1;
+  out.m2 = r2;
+  out.constraints = lines;
+}
+
+struct StepsCase {
+  std::string name;
+  std::function<Surface()> mine;
+  std::function<Surface()> input;
+};
+
+class MatchesTheSteps : public testing::TestWithParam<StepsCase> {};
+
+TEST_P(MatchesTheSteps, ToTheBit) {
+  const Surface mine = GetParam().mine();
+  const Surface input = GetParam().input();
+  Outputs expected;
+  cutAndFillBySteps(*mine, *input, expected);
+  Outputs found;
+  cutAndFill(mine, input, found);
+  EXPECT_EQ(found.cut, expected.cut);
+  EXPECT_EQ(found.fill, expected.fill);
+  EXPECT_TRUE(test::SameMesh(*expected.m1, *found.m1));
+  EXPECT_TRUE(test::SameMesh(*expected.m2, *found.m2));
+  EXPECT_EQ(LinesOf(*found.constraints), LinesOf(*expected.constraints));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, MatchesTheSteps,
+    testing::Values(StepsCase{"random_overlapping", [] { return test::RandomSurface(80, 1, 20, 0, 0, hill); },
+                              [] { return test::RandomSurface(80, 2, 20, 6, 4, valley); }},
+                    StepsCase{"input_past_a_shared_outline", [] { return square(false); }, [] { return square(true); }},
+                    StepsCase{"this_past_a_shared_outline", [] { return square(true); }, [] { return square(false); }},
+                    StepsCase{"near_coincident_points", [] { return test::GridSurface(6, 6, 0, 0, 2, hill, 0.0004); },
+                              [] { return test::GridSurface(6, 6, 0.0006, -0.0006, 2, valley, 0.0004, 2); }},
+                    StepsCase{"survey_coordinates",
+                              [] { return test::RandomSurface(60, 5, 40, 4.5E+6, 5.1E+6, hill); },
+                              [] { return test::RandomSurface(60, 6, 40, 4.5E+6 + 7, 5.1E+6 + 3, valley); }}),
+    [](const testing::TestParamInfo<StepsCase>& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace qorven
