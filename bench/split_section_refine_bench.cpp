@@ -7,48 +7,18 @@
 #include <map>
 #include <memory>
 
+#include "bench/grid_surface.h"
 #include "surface/geometry/point_list.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
 namespace {
 
-// A surface of columns x rows unit cells, its inner vertices moved by up to 0.3, each cell
-// split into two triangles along alternating diagonals, on rolling ground of about 40 m
-// of relief, indexed.
+// A grid surface of columns x rows cells on rolling ground of about 40 m of relief.
 std::shared_ptr<TriangleMesh> rollingGround(int columns, int rows) {
-  auto m = std::make_shared<TriangleMesh>();
-  std::uint32_t state = 1;
-  const auto shift = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return (static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.6;
-  };
-  for (int i = 0; i <= columns; ++i) {
-    for (int j = 0; j <= rows; ++j) {
-      const bool inner = i > 0 && j > 0 && i < columns && j < rows;
-      const double x = i + (inner ? shift() : 0);
-      const double y = j + (inner ? shift() : 0);
-      m->AddPoint(x, y, 100 + 10 * std::sin(x / 37) + 10 * std::cos(y / 53) + 0.01 * x);
-    }
-  }
-  const auto index = [rows](int i, int j) { return i * (rows + 1) + j + 1; };
-  const auto add = [&m](int a, int b, int c) {
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) m->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
-    m->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
-  };
-  for (int i = 0; i < columns; ++i) {
-    for (int j = 0; j < rows; ++j) {
-      if ((i + j) % 2 == 0) {
-        add(index(i, j), index(i + 1, j), index(i + 1, j + 1));
-        add(index(i, j), index(i + 1, j + 1), index(i, j + 1));
-      } else {
-        add(index(i, j), index(i + 1, j), index(i, j + 1));
-        add(index(i + 1, j), index(i + 1, j + 1), index(i, j + 1));
-      }
-    }
-  }
-  return m;
+  return bench::GridSurface(columns, rows, 0, 0, 0.3, 1, [](double x, double y, int, int) {
+    return 100 + 10 * std::sin(x / 37) + 10 * std::cos(y / 53) + 0.01 * x;
+  });
 }
 
 // The surface of state.range(0) thousand triangles, built once.

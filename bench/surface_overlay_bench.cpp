@@ -9,44 +9,18 @@
 #include <memory>
 #include <random>
 
+#include "bench/grid_surface.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
 namespace {
 
-// A surface of cells x cells squares of side 1 from (x0, y0), its inner vertices moved
-// by up to 0.3 (seeded), each square split into two triangles along alternating
-// diagonals, indexed; z = 100 + 0.05 x + 0.02 y plus a ripple, plus `raise`.
+// A grid surface of cells x cells squares from (x0, y0) on a rippled slope raised by
+// `raise`.
 std::shared_ptr<TriangleMesh> surface(int cells, double x0, double y0, std::uint32_t seed, double raise) {
-  auto m = std::make_shared<TriangleMesh>();
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> shift(-0.3, 0.3);
-  for (int i = 0; i <= cells; ++i) {
-    for (int j = 0; j <= cells; ++j) {
-      const bool inner = i > 0 && j > 0 && i < cells && j < cells;
-      const double x = x0 + i + (inner ? shift(random) : 0);
-      const double y = y0 + j + (inner ? shift(random) : 0);
-      m->AddPoint(x, y, raise + 100 + 0.05 * x + 0.02 * y + std::sin(x / 7) * std::cos(y / 11));
-    }
-  }
-  const auto index = [cells](int i, int j) { return i * (cells + 1) + j + 1; };
-  const auto add = [&m](int a, int b, int c) {
-    double p[3][3];
-    for (int k = 0; k < 3; ++k) m->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
-    m->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
-  };
-  for (int i = 0; i < cells; ++i) {
-    for (int j = 0; j < cells; ++j) {
-      if ((i + j) % 2 == 0) {
-        add(index(i, j), index(i + 1, j), index(i + 1, j + 1));
-        add(index(i, j), index(i + 1, j + 1), index(i, j + 1));
-      } else {
-        add(index(i, j), index(i + 1, j), index(i, j + 1));
-        add(index(i + 1, j), index(i + 1, j + 1), index(i, j + 1));
-      }
-    }
-  }
-  return m;
+  return bench::GridSurface(cells, cells, x0, y0, 0.3, seed, [raise](double x, double y, int, int) {
+    return raise + 100 + 0.05 * x + 0.02 * y + std::sin(x / 7) * std::cos(y / 11);
+  });
 }
 
 // The pair of surfaces for a size: the second shifted by a fraction of a cell and raised,

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/grid_surface.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -16,41 +17,12 @@ namespace {
 constexpr int columns = 1000;
 constexpr int rows = 500;  // 2 x 1000 x 500 = 1 000 000 triangles
 
-// A surface of columns x rows unit cells, its inner vertices moved by up to 0.3 so that
-// no side runs along an axis, each cell split into two triangles along alternating
-// diagonals, indexed.
+// A grid surface of a million triangles.
 const std::shared_ptr<TriangleMesh>& millionTriangles() {
-  static const std::shared_ptr<TriangleMesh> mesh = [] {
-    auto m = std::make_shared<TriangleMesh>();
-    std::mt19937 random(1);
-    std::uniform_real_distribution<double> shift(-0.3, 0.3);
-    for (int i = 0; i <= columns; ++i) {
-      for (int j = 0; j <= rows; ++j) {
-        const bool inner = i > 0 && j > 0 && i < columns && j < rows;
-        const double x = i + (inner ? shift(random) : 0);
-        const double y = j + (inner ? shift(random) : 0);
-        m->AddPoint(x, y, 0.05 * x + 0.02 * y + (i * 7 + j * 3) % 5);
-      }
-    }
-    const auto index = [](int i, int j) { return i * (rows + 1) + j + 1; };
-    const auto add = [&m](int a, int b, int c) {
-      double p[3][3];
-      for (int k = 0; k < 3; ++k) m->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
-      m->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
-    };
-    for (int i = 0; i < columns; ++i) {
-      for (int j = 0; j < rows; ++j) {
-        if ((i + j) % 2 == 0) {
-          add(index(i, j), index(i + 1, j), index(i + 1, j + 1));
-          add(index(i, j), index(i + 1, j + 1), index(i, j + 1));
-        } else {
-          add(index(i, j), index(i + 1, j), index(i, j + 1));
-          add(index(i + 1, j), index(i + 1, j + 1), index(i, j + 1));
-        }
-      }
-    }
-    return m;
-  }();
+  static const std::shared_ptr<TriangleMesh> mesh =
+      bench::GridSurface(columns, rows, 0, 0, 0.3, 1, [](double x, double y, int i, int j) {
+        return 0.05 * x + 0.02 * y + (i * 7 + j * 3) % 5;
+      });
   return mesh;
 }
 
