@@ -9,15 +9,6 @@ namespace qorven {
 
 namespace {
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices(static_cast<std::size_t>(std::max(list.count, 0)));
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord& v = vertices[static_cast<std::size_t>(i - 1)];
-    list.GetPoint(i, v.X, v.Y, v.Z);
-  }
-  return vertices;
-}
-
 // For each vertex in order, the first point within 0.001 (found through the finder,
 // as FindPoint would) is removed unless keepsPoint(its elevation).
 // Returns whether any was removed.
@@ -40,7 +31,7 @@ bool removeCoincident(PointList& points, PointFinder& finder, const std::vector<
 }  // namespace
 
 void RemovePointsOnBoundary(PointList& points, const PointList& boundary) {
-  const std::vector<VertexRecord> vertices = verticesOf(boundary);
+  const std::vector<VertexRecord> vertices = VerticesOf(boundary);
   PointFinder finder(points, vertices, 0);
   removeCoincident(points, finder, vertices, [](double) { return false; });
   points.UpdateBounds();
@@ -50,7 +41,7 @@ void RemovePointsWithoutElevation(PointList& points, const Collection<PointList>
   std::vector<std::vector<VertexRecord>> members;
   std::vector<VertexRecord> all;
   for (const auto& constraint : constraints) {
-    members.push_back(constraint && constraint->Model == kind ? verticesOf(*constraint) : std::vector<VertexRecord>());
+    members.push_back(constraint && constraint->Model == kind ? VerticesOf(*constraint) : std::vector<VertexRecord>());
     all.insert(all.end(), members.back().begin(), members.back().end());
   }
   PointFinder finder(points, all, 0);

@@ -117,6 +117,15 @@ void PointList::UpdateBounds() {
   for (std::int32_t i = 1; i <= count; ++i) GrowExtents(listExtents_, vertex(i));
 }
 
+std::vector<VertexRecord> VerticesOf(const PointList& list) {
+  std::vector<VertexRecord> vertices(static_cast<std::size_t>(std::max(list.count, 0)));
+  for (std::int32_t i = 1; i <= list.count; ++i) {
+    VertexRecord& v = vertices[static_cast<std::size_t>(i - 1)];
+    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
+  }
+  return vertices;
+}
+
 VertexRecord PerpendicularFoot(const VertexRecord& A, const VertexRecord& B, const VertexRecord& P) {
   if (A.X == B.X) return VertexRecord{A.X, P.Y, 0, 0};
   if (A.Y == B.Y) return VertexRecord{P.X, A.Y, 0, 0};

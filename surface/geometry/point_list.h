@@ -301,6 +301,10 @@ class PointList : public AutomationObject {
 // +-1E+30.
 bool InFindPointBox(const VertexRecord& v, double X, double Y, double Tolerance, double z);
 
+// Vertices 1..count of the list (X, Y, Z and T), at 0..count-1; none for a count below
+// 1. Raises Subscript out of range (9) when the list's table holds fewer.
+std::vector<VertexRecord> VerticesOf(const PointList& list);
+
 // The foot of the perpendicular from P onto the line AB (Z and T 0). Sloped lines
 // are handled by rotating through the single-precision direction of AB, so the foot
 // lies slightly off the line on long edges.

@@ -15,19 +15,13 @@ namespace {
 // The longest triangle side of the clipped surfaces.
 constexpr double longestSide = 1000;
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices(static_cast<std::size_t>(std::max(list.count, 0)) + 1);
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord& v = vertices[static_cast<std::size_t>(i)];
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-  }
-  return vertices;
-}
-
 // Whether FindPoint(x, y, 0.001, 0) on `among` finds every vertex of `list`.
 bool allFoundIn(const PointList& list, const PointList& among) {
-  std::vector<VertexRecord> reach = verticesOf(among);
-  const std::vector<VertexRecord> sought = verticesOf(list);
+  // Both from 1, as the hash wants them.
+  std::vector<VertexRecord> reach = VerticesOf(among);
+  reach.insert(reach.begin(), VertexRecord{});
+  std::vector<VertexRecord> sought = VerticesOf(list);
+  sought.insert(sought.begin(), VertexRecord{});
   reach.insert(reach.end(), sought.begin() + 1, sought.end());
   PlanPointLookup lookup(reach);
   for (std::int32_t i = 1; i <= among.count; ++i) lookup.Add(i, reach[static_cast<std::size_t>(i)]);

@@ -15,20 +15,10 @@ namespace {
 
 using testing_support::TempFolder;
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices;
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord v;
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-    vertices.push_back(v);
-  }
-  return vertices;
-}
-
 // X, Y, Z of each vertex (T left out).
 std::vector<std::vector<double>> coordinatesOf(const PointList& list) {
   std::vector<std::vector<double>> result;
-  for (const VertexRecord& v : verticesOf(list)) result.push_back({v.X, v.Y, v.Z});
+  for (const VertexRecord& v : VerticesOf(list)) result.push_back({v.X, v.Y, v.Z});
   return result;
 }
 
@@ -57,7 +47,7 @@ TEST_F(SurveyFilesTest, PointLinesAreReadFieldByField) {
   files.ReadXYZ(folder_.Write("s.xyz", "1 2 3 4\r\n1  2\r\n 1 2\r\n1,5 2,5 3,5\r\n-0.5 1e2 -999\r\n"));
   ASSERT_NE(files.SurfacePoints, nullptr);
   EXPECT_EQ(files.SurfacePoints->Model, tdPoint);
-  EXPECT_EQ(verticesOf(*files.SurfacePoints),
+  EXPECT_EQ(VerticesOf(*files.SurfacePoints),
             (std::vector<VertexRecord>{{1, 2, 3, 1}, {1, 0, 2, 2}, {0, 1, 2, 3}, {1, 2, 3, 4}, {-0.5, 100, -999, 5}}));
 }
 
@@ -104,7 +94,7 @@ TEST_F(SurveyFilesTest, BoundariesAreClosedAtEveryKeywordAndAtTheEndWhenOpen) {
   EXPECT_EQ(first.Model, csHull);
   EXPECT_EQ(coordinatesOf(first), (Coordinates{{0, 0, 1}, {10, 0, 2}, {10, 10, 3}, {0, 0, 1}, {0, 0, 1}}));
   EXPECT_EQ(coordinatesOf(second), (Coordinates{{20, 20, 0}, {30, 20, 0}, {30, 30, 0}, {20, 20, 0}}));
-  EXPECT_EQ(verticesOf(second).back().T, 4);
+  EXPECT_EQ(VerticesOf(second).back().T, 4);
 
   // At the end of the file a polygon whose ends meet in plan stays as it is.
   SurveyFiles closed;

@@ -15,23 +15,13 @@ std::shared_ptr<PointList> listOf(cEnumModel kind, const std::vector<VertexRecor
   return list;
 }
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices;
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord v;
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-    vertices.push_back(v);
-  }
-  return vertices;
-}
-
 TEST(BoundaryCleanUp, RemovesTheFirstPointAtEachVertexBoundIncluded) {
   auto points = listOf(tdPoint, {{0, 0, 1}, {5, 5, 2}, {10, 0.001, 3}, {10, 0, 4}, {10.0011, 10, 5}});
   const auto boundary = listOf(csHull, {{0, 0, 9}, {10, 0, 9}, {10, 10, 9}, {0, 0, 9}});
   RemovePointsOnBoundary(*points, *boundary);
   // (10, 0.001) lies on the bound of the window around (10, 0) and is the first
   // there; (10, 0) stays. (10.0011, 10) lies outside the window.
-  EXPECT_EQ(verticesOf(*points), (std::vector<VertexRecord>{{5, 5, 2, 2}, {10, 0, 4, 4}, {10.0011, 10, 5, 5}}));
+  EXPECT_EQ(VerticesOf(*points), (std::vector<VertexRecord>{{5, 5, 2, 2}, {10, 0, 4, 4}, {10.0011, 10, 5, 5}}));
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   points->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   EXPECT_EQ(xmin, 5);
@@ -50,11 +40,11 @@ TEST(ConstraintCleanUp, RemovesOnlyPointsWithoutElevationAndKeepsEveryConstraint
   constraints.Add(listOf(cspath, {}));
 
   RemovePointsWithoutElevation(*points, constraints, cspath);
-  EXPECT_EQ(verticesOf(*points).size(), 4u);
+  EXPECT_EQ(VerticesOf(*points).size(), 4u);
   EXPECT_EQ(points->FindPoint(1, 1), 0);
   RemovePointsWithoutElevation(*points, constraints, csHole);
   EXPECT_EQ(points->FindPoint(3, 3), 0);
-  EXPECT_EQ(verticesOf(*points),
+  EXPECT_EQ(VerticesOf(*points),
             (std::vector<VertexRecord>{{2, 2, 7, 2}, {2.0005, 2, -999, 3}, {4, 4, -999.0001, 4}}));
 
   ASSERT_EQ(constraints.Count(), 3);

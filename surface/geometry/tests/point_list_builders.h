@@ -17,14 +17,4 @@ inline PointList makeList(cEnumModel model, std::initializer_list<VertexRecord> 
   return list;
 }
 
-// Vertices 1..count.
-inline std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices(static_cast<std::size_t>(list.count));
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord& v = vertices[static_cast<std::size_t>(i - 1)];
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-  }
-  return vertices;
-}
-
 }  // namespace qorven::testing_support

@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::makeList;
-using testing_support::verticesOf;
 
 using test::ErrorNumberOf;
 
@@ -111,7 +110,7 @@ TEST(PointListBinaryFile, TaggedListWithPropertiesMatchesGoldenBytes) {
   EXPECT_EQ(loaded.Tag, Variant("R\u00edo"));
   EXPECT_EQ(loaded.Color, 255);
   EXPECT_EQ(loaded.Elevation, 12.5);
-  EXPECT_EQ(verticesOf(loaded), (std::vector<VertexRecord>{{1, 2, 3, 1}, {4, 5, 6, 2}}));
+  EXPECT_EQ(VerticesOf(loaded), (std::vector<VertexRecord>{{1, 2, 3, 1}, {4, 5, 6, 2}}));
   EXPECT_EQ(loaded.PointProperty(1, "code"), Variant("PK"));
   EXPECT_EQ(loaded.ClassProperty("OWNER"), Variant(std::int32_t{7}));
   EXPECT_EQ(loaded.LastErrorCode, ecWrongFormat);  // not part of the file
@@ -286,7 +285,7 @@ TEST(Clone, CopiesVerticesKindAndBothTablesOnly) {
   const auto clone = list.Clone();
   ASSERT_TRUE(clone);
   EXPECT_EQ(clone->Model, tdPolyline);
-  EXPECT_EQ(verticesOf(*clone), (std::vector<VertexRecord>{{1, 1, 1, 5}, {2, 2, 2, 2}}));  // T 0 renumbered
+  EXPECT_EQ(VerticesOf(*clone), (std::vector<VertexRecord>{{1, 1, 1, 5}, {2, 2, 2, 2}}));  // T 0 renumbered
   EXPECT_EQ(propertyBytes(*clone), properties);
   EXPECT_TRUE(clone->Tag.IsEmpty());
   EXPECT_EQ(clone->Color, 0);

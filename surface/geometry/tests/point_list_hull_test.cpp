@@ -13,7 +13,6 @@ namespace qorven {
 namespace {
 
 using testing_support::makeList;
-using testing_support::verticesOf;
 
 // ---- The reference: the walk over every vertex, step by step ----
 
@@ -41,7 +40,7 @@ double literalBearing(const VertexRecord& from, const VertexRecord& to, bool pas
 }
 
 PointList literalHull(const PointList& list) {
-  const std::vector<VertexRecord> v = verticesOf(list);  // vertex i at [i - 1]
+  const std::vector<VertexRecord> v = VerticesOf(list);  // vertex i at [i - 1]
   const auto at = [&](std::int32_t i) -> const VertexRecord& { return v[static_cast<std::size_t>(i - 1)]; };
   const std::int32_t n = list.count;
   std::int32_t leftmost = 1;
@@ -91,7 +90,7 @@ TEST(GetConvexHull, ClockwiseFromAfterTheLeftmostVertex) {
   const auto hull = list.GetConvexHull();
   ASSERT_TRUE(hull);
   EXPECT_EQ(hull->Model, csHull);
-  EXPECT_EQ(verticesOf(*hull), (std::vector<VertexRecord>{{0, 10, 4, 4}, {10, 10, 3, 3}, {10, 0, 2, 2}, {0, 0, 1, 1}}));
+  EXPECT_EQ(VerticesOf(*hull), (std::vector<VertexRecord>{{0, 10, 4, 4}, {10, 10, 3, 3}, {10, 0, 2, 2}, {0, 0, 1, 1}}));
 }
 
 struct HullCase {
@@ -106,7 +105,7 @@ TEST_P(HullCases, ExactVertices) {
   const auto hull = GetParam().list.GetConvexHull();
   ASSERT_TRUE(hull);
   EXPECT_EQ(hull->Model, csHull);
-  EXPECT_EQ(verticesOf(*hull), GetParam().hull);
+  EXPECT_EQ(VerticesOf(*hull), GetParam().hull);
 }
 
 PointList staleExtents() {
@@ -231,7 +230,7 @@ TEST_P(HullAgainstReference, SameVerticesInTheSameOrder) {
     ASSERT_TRUE(hull);
     const PointList expected = literalHull(list);
     EXPECT_EQ(hull->Model, csHull);
-    EXPECT_EQ(verticesOf(*hull), verticesOf(expected)) << "seed " << seed;
+    EXPECT_EQ(VerticesOf(*hull), VerticesOf(expected)) << "seed " << seed;
   }
 }
 

@@ -11,7 +11,6 @@ namespace qorven {
 namespace {
 
 using testing_support::makeList;
-using testing_support::verticesOf;
 
 using test::ErrorNumberOf;
 
@@ -37,7 +36,7 @@ TEST_P(Bands, OutlineOfTheBand) {
   PointList line = GetParam().line;
   line.OffSet(GetParam().thickness);
   EXPECT_EQ(line.Model, tdPolyline);
-  EXPECT_EQ(verticesOf(line), GetParam().band);
+  EXPECT_EQ(VerticesOf(line), GetParam().band);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +78,7 @@ TEST(OffSet, ClosedKindsPointSetsAndZeroThicknessAreLeftAlone) {
   for (const cEnumModel model : {tdPoint, tdPolygon, csHull, csHole}) {
     PointList list = makeList(model, {{0, 0}, {10, 0}, {10, 10}});
     list.OffSet(2);
-    EXPECT_EQ(verticesOf(list), numbered({{0, 0}, {10, 0}, {10, 10}})) << model;
+    EXPECT_EQ(VerticesOf(list), numbered({{0, 0}, {10, 0}, {10, 10}})) << model;
     EXPECT_EQ(list.Model, model);
   }
   PointList line = makeList(tdPolyline, {{0, 0}, {10, 0}});
@@ -94,7 +93,7 @@ TEST(OffSet, ClosedKindsPointSetsAndZeroThicknessAreLeftAlone) {
 TEST(OffSet, TooFewOrTooManyVerticesRaiseAfterCleaning) {
   PointList stub = makeList(tdPolyline, {{1, 1, 1}, {1.02, 1, 2}});
   EXPECT_EQ(ErrorNumberOf([&] { stub.OffSet(1); }), errSubscriptOutOfRange);
-  EXPECT_EQ(verticesOf(stub), numbered({{1, 1, 1}}));
+  EXPECT_EQ(VerticesOf(stub), numbered({{1, 1, 1}}));
 
   PointList along;
   along.Model = tdPolyline;
@@ -126,7 +125,7 @@ class Resizes : public testing::TestWithParam<ResizeCase> {};
 TEST_P(Resizes, PlanLengthBecomesSize) {
   PointList line = GetParam().line;
   line.ResizePolyLine(GetParam().size);
-  EXPECT_EQ(verticesOf(line), GetParam().resized);
+  EXPECT_EQ(VerticesOf(line), GetParam().resized);
 }
 
 PointList fourOnALine() { return makeList(tdPolyline, {{0, 0, 1}, {10, 0, 1}, {20, 0, 1}, {30, 0, 1}}); }

@@ -8,7 +8,6 @@ namespace qorven {
 namespace {
 
 using testing_support::makeList;
-using testing_support::verticesOf;
 
 PointList closedSquare(double x, double y, double side) {
   return makeList(tdPolygon, {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, {x, y}});
@@ -27,7 +26,7 @@ TEST(BooleanXOR, OverlappingSquaresGiveTheOutlineOfTheirOverlap) {
   const auto overlap = closedSquare(0, 0, 10).BooleanXOR(closedSquare(5, 5, 10));
   ASSERT_TRUE(overlap);
   EXPECT_EQ(overlap->Model, tdPolyline);
-  EXPECT_EQ(verticesOf(*overlap), polyline({{10, 5}, {10, 10}, {5, 10}, {5, 5}, {10, 5}}));
+  EXPECT_EQ(VerticesOf(*overlap), polyline({{10, 5}, {10, 10}, {5, 10}, {5, 5}, {10, 5}}));
 }
 
 TEST(BooleanXOR, EdgeCrossingTheOtherOutlineTwiceGivesTheChordInside) {
@@ -36,7 +35,7 @@ TEST(BooleanXOR, EdgeCrossingTheOtherOutlineTwiceGivesTheChordInside) {
   const PointList rectangle = makeList(tdPolygon, {{4, 5}, {6, 5}, {6, 20}, {4, 20}, {4, 5}});
   const auto overlap = closedSquare(0, 0, 10).BooleanXOR(rectangle);
   ASSERT_TRUE(overlap);
-  EXPECT_EQ(verticesOf(*overlap), polyline({{6, 10}, {4, 10}, {4, 5}, {6, 5}, {6, 10}}));
+  EXPECT_EQ(VerticesOf(*overlap), polyline({{6, 10}, {4, 10}, {4, 5}, {6, 5}, {6, 10}}));
 }
 
 TEST(BooleanXOR, DisjointOutlinesGiveNone) {
@@ -62,7 +61,7 @@ TEST(SegmentsToPolyline, ChainsFromTheFirstPieceAndDropsTheRest) {
   const auto line = SegmentsToPolyline(pieces, 5);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->Model, tdPolyline);
-  EXPECT_EQ(verticesOf(*line),
+  EXPECT_EQ(VerticesOf(*line),
             (std::vector<VertexRecord>{{0, 0, 0, 1}, {1, 0.0005, 0, 2}, {1, 1, 0.0009, 3}, {2, 1, 0, 4}}));
   EXPECT_EQ(pieces[0].end.X, 1E+30);  // used
   EXPECT_EQ(pieces[1].end.X, 6);      // dropped

@@ -11,7 +11,6 @@ namespace qorven {
 namespace {
 
 using testing_support::makeList;
-using testing_support::verticesOf;
 
 using test::ErrorNumberOf;
 
@@ -189,7 +188,7 @@ TEST(ComparePointLists, DifferencesVertexByVertex) {
   const auto difference = a.ComparePointLists(b);
   ASSERT_TRUE(difference);
   EXPECT_EQ(difference->Model, tdPoint);
-  EXPECT_EQ(verticesOf(*difference), (std::vector<VertexRecord>{{9, 18, 27, 1}, {0, -1, -2, 2}}));
+  EXPECT_EQ(VerticesOf(*difference), (std::vector<VertexRecord>{{9, 18, 27, 1}, {0, -1, -2, 2}}));
   EXPECT_FALSE(a.ComparePointLists(makeList(tdPoint, {{1, 2, 3}})));
   const auto empty = PointList().ComparePointLists(PointList());
   ASSERT_TRUE(empty);

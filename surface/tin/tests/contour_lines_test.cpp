@@ -18,7 +18,6 @@ namespace {
 using testing_support::coneSurface;
 using testing_support::gridSurface;
 using testing_support::planOf;
-using testing_support::verticesOf;
 
 using Contours = std::shared_ptr<Collection<PointList>>;
 using Polyline = std::vector<PlanPoint>;
@@ -50,7 +49,7 @@ TEST(InterpolateCurveLevel, APlaneGivesStraightEvenlySpacedLines) {
     EXPECT_EQ(elevationsOf(lines), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     for (const auto& line : *lines) {
       EXPECT_EQ(line->Model, tdCurveLevel);
-      for (const VertexRecord& v : verticesOf(*line)) {
+      for (const VertexRecord& v : VerticesOf(*line)) {
         EXPECT_EQ(v.Z, line->Elevation);
         EXPECT_NEAR((0.3 * v.X + 0.4 * v.Y) / 0.5, 2 * line->Elevation, 1e-9) << "mode " << mode;
       }

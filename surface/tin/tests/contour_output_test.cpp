@@ -13,7 +13,6 @@ namespace {
 
 using testing_support::literalPlainContour;
 using testing_support::planOf;
-using testing_support::verticesOf;
 
 using Polyline = std::vector<PlanPoint>;
 
@@ -89,8 +88,8 @@ TEST(PlainContour, EqualsSearchingTheWholeList) {
   for (int trial = 0; trial < 400; ++trial) {
     Polyline c(static_cast<std::size_t>(3 + trial % 60));
     for (PlanPoint& p : c) p = {500000 + step(rng) * 0.0005, 4600000 + step(rng) * 0.0005};
-    const auto expected = verticesOf(*literalPlainContour(c, 12.5));
-    EXPECT_EQ(verticesOf(*plainContour(c, 12.5)), expected) << "trial " << trial;
+    const auto expected = VerticesOf(*literalPlainContour(c, 12.5));
+    EXPECT_EQ(VerticesOf(*plainContour(c, 12.5)), expected) << "trial " << trial;
   }
 }
 
@@ -146,7 +145,7 @@ TEST(EmitContours, MakesCurveLevelListsAndDropsWhatCollapses) {
   const PointList& two = *result.Item(1);
   EXPECT_EQ(two.Model, tdCurveLevel);
   EXPECT_EQ(two.Elevation, 2.5);
-  EXPECT_EQ(verticesOf(two), (std::vector<VertexRecord>{{0, 0, 2.5, 1}, {1, 0, 2.5, 2}}));
+  EXPECT_EQ(VerticesOf(two), (std::vector<VertexRecord>{{0, 0, 2.5, 1}, {1, 0, 2.5, 2}}));
   // Closed: it starts and ends at the midpoint of its first segment.
   EXPECT_EQ(planOf(*result.Item(2)), (Polyline{{0, 2}, {0, 0}, {2, 0}, {4, 0}, {2, 2}, {0, 4}, {0, 2}}));
 }

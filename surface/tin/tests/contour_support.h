@@ -217,19 +217,9 @@ inline std::shared_ptr<PointList> literalPlainContour(std::span<const PlanPoint>
 
 // ---- Reading results ----
 
-inline std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices;
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord v;
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-    vertices.push_back(v);
-  }
-  return vertices;
-}
-
 inline std::vector<PlanPoint> planOf(const PointList& list) {
   std::vector<PlanPoint> points;
-  for (const VertexRecord& v : verticesOf(list)) points.push_back({v.X, v.Y});
+  for (const VertexRecord& v : VerticesOf(list)) points.push_back({v.X, v.Y});
   return points;
 }
 

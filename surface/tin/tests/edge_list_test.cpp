@@ -96,16 +96,6 @@ std::vector<VertexRecord> scanHull(const TriangleMesh& mesh) {
   }
 }
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices;
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord v;
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-    vertices.push_back(v);
-  }
-  return vertices;
-}
-
 std::vector<std::array<double, 2>> planOf(const std::vector<VertexRecord>& vertices) {
   std::vector<std::array<double, 2>> plan;
   for (const VertexRecord& v : vertices) plan.push_back({v.X, v.Y});
@@ -126,7 +116,7 @@ TEST(GenerateEdgeList, SingleTriangle) {
   const auto hull = mesh.GetConcaveHull();
   ASSERT_TRUE(hull);
   EXPECT_EQ(hull->Model, tdPolyline);
-  EXPECT_EQ(verticesOf(*hull), (std::vector<VertexRecord>{{0, 0, 1, 1}, {4, 0, 2, 2}, {0, 3, 3, 3}, {0, 0, 1, 4}}));
+  EXPECT_EQ(VerticesOf(*hull), (std::vector<VertexRecord>{{0, 0, 1, 1}, {4, 0, 2, 2}, {0, 3, 3, 3}, {0, 0, 1, 4}}));
 }
 
 TEST(GenerateEdgeList, TwoTrianglesShareOneSide) {
@@ -137,7 +127,7 @@ TEST(GenerateEdgeList, TwoTrianglesShareOneSide) {
   EXPECT_EQ(
       edgeListOf(*mesh),
       (std::vector<Edge>{{}, {1, 0, 1, 2}, {1, 2, 2, 3}, {1, 0, 3, 1}, {2, 0, 2, 4}, {2, 0, 4, 3}, {2, 1, 3, 2}}));
-  EXPECT_EQ(planOf(verticesOf(*mesh->GetConcaveHull())),
+  EXPECT_EQ(planOf(VerticesOf(*mesh->GetConcaveHull())),
             (std::vector<std::array<double, 2>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
 }
 
@@ -174,12 +164,12 @@ TEST(GetConcaveHull, NothingWithoutTwoBoundarySides) {
 
 TEST(GetConcaveHull, UsesTheEdgeListAsItIsUnlessTold) {
   auto mesh = gridSurface(2, 1, 10, 0, 1);
-  const auto before = verticesOf(*mesh->GetConcaveHull());
+  const auto before = VerticesOf(*mesh->GetConcaveHull());
   EXPECT_EQ(planOf(before),
             (std::vector<std::array<double, 2>>{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}, {0, 0}}));
   mesh->RemoveTriangle(1);  // every point stays in use
-  EXPECT_EQ(verticesOf(*mesh->GetConcaveHull()), before);
-  const auto after = verticesOf(*mesh->GetConcaveHull(true));
+  EXPECT_EQ(VerticesOf(*mesh->GetConcaveHull()), before);
+  const auto after = VerticesOf(*mesh->GetConcaveHull(true));
   EXPECT_NE(after, before);
   EXPECT_EQ(after, scanHull(*mesh));
 }
@@ -201,7 +191,7 @@ TEST(GetConcaveHull, SurfaceWithAHoleGivesItsOuterRing) {
   // Cell (1, 1) is the middle one: triangles 9 and 10.
   mesh->RemoveTriangle(10);
   mesh->RemoveTriangle(9);
-  const auto ring = planOf(verticesOf(*mesh->GetConcaveHull(true)));
+  const auto ring = planOf(VerticesOf(*mesh->GetConcaveHull(true)));
   EXPECT_EQ(ring, (std::vector<std::array<double, 2>>{{0, 0},
                                                       {10, 0},
                                                       {20, 0},
@@ -239,7 +229,7 @@ TEST_P(EdgeListEqualsScan, PairingAndHull) {
     return;
   }
   ASSERT_TRUE(hull);
-  EXPECT_EQ(verticesOf(*hull), expected);
+  EXPECT_EQ(VerticesOf(*hull), expected);
 }
 
 // A grid surface with triangles taken out at random, some turned the other way, and
@@ -336,7 +326,7 @@ TEST(GetPointList, EveryPointInOrderWithItsTag) {
   mesh.AddPoint(4, 5, 6, 70);
   const auto list = mesh.GetPointList();
   EXPECT_EQ(list->Model, tdPoint);
-  EXPECT_EQ(verticesOf(*list), (std::vector<VertexRecord>{{1, 2, 3, 1}, {4, 5, 6, 70}}));
+  EXPECT_EQ(VerticesOf(*list), (std::vector<VertexRecord>{{1, 2, 3, 1}, {4, 5, 6, 70}}));
   mesh.PointCount = 3;  // beyond the table
   EXPECT_EQ(errorNumberOf([&] { mesh.GetPointList(); }), errSubscriptOutOfRange);
 }

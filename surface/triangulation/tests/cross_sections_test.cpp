@@ -23,16 +23,6 @@ using test::ListOf;
 using test::MeshOf;
 using test::Triangle;
 
-std::vector<VertexRecord> verticesOf(const PointList& list) {
-  std::vector<VertexRecord> vertices;
-  for (std::int32_t i = 1; i <= list.count; ++i) {
-    VertexRecord v;
-    list.GetPoint(i, v.X, v.Y, v.Z, v.T);
-    vertices.push_back(v);
-  }
-  return vertices;
-}
-
 // ---- The section as first written: every triangle against every segment, every new
 // point against every point found, every point against the segments in turn, and the
 // exchange sort ----
@@ -49,7 +39,7 @@ std::shared_ptr<PointList> scanCrossSection(const TriangleMesh& mesh, const Poin
                                             bool outsideAsZero) {
   const std::vector<VertexRecord> line = [&] {
     std::vector<VertexRecord> v(1);
-    for (const VertexRecord& p : verticesOf(polyline)) v.push_back(VertexRecord{p.X, p.Y, p.Z, 0});
+    for (const VertexRecord& p : VerticesOf(polyline)) v.push_back(VertexRecord{p.X, p.Y, p.Z, 0});
     return v;
   }();
   const auto n = static_cast<std::int32_t>(line.size()) - 1;
@@ -119,7 +109,7 @@ testing::AssertionResult sameSection(const PointList& expected, const PointList&
   if (expected.Model != actual.Model || expected.count != actual.count) {
     return testing::AssertionFailure() << expected.count << " points expected, " << actual.count << " found";
   }
-  const auto e = verticesOf(expected), a = verticesOf(actual);
+  const auto e = VerticesOf(expected), a = VerticesOf(actual);
   for (std::size_t i = 0; i < e.size(); ++i) {
     if (!sameVertex(e[i], a[i])) {
       return testing::AssertionFailure() << "point " << i + 1 << ": (" << e[i].X << ", " << e[i].Y << ", " << e[i].Z
@@ -156,7 +146,7 @@ TEST_P(CrossSectionExamples, PointsElevationsAndDistances) {
   const auto section = mesh->GetCrossSection(*polyline, c.outsideAsZero);
   ASSERT_TRUE(section);
   EXPECT_EQ(section->Model, tdSection);
-  const auto points = verticesOf(*section);
+  const auto points = VerticesOf(*section);
   ASSERT_EQ(points.size(), c.expected.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     EXPECT_NEAR(points[i].X, c.expected[i].X, 1e-12) << i;
@@ -223,7 +213,7 @@ TEST(GetCrossSection, ProfileAcrossAPlaneFollowsItsSlope) {
   const auto polyline = ListOf(tdPolyline, {{10, 20, 0}, {60, 20, 0}, {90, 50, 0}});
   const double firstLeg = 50;
   const double slopes[] = {0.3, (0.3 - 0.2) / std::sqrt(2.0)};
-  const auto profile = verticesOf(*mesh->GetCrossSection(*polyline));
+  const auto profile = VerticesOf(*mesh->GetCrossSection(*polyline));
   ASSERT_GT(profile.size(), 20u);
   double before = -1;
   for (std::size_t i = 0; i < profile.size(); ++i) {
