@@ -13,6 +13,7 @@
 #include "surface/geometry/status.h"
 #include "surface/tin/tests/contour_support.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/progress_recorder.h"
 
 namespace qorven::contours {
 namespace {
@@ -147,29 +148,12 @@ TEST(ChainLevel, EqualsTheLiteralScanOnTangledSegments) {
 
 // ---- Progress and cancel over the levels ----
 
-class ChainProgress : public testing::Test {
+class ChainProgress : public test::ProgressRecorder {
  protected:
   void SetUp() override {
-    SetHostServices(&clock_);
-    CancelRequested = false;
-    status_ = std::make_shared<Status>();
+    ProgressRecorder::SetUp();
     status_->Delay = 1000;  // the chaining reports with the timer check off
-    status_->OnProgress([this](std::int32_t& percent) {
-      reported_.push_back(percent);
-      if (reported_.size() == cancelAt_) CancelRequested = true;
-    });
-    status_->Listen();
   }
-  void TearDown() override {
-    std::make_shared<Status>()->Listen();
-    SetHostServices(nullptr);
-    CancelRequested = false;
-  }
-
-  test::FakeHost clock_ = test::FastClock();
-  std::shared_ptr<Status> status_;
-  std::vector<std::int32_t> reported_;
-  std::size_t cancelAt_ = 0;
 };
 
 const std::vector<ContourLevel> threeLevels = {
@@ -186,7 +170,8 @@ TEST_F(ChainProgress, ReportsEachLevelAndTheEndOfGrowing) {
 }
 
 TEST_F(ChainProgress, CancelKeepsTheLevelsChainedBefore) {
-  cancelAt_ = 4;  // at the report before the second level
+  // At the report before the second level.
+  cancelWhen_ = [](const std::vector<std::int32_t>& reported) { return reported.size() == 4; };
   std::vector<ChainedContour> lines;
   EXPECT_FALSE(chainSegments(threeLevels, lines));
   EXPECT_FALSE(CancelRequested);

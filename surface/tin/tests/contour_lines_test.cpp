@@ -11,6 +11,7 @@
 #include "surface/tin/tests/contour_support.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/progress_recorder.h"
 
 namespace qorven {
 namespace {
@@ -265,29 +266,7 @@ TEST(InterpolateCurveLevel, SmoothZeroKeepsTheLinesBeforeTheFirstLongOneAndRepor
 
 // ---- Progress and cancel ----
 
-class ContourProgress : public testing::Test {
- protected:
-  void SetUp() override {
-    SetHostServices(&clock_);
-    CancelRequested = false;
-    status_ = std::make_shared<Status>();
-    status_->OnProgress([this](std::int32_t& percent) {
-      reported_.push_back(percent);
-      if (cancelWhen_ && cancelWhen_(reported_)) CancelRequested = true;
-    });
-    status_->Listen();
-  }
-  void TearDown() override {
-    std::make_shared<Status>()->Listen();
-    SetHostServices(nullptr);
-    CancelRequested = false;
-  }
-
-  test::FakeHost clock_ = test::FastClock();
-  std::shared_ptr<Status> status_;
-  std::vector<std::int32_t> reported_;
-  std::function<bool(const std::vector<std::int32_t>&)> cancelWhen_;
-};
+class ContourProgress : public test::ProgressRecorder {};
 
 TEST_F(ContourProgress, ReportsCuttingThenJoining) {
   auto mesh = smallCone();

@@ -11,6 +11,7 @@
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/progress_recorder.h"
 
 namespace qorven {
 namespace {
@@ -210,29 +211,7 @@ TEST(MergeTriangleMesh, NoSurfaceOnlyResetsTheErrorCode) {
   EXPECT_EQ(mesh->TriangleCount, 2);
 }
 
-class MergeProgress : public testing::Test {
- protected:
-  void SetUp() override {
-    SetHostServices(&clock_);
-    CancelRequested = false;
-    status_ = std::make_shared<Status>();
-    status_->OnProgress([this](std::int32_t& percent) {
-      reported_.push_back(percent);
-      if (percent >= cancelAt_) CancelRequested = true;
-    });
-    status_->Listen();
-  }
-  void TearDown() override {
-    std::make_shared<Status>()->Listen();
-    SetHostServices(nullptr);
-    CancelRequested = false;
-  }
-
-  test::FakeHost clock_ = test::FastClock();
-  std::shared_ptr<Status> status_;
-  std::vector<std::int32_t> reported_;
-  std::int32_t cancelAt_ = 101;
-};
+class MergeProgress : public test::ProgressRecorder {};
 
 TEST_F(MergeProgress, ReportsEachPointAsAPercentage) {
   auto mesh = shiftedSquare(0);
@@ -241,7 +220,7 @@ TEST_F(MergeProgress, ReportsEachPointAsAPercentage) {
 }
 
 TEST_F(MergeProgress, CancelKeepsThePointsAppendedSoFar) {
-  cancelAt_ = 50;
+  cancelWhen_ = [](const std::vector<std::int32_t>& reported) { return reported.back() >= 50; };
   auto mesh = shiftedSquare(0);
   mesh->MergeTriangleMesh(shiftedSquare(20));
   EXPECT_EQ(mesh->LastErrorCode, ecInterruptByUser);
