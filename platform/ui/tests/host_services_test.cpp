@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,30 +14,18 @@
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/offscreen_application.h"
 
 namespace qorven {
 namespace {
 
-class QtHostServicesTest : public testing::Test {
+class QtHostServicesTest : public OffscreenApplicationTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { application_.reset(); }
-
   static void key(QWidget& target, QEvent::Type type, Qt::Key k, bool autoRepeat = false) {
     QKeyEvent event(type, k, Qt::NoModifier, QString(), autoRepeat);
     QCoreApplication::sendEvent(&target, &event);
   }
-
-  static std::unique_ptr<QApplication> application_;
 };
-
-std::unique_ptr<QApplication> QtHostServicesTest::application_;
 
 TEST_F(QtHostServicesTest, EscapeIsDownFromItsPressToItsRelease) {
   QtHostServices host;

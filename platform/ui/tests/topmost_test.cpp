@@ -6,23 +6,14 @@
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
-#include <cstdlib>
-#include <memory>
+
+#include "platform/ui/tests/offscreen_application.h"
 
 namespace qorven {
 namespace {
 
-class TopmostTest : public testing::Test {
+class TopmostTest : public OffscreenApplicationTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "platform_ui_tests";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  static void TearDownTestSuite() { application_.reset(); }
-
   static bool isTopmost(const QWidget& window) {
     const bool hint = window.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     // What the window system was told must agree with the widget.
@@ -31,11 +22,7 @@ class TopmostTest : public testing::Test {
     }
     return hint;
   }
-
-  static std::unique_ptr<QApplication> application_;
 };
-
-std::unique_ptr<QApplication> TopmostTest::application_;
 
 enum class Shown { Never, Visible, HiddenAgain };
 
