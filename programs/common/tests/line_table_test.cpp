@@ -5,26 +5,17 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "programs/common/tests/temp_folder.h"
 #include "surface/geometry/automation_error.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::TempFolder;
 using namespace std::string_literals;
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
-}
 
 // ---------------------------------------------------------------------------
 // Cutting into lines and fields
@@ -79,10 +70,10 @@ TEST(ReadLines, LongFirstLineIsRead) {
 
 TEST(ReadLines, FailsWithoutAnyLine) {
   TempFolder folder;
-  EXPECT_EQ(errorOf([&] { ReadLines(folder.Write("empty.xyz", ""), " "); }), errInvalidProcedureCall);
-  EXPECT_EQ(errorOf([&] { ReadLines(folder.Write("blank.xyz", "\r\n\n\r"), " "); }), errInvalidProcedureCall);
-  EXPECT_EQ(errorOf([&] { ReadLines(folder.File("missing.xyz"), " "); }), errFileNotFound);
-  EXPECT_EQ(errorOf([&] { ReadLines(folder.Path().string(), " "); }), errPathFileAccess);
+  EXPECT_EQ(test::ErrorNumberOf([&] { ReadLines(folder.Write("empty.xyz", ""), " "); }), errInvalidProcedureCall);
+  EXPECT_EQ(test::ErrorNumberOf([&] { ReadLines(folder.Write("blank.xyz", "\r\n\n\r"), " "); }), errInvalidProcedureCall);
+  EXPECT_EQ(test::ErrorNumberOf([&] { ReadLines(folder.File("missing.xyz"), " "); }), errFileNotFound);
+  EXPECT_EQ(test::ErrorNumberOf([&] { ReadLines(folder.Path().string(), " "); }), errPathFileAccess);
 }
 
 TEST(ReadWholeFile, ConvertsWindows1252AndReadsBackslashPaths) {

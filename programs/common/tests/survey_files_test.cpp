@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "programs/common/tests/temp_folder.h"
 #include "surface/geometry/automation_error.h"
 #include "surface/geometry/status.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -20,15 +22,6 @@ std::vector<std::vector<double>> coordinatesOf(const PointList& list) {
   std::vector<std::vector<double>> result;
   for (const VertexRecord& v : VerticesOf(list)) result.push_back({v.X, v.Y, v.Z});
   return result;
-}
-
-int errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const AutomationError& error) {
-    return error.Number();
-  }
-  return 0;
 }
 
 class SurveyFilesTest : public testing::Test {
@@ -55,10 +48,10 @@ TEST_F(SurveyFilesTest, BadPointLineEndsTheBuildersReading) {
   std::string text;
   for (int i = 1; i <= 100; ++i) text += std::to_string(i) + " 0 1\n";
   SurveyFiles files;
-  EXPECT_EQ(errorOf([&] { files.ReadXYZ(folder_.Write("short.xyz", text + "7 8\n200 0 1\n")); }),
+  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("short.xyz", text + "7 8\n200 0 1\n")); }),
             errSubscriptOutOfRange);
   EXPECT_EQ(files.SurfacePoints->count, 100);
-  EXPECT_EQ(errorOf([&] { files.ReadXYZ(folder_.Write("huge.xyz", text + "1e400 0 0\n200 0 1\n")); }), errOverflow);
+  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("huge.xyz", text + "1e400 0 0\n200 0 1\n")); }), errOverflow);
   EXPECT_EQ(files.SurfacePoints->count, 100);
 }
 
@@ -72,7 +65,7 @@ TEST_F(SurveyFilesTest, BadPointLineTakesThePreviousValuesWhenAsked) {
 TEST_F(SurveyFilesTest, UnreadablePointFileGivesAnEmptyListThatReplacesTheOldOne) {
   SurveyFiles files;
   files.ReadXYZ(folder_.Write("s.xyz", "1 2 3\n4 5 6\n"));
-  EXPECT_EQ(errorOf([&] { files.ReadXYZ(folder_.Write("empty.xyz", "")); }), errInvalidProcedureCall);
+  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("empty.xyz", "")); }), errInvalidProcedureCall);
   ASSERT_NE(files.SurfacePoints, nullptr);
   EXPECT_EQ(files.SurfacePoints->count, 0);
 }
@@ -272,7 +265,7 @@ TEST_F(SurveyFilesTest, SingleLinePointFileWithAWindowKeepsItsPointAndFails) {
   const MessageList texts = numberedTexts();
   RecordingWindow window;
   SurveyFiles files({LineEnds::Any, true, BadPointLine::EndsReading, &window, &texts});
-  EXPECT_EQ(errorOf([&] { files.ReadXYZ(folder_.Write("s.xyz", "1 2 3")); }), errDivisionByZero);
+  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("s.xyz", "1 2 3")); }), errDivisionByZero);
   EXPECT_EQ(files.SurfacePoints->count, 1);
   EXPECT_EQ(window.events, (std::vector<std::string>{"listen", "t8", "0%"}));
   std::make_shared<Status>()->Listen();
@@ -282,7 +275,7 @@ TEST_F(SurveyFilesTest, MissingTextsEndThePointReadingAtItsFirstCaption) {
   const MessageList none;
   RecordingWindow window;
   SurveyFiles files({LineEnds::Any, true, BadPointLine::EndsReading, &window, &none});
-  EXPECT_EQ(errorOf([&] { files.ReadXYZ(folder_.Write("s.xyz", "1 2 3\n4 5 6\n")); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("s.xyz", "1 2 3\n4 5 6\n")); }), errSubscriptOutOfRange);
   EXPECT_EQ(files.SurfacePoints->count, 0);
   // The polyline readers pass over the captions they cannot write.
   files.ReadBreaklines(folder_.Write("s.brk", "BREAKLINE\n1 2 3\n4 5 6\n"));

@@ -13,11 +13,12 @@
 #include "surface/geometry/record_codec.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-using testing_support::errorNumberOf;
+using test::ErrorNumberOf;
 using testing_support::gridSurface;
 using testing_support::unindexedSquare;
 
@@ -152,7 +153,7 @@ TEST(GetEdge, OutsideTheListWritesNothing) {
   mesh->GetEdge(7, e.triA, e.triB, e.vertex1, e.vertex2);
   EXPECT_EQ(e, (Edge{-1, -1, -1, -1}));
   mesh->EdgeCount = 9;  // beyond the table
-  EXPECT_EQ(errorNumberOf([&] { mesh->GetEdge(8, e.triA, e.triB, e.vertex1, e.vertex2); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->GetEdge(8, e.triA, e.triB, e.vertex1, e.vertex2); }), errSubscriptOutOfRange);
 }
 
 TEST(GetConcaveHull, NothingWithoutTwoBoundarySides) {
@@ -181,7 +182,7 @@ TEST(GetConcaveHull, StaleListBeyondThePointsRaises) {
   mesh->GenerateEdgeList();
   mesh->RemoveTriangle(2);  // drops point 4
   ASSERT_EQ(mesh->PointCount, 3);
-  EXPECT_EQ(errorNumberOf([&] { mesh->GetConcaveHull(); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->GetConcaveHull(); }), errSubscriptOutOfRange);
   EXPECT_EQ(mesh->GetConcaveHull(true)->count, 4);
 }
 
@@ -309,9 +310,9 @@ TEST(GetLabel, LoadedLabelsAndTheSpare) {
   EXPECT_EQ((std::array<double, 4>{x, y, elevation, angle}), (std::array<double, 4>{2, 4, 200, 0.5}));
   mesh.GetLabel(0, x, y, elevation, angle);
   EXPECT_EQ((std::array<double, 4>{x, y, elevation, angle}), (std::array<double, 4>{0, 0, 0, 0}));
-  EXPECT_EQ(errorNumberOf([&] { mesh.GetLabel(-1, x, y, elevation, angle); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh.GetLabel(-1, x, y, elevation, angle); }), errSubscriptOutOfRange);
   mesh.LabelCount = 3;  // beyond the table
-  EXPECT_EQ(errorNumberOf([&] { mesh.GetLabel(3, x, y, elevation, angle); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh.GetLabel(3, x, y, elevation, angle); }), errSubscriptOutOfRange);
 
   TriangleMesh unlabelled;
   x = y = elevation = angle = 9;
@@ -328,7 +329,7 @@ TEST(GetPointList, EveryPointInOrderWithItsTag) {
   EXPECT_EQ(list->Model, tdPoint);
   EXPECT_EQ(VerticesOf(*list), (std::vector<VertexRecord>{{1, 2, 3, 1}, {4, 5, 6, 70}}));
   mesh.PointCount = 3;  // beyond the table
-  EXPECT_EQ(errorNumberOf([&] { mesh.GetPointList(); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh.GetPointList(); }), errSubscriptOutOfRange);
 }
 
 TEST(GetTriangleIndexes, TheIndexesAsAddedBeforeAnyReindex) {

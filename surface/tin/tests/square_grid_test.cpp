@@ -17,11 +17,12 @@
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-using testing_support::errorNumberOf;
+using test::ErrorNumberOf;
 using testing_support::gridSurface;
 using testing_support::pointOf;
 using testing_support::triangleOf;
@@ -140,9 +141,9 @@ TEST(GetSquareQuadMesh, TriangleWithoutPlanAreaIsPassedOver) {
 
 TEST(GetSquareQuadMesh, BadSides) {
   const auto mesh = planeSurface(2, 2, 0, 0, 2);
-  EXPECT_EQ(errorNumberOf([&] { mesh->GetSquareQuadMesh(0); }), errDivisionByZero);
-  EXPECT_EQ(errorNumberOf([&] { TriangleMesh().GetSquareQuadMesh(2); }), errOverflow);
-  EXPECT_EQ(errorNumberOf([&] { mesh->GetSquareQuadMesh(1); }), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->GetSquareQuadMesh(0); }), errDivisionByZero);
+  EXPECT_EQ(ErrorNumberOf([&] { TriangleMesh().GetSquareQuadMesh(2); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->GetSquareQuadMesh(1); }), 0);
   const auto none = mesh->GetSquareQuadMesh(-2);
   EXPECT_EQ(none->QuadCount, 0);
   EXPECT_EQ(none->Model, tdSquareQuadMesh);
@@ -314,7 +315,7 @@ TEST(QuadMesh, AddAndReadQuads) {
   untouched.fill(-1);
   EXPECT_EQ(quadOf(quads, 0), untouched);
   EXPECT_EQ(quadOf(quads, 2), untouched);
-  EXPECT_EQ(errorNumberOf([&] { quadOf(quads, -1); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { quadOf(quads, -1); }), errSubscriptOutOfRange);
   // The table follows the count a client wrote.
   quads.QuadCount = 4;
   quads.AddQuad(0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1);
@@ -322,8 +323,8 @@ TEST(QuadMesh, AddAndReadQuads) {
   EXPECT_EQ(quadOf(quads, 3), Quad{});
   EXPECT_EQ(quadOf(quads, 5)[2], 1);
   quads.QuadCount = 6;
-  EXPECT_EQ(errorNumberOf([&] { quadOf(quads, 6); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { quads.GetTriangleMesh(); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { quadOf(quads, 6); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { quads.GetTriangleMesh(); }), errSubscriptOutOfRange);
 }
 
 TEST(QuadMesh, TwoTrianglesPerQuadAlongTheFirstDiagonal) {

@@ -6,11 +6,12 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-using testing_support::errorNumberOf;
+using test::ErrorNumberOf;
 using testing_support::gridSurface;
 using testing_support::triangleOf;
 
@@ -56,9 +57,9 @@ TEST(SwapEdge, NothingChangesWhenAnOppositeVertexIsInLineWithTheSide) {
 TEST(SwapEdge, ThirdSharedOrOppositeVertexRaises) {
   auto mesh = kite();
   const Corners first = triangleOf(*mesh, 1);
-  EXPECT_EQ(errorNumberOf([&] { mesh->SwapEdge(4, 3, 5, 3); }), errSubscriptOutOfRange);  // one triangle
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->SwapEdge(4, 3, 5, 3); }), errSubscriptOutOfRange);  // one triangle
   // Off the surface a triangle of zeros stands in: three pairs with the vertex at (0, 0).
-  EXPECT_EQ(errorNumberOf([&] { mesh->SwapEdge(4, 3, 50, 50); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->SwapEdge(4, 3, 50, 50); }), errSubscriptOutOfRange);
   EXPECT_EQ(triangleOf(*mesh, 1), first);
 }
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/record_codec.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -125,17 +124,6 @@ inline std::array<double, 6> extentsOf(const TriangleMesh& mesh) {
   std::array<double, 6> e;
   mesh.GetExtents(e[0], e[1], e[2], e[3], e[4], e[5]);
   return e;
-}
-
-// The automation error number an action raises; 0 when it raises none.
-template <class Action>
-std::int32_t errorNumberOf(Action&& action) {
-  try {
-    action();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
 }
 
 // A folder of its own for each test, removed afterwards.

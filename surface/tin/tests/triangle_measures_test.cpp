@@ -8,11 +8,12 @@
 #include "surface/geometry/automation_error.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-using testing_support::errorNumberOf;
+using test::ErrorNumberOf;
 using testing_support::gridSurface;
 using testing_support::tiltedSquare;
 using testing_support::triangleOf;
@@ -81,11 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GetTriangleSlopeFailures, NoRangeTestAndAVerticalRise) {
   TriangleMesh wall = oneTriangle({0, 0, 0, 0, 0, 5, 3, 3, 1});
-  EXPECT_EQ(errorNumberOf([&] { wall.GetTriangleSlope(1); }), errDivisionByZero);
+  EXPECT_EQ(ErrorNumberOf([&] { wall.GetTriangleSlope(1); }), errDivisionByZero);
   EXPECT_EQ(wall.GetTriangleSlope(0), 0);  // the spare triangle
-  EXPECT_EQ(errorNumberOf([&] { wall.GetTriangleSlope(2); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { wall.DebugTriangle(2); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { wall.DebugTriangle(1); }), 0);
+  EXPECT_EQ(ErrorNumberOf([&] { wall.GetTriangleSlope(2); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { wall.DebugTriangle(2); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { wall.DebugTriangle(1); }), 0);
 }
 
 // ---- Angles and circles ----
@@ -108,7 +109,7 @@ TEST(GetTriDegrees, InteriorAnglesOfAClockwiseTriangle) {
   EXPECT_NEAR(a[1], 323.079, 0.001);
   EXPECT_NEAR(a[2], 306.778, 0.001);
   EXPECT_EQ(triangleOf(mesh, 2), before);
-  EXPECT_EQ(errorNumberOf([&] { mesh.GetTriDegrees(3, a[0], a[1], a[2]); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh.GetTriDegrees(3, a[0], a[1], a[2]); }), errSubscriptOutOfRange);
 }
 
 TEST(GetBestFitInscribedCircle, CentreRadiusAndTangentPoints) {

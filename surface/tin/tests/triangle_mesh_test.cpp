@@ -7,6 +7,7 @@
 
 #include "surface/geometry/automation_error.h"
 #include "surface/tin/tests/test_surfaces.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -14,15 +15,6 @@ namespace {
 using testing_support::extentsOf;
 using testing_support::pointOf;
 using testing_support::triangleOf;
-
-int errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const AutomationError& e) {
-    return e.Number();
-  }
-  return 0;
-}
 
 TEST(TriangleMesh, StartsEmpty) {
   const TriangleMesh mesh;
@@ -90,19 +82,19 @@ TEST(TriangleMesh, IndexesBeyondTheTablesRaise) {
   TriangleMesh mesh;
   mesh.AddTriangle(1, 1, 1, 1, 2, 2, 2, 1, 3, 3, 3, 1);
   double x = 0;
-  EXPECT_EQ(errorOf([&] { mesh.GetTriangle(-1, x, x, x, x, x, x, x, x, x); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorOf([&] { mesh.GetTriangleExtents(-1, x, x, x, x, x, x); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorOf([&] { mesh.Color(2); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorOf([&] { mesh.SetGroup(-1, 4); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.GetTriangle(-1, x, x, x, x, x, x, x, x, x); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.GetTriangleExtents(-1, x, x, x, x, x, x); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.Color(2); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.SetGroup(-1, 4); }), errSubscriptOutOfRange);
   mesh.SetColor(0, 5);  // the spare triangle is part of the table
   EXPECT_EQ(mesh.Color(0), 5);
   // Counts are plain fields: one that claims more than the table never reads past it.
   mesh.TriangleCount = 3;
-  EXPECT_EQ(errorOf([&] { mesh.GetTriangle(3, x, x, x, x, x, x, x, x, x); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.GetTriangle(3, x, x, x, x, x, x, x, x, x); }), errSubscriptOutOfRange);
   mesh.PointCount = 2;
-  EXPECT_EQ(errorOf([&] { mesh.GetPoint(2, x, x, x); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.GetPoint(2, x, x, x); }), errSubscriptOutOfRange);
   mesh.PointCount = std::numeric_limits<std::int32_t>::max();
-  EXPECT_EQ(errorOf([&] { mesh.AddPoint(0, 0, 0); }), errOverflow);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.AddPoint(0, 0, 0); }), errOverflow);
   EXPECT_EQ(mesh.PointCount, std::numeric_limits<std::int32_t>::max());
 }
 
@@ -116,7 +108,7 @@ TEST(TriangleMesh, TrianglePropertiesAttachToAnyIndexWithExactKeys) {
   EXPECT_TRUE(mesh.TriProperty(2, "Soil").IsEmpty());
   mesh.SetTriProperty(5, "Soil", Variant(std::int32_t{3}));
   EXPECT_EQ(mesh.TriProperty(5, "Soil"), Variant(std::int32_t{3}));
-  EXPECT_EQ(errorOf([&] { mesh.TriProperty(-1, "Soil"); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.TriProperty(-1, "Soil"); }), errSubscriptOutOfRange);
 }
 
 TEST(TriangleMesh, ClassPropertiesCompareKeysExactlyAndEnumerate) {
@@ -139,7 +131,7 @@ TEST(TriangleMesh, ClassPropertiesCompareKeysExactlyAndEnumerate) {
 
   key = "stale";
   value = Variant("stale");
-  EXPECT_EQ(errorOf([&] { mesh.ClassProperties(-1, key, value); }), errSubscriptOutOfRange);
+  EXPECT_EQ(test::ErrorNumberOf([&] { mesh.ClassProperties(-1, key, value); }), errSubscriptOutOfRange);
   EXPECT_EQ(key, "");
   EXPECT_TRUE(value.IsEmpty());
 }

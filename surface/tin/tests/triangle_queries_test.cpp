@@ -15,11 +15,12 @@
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_grid.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
-using testing_support::errorNumberOf;
+using test::ErrorNumberOf;
 using testing_support::gridSurface;
 using testing_support::tiltedSquare;
 
@@ -107,7 +108,7 @@ TEST(GetZ, ExtendsTheTrianglesPlaneAndGivesZeroOutsideTheTable) {
   EXPECT_DOUBLE_EQ(mesh->GetZ(2, 1, 1), 2);
   EXPECT_EQ(mesh->GetZ(0, 1, 1), 0);
   EXPECT_EQ(mesh->GetZ(3, 1, 1), 0);
-  EXPECT_EQ(errorNumberOf([&] { mesh->GetZ(-1, 1, 1); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->GetZ(-1, 1, 1); }), errSubscriptOutOfRange);
 }
 
 TEST(PointInsideTriangle, VerticesSidesInsideAndOutside) {
@@ -140,8 +141,8 @@ TEST(TriangleQueries, TriangleCountBeyondTheTable) {
   auto mesh = tiltedSquare();
   mesh->TriangleCount = 3;
   EXPECT_EQ(mesh->TriangleAt(2, 2), 1);
-  EXPECT_EQ(errorNumberOf([&] { mesh->TriangleAt(50, 50); }), errSubscriptOutOfRange);
-  EXPECT_EQ(errorNumberOf([&] { mesh->FindTriangle(1, 1, 1, 2, 2, 2, 3, 3, 3); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->TriangleAt(50, 50); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { mesh->FindTriangle(1, 1, 1, 2, 2, 2, 3, 3, 3); }), errSubscriptOutOfRange);
   EXPECT_EQ(mesh->InterpolateZ(50, 50, 9), 9);
   mesh->TriangleCount = 1;
   EXPECT_EQ(mesh->TriangleAt(8, 8), 0);
