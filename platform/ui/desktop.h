@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "surface/geometry/host_services.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "platform/ui/escape_key.h"
-#include "surface/geometry/host_services.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

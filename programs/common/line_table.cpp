@@ -4,10 +4,10 @@
 
 #include <iterator>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/cp1252.h"
-#include "surface/geometry/file_access.h"
-#include "surface/geometry/host_services.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/cp1252.h"
+#include "surface/support/file_access.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

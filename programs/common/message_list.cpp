@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/registry_reader.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/registry_reader.h"
 
 namespace qorven {
 

@@ -4,9 +4,9 @@
 
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 

@@ -5,9 +5,9 @@
 
 #include "programs/common/line_table.h"
 #include "programs/common/message_list.h"
-#include "surface/geometry/collection.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 
 namespace qorven {
 

@@ -1,8 +1,8 @@
 #include "programs/modsurf/build_progress.h"
 
 #include "platform/ui/desktop.h"
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

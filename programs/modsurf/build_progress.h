@@ -7,7 +7,7 @@
 
 #include "programs/common/message_list.h"
 #include "programs/common/survey_files.h"
-#include "surface/geometry/status.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 

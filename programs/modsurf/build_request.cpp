@@ -3,7 +3,7 @@
 #include "programs/common/command_line.h"
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
-#include "surface/geometry/file_access.h"
+#include "surface/support/file_access.h"
 
 namespace qorven {
 

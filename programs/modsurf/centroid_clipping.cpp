@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/ring_classifier.h"
+#include "surface/support/host_services.h"
 #include "surface/tin/bulk_removal.h"
 
 namespace qorven {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {

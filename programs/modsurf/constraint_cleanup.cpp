@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "surface/geometry/point_finder.h"
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 
 namespace qorven {
 

@@ -8,7 +8,7 @@
 #include "programs/common/surface_name.h"
 #include "programs/modsurf/centroid_clipping.h"
 #include "programs/modsurf/constraint_cleanup.h"
-#include "surface/geometry/status.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 

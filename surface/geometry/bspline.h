@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // Smoothing of a polyline by an open (clamped) uniform B-spline.
 //

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

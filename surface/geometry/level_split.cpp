@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/conrec_cases.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // Cutting one triangle by the horizontal plane z = Level. A vertex is above when
 // Z > Level, on the level when Z == Level exactly and below otherwise; the cases

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // Stateless plane geometry shared by point lists, surfaces and the triangulation.
 // They work in plan (X, Y) unless a routine says otherwise. Their tolerances,

@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

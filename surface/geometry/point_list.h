@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "surface/geometry/property_tables.h"
-#include "surface/geometry/types.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/types.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

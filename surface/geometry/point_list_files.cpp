@@ -1,8 +1,8 @@
 #include "surface/geometry/point_list.h"
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/file_access.h"
-#include "surface/geometry/record_codec.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
+#include "surface/support/record_codec.h"
 
 namespace qorven {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
 
 namespace qorven {
 

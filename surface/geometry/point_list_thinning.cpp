@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/cell_hash.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 

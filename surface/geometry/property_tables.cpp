@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
 #include "platform/registry/case_fold.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

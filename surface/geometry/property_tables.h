@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/record_codec.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/record_codec.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

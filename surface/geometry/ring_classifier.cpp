@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

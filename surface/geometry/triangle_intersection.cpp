@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -3,12 +3,12 @@
 #include <sstream>
 #include <utility>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/file_access.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/record_codec.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
+#include "surface/support/record_codec.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <unordered_map>
 
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 
 namespace qorven::contours {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 #include "surface/tin/contour_slicing.h"
 
 // The second step of contouring a surface: joining the segments of each level into

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/tin/contour_chaining.h"
 #include "surface/tin/contour_output.h"
 #include "surface/tin/contour_slicing.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <optional>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/bspline.h"
 #include "surface/geometry/cell_hash.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
 
 namespace qorven::contours {
 

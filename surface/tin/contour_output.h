@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
-#include "surface/geometry/types.h"
+#include "surface/support/collection.h"
+#include "surface/support/types.h"
 #include "surface/tin/contour_chaining.h"
 
 // The last step of contouring a surface: turning the chained polylines into contour

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/conrec_cases.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven::contours {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // The first step of contouring a surface: the series of levels, and the segments in
 // which each level cuts the triangles.

@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/rounding.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
 #include "surface/tin/table_access.h"
 
 namespace qorven {

@@ -1,6 +1,6 @@
 #include "surface/tin/triangle_mesh.h"
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/table_access.h"
 
 namespace qorven {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

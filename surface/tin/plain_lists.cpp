@@ -1,6 +1,6 @@
 #include "surface/tin/triangle_mesh.h"
 
-#include "surface/geometry/rounding.h"
+#include "surface/support/rounding.h"
 #include "surface/tin/table_access.h"
 
 namespace qorven {

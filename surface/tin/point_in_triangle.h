@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // The two rules by which a surface's triangle takes a point, and the plane through it.
 // Each judges the triangle by its own vertex coordinates.

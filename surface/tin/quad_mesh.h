@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "surface/geometry/types.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/types.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

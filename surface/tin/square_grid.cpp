@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/tin/point_in_triangle.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_grid.h"

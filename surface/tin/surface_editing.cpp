@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/tin/near_point_set.h"
 
 namespace qorven {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

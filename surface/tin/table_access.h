@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 // Access to the 1-based tables of the surface classes: element 0 is a spare, the public
 // count fields may be written by clients, so every access is checked against the real

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

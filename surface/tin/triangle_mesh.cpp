@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/table_access.h"
 
 namespace qorven {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/property_tables.h"
-#include "surface/geometry/types.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/collection.h"
+#include "surface/support/types.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

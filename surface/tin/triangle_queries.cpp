@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/point_in_triangle.h"
 #include "surface/tin/triangle_grid.h"
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/rounding.h"
 
 namespace qorven {
 

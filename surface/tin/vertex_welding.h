@@ -5,7 +5,7 @@
 #include <span>
 
 #include "surface/geometry/point_list.h"
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 // The vertex-welding grid, which turns the triangle vertices of a surface (each
 // triangle holds copies of its own) back into shared points. A grid of 101 x 101 cells

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/cell_hash.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_grid.h"
 #include "surface/tin/triangle_mesh.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/plan_point_lookup.h"
 #include "surface/triangulation/triangulator.h"

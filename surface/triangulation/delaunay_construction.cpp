@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/circum_circle.h"
 #include "surface/triangulation/constraint_edges.h"

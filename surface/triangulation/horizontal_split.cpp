@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/level_split.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/status.h"
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/plan_point_set.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "surface/geometry/ring_classifier.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {

@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/geometry/triangle_intersection.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_box_grid.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/plan_point_lookup.h"
 #include "surface/triangulation/triangulator.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numeric>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

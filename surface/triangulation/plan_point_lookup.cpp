@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "surface/geometry/cell_hash.h"
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {

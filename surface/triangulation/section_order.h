@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

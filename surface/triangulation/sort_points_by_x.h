@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
-#include "surface/geometry/types.h"
+#include "surface/support/collection.h"
+#include "surface/support/types.h"
 #include "surface/triangulation/work_tables.h"
 
 namespace qorven {

@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/point_finder.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/point_finder.h"
 #include "surface/geometry/ring_classifier.h"
+#include "surface/support/automation_error.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/triangulation/circum_circle.h"
 
 // The insertion keeps the triangle table exactly as a scan of every open triangle

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/host_services.h"
+#include "surface/support/host_services.h"
 
 namespace qorven::test {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
 
 // Invariants of triangulated surfaces, as GoogleTest assertion results.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

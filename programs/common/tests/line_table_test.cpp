@@ -8,7 +8,7 @@
 #include <string>
 
 #include "programs/common/tests/temp_folder.h"
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {

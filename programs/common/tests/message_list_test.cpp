@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry/tests/scoped_registry.h"
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "programs/common/tests/temp_folder.h"
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/status.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {

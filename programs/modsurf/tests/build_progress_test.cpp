@@ -4,8 +4,8 @@
 
 #include "platform/ui/scripted_desktop.h"
 #include "programs/modsurf/tests/recording_view.h"
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "programs/common/tests/temp_folder.h"
-#include "surface/geometry/types.h"
+#include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven::testing_support {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/bspline.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

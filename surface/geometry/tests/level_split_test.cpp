@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/level_split.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

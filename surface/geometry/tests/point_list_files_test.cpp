@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {

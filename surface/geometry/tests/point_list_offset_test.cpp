@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
 #include "surface/geometry/tests/point_list_builders.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

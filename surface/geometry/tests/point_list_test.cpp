@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_list.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "tests/support/fake_host.h"
 
 namespace qorven {

@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/property_tables.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

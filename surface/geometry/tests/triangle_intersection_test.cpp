@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/triangle_intersection.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

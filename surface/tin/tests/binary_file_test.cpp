@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/status.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 

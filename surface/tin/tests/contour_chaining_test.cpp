@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "surface/tin/tests/contour_support.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/progress_recorder.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "surface/tin/tests/contour_support.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/tests/contour_support.h"
 
 namespace qorven::contours {

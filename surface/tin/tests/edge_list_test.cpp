@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/record_codec.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/record_codec.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/rounding.h"
+#include "surface/support/status.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
-#include "tests/support/fake_host.h"
 #include "tests/support/error_number.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {

@@ -3,11 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/file_access.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/property_tables.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"

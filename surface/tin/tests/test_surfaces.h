@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/record_codec.h"
+#include "surface/support/record_codec.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven::testing_support {

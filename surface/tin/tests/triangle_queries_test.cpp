@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_grid.h"
 #include "surface/tin/triangle_mesh.h"

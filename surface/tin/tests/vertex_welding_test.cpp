@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
 #include "tests/support/fake_host.h"
 
 namespace qorven {

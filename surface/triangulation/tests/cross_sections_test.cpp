@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/section_order.h"
 #include "surface/triangulation/tests/overlay_support.h"

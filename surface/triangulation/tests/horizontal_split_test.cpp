@@ -9,10 +9,10 @@
 
 #include "surface/geometry/level_split.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/status.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
-#include "surface/triangulation/tests/overlay_support.h"
 #include "surface/triangulation/quadrilateral_piece.h"
+#include "surface/triangulation/tests/overlay_support.h"
 #include "surface/triangulation/triangulator.h"
 #include "tests/support/generators.h"
 #include "tests/support/mesh_checks.h"

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/triangle_intersection.h"
+#include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/tests/overlay_surfaces.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/automation_error.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_box_grid.h"
 #include "surface/triangulation/plan_point_lookup.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "surface/geometry/collection.h"
-#include "surface/geometry/host_services.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
+#include "surface/support/host_services.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/triangulator.h"
 #include "tests/support/mesh_checks.h"

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "surface/geometry/collection.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/triangulator.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/circum_circle.h"
 #include "surface/triangulation/sort_points_by_x.h"

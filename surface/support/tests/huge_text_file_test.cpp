@@ -1,4 +1,4 @@
-#include "surface/geometry/huge_text_file.h"
+#include "surface/support/huge_text_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/cp1252.h"
 #include "platform/registry/utf.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/cp1252.h"
 
 namespace qorven {
 namespace {

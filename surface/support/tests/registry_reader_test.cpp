@@ -1,4 +1,4 @@
-#include "surface/geometry/registry_reader.h"
+#include "surface/support/registry_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/registry/registry_store.h"
 #include "platform/registry/tests/scoped_registry.h"
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 namespace {

@@ -1,4 +1,4 @@
-#include "surface/geometry/number_text.h"
+#include "surface/support/number_text.h"
 
 #include <langinfo.h>
 #include <locale.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -1,8 +1,8 @@
-#include "surface/geometry/rounding.h"
+#include "surface/support/rounding.h"
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -1,10 +1,10 @@
-#include "surface/geometry/record_codec.h"
+#include "surface/support/record_codec.h"
 
 #include <bit>
 #include <cstring>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/cp1252.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/cp1252.h"
 
 namespace qorven {
 

@@ -1,4 +1,4 @@
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -1,4 +1,4 @@
-#include "surface/geometry/file_access.h"
+#include "surface/support/file_access.h"
 
 #include <sys/stat.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "platform/registry/atomic_file.h"
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/status.h"
+#include "surface/support/host_services.h"
+#include "surface/support/status.h"
 #include "tests/support/fake_host.h"
 
 namespace qorven {

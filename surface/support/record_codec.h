@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/property_records.h"
-#include "surface/geometry/types.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/property_records.h"
+#include "surface/support/types.h"
+#include "surface/support/variant.h"
 
 // The record encoding of every binary file of the library: a plain sequence of
 // values with no padding, magic number or checksum, little-endian, in the order its

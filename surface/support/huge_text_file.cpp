@@ -1,4 +1,4 @@
-#include "surface/geometry/huge_text_file.h"
+#include "surface/support/huge_text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/cp1252.h"
-#include "surface/geometry/file_access.h"
-#include "surface/geometry/rounding.h"
 #include "platform/registry/utf.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/cp1252.h"
+#include "surface/support/file_access.h"
+#include "surface/support/rounding.h"
 
 namespace qorven {
 

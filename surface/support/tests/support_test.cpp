@@ -2,17 +2,21 @@
 
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/collection.h"
-#include "surface/geometry/cp1252.h"
-#include "surface/geometry/host_services.h"
-#include "surface/geometry/point_list.h"
-#include "surface/geometry/rounding.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/collection.h"
+#include "surface/support/cp1252.h"
+#include "surface/support/host_services.h"
+#include "surface/support/rounding.h"
+#include "surface/support/variant.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
+
+// A library object of no particular class, for the tests that hold one.
+struct Sample : AutomationObject {
+  const char* ClassName() const override { return "Sample"; }
+};
 
 using test::ErrorNumberOf;
 
@@ -64,11 +68,11 @@ TEST(Variant, ConvertsAsAutomationDoes) {
   EXPECT_EQ(Variant(false).ToText(), "False");
   EXPECT_EQ(ErrorNumberOf([] { Variant("abc").ToDouble(); }), errTypeMismatch);
   EXPECT_EQ(ErrorNumberOf([] { Variant::Null().ToDouble(); }), errInvalidUseOfNull);
-  EXPECT_EQ(ErrorNumberOf([] { Variant(std::make_shared<PointList>()).ToDouble(); }), errTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Variant(std::make_shared<Sample>()).ToDouble(); }), errTypeMismatch);
 }
 
 TEST(Variant, ObjectsAreSharedNotCopied) {
-  auto list = std::make_shared<PointList>();
+  auto list = std::make_shared<Sample>();
   const Variant a(list);
   const Variant b = a;
   EXPECT_EQ(a.ObjectValue().get(), list.get());
@@ -78,10 +82,10 @@ TEST(Variant, ObjectsAreSharedNotCopied) {
 }
 
 TEST(Collection, IsOneBasedAndChecked) {
-  Collection<PointList> items;
-  auto first = std::make_shared<PointList>();
+  Collection<Sample> items;
+  auto first = std::make_shared<Sample>();
   items.Add(first);
-  items.Add(std::make_shared<PointList>());
+  items.Add(std::make_shared<Sample>());
   EXPECT_EQ(items.Count(), 2);
   EXPECT_EQ(items.Item(1), first);
   EXPECT_EQ(ErrorNumberOf([&] { items.Item(0); }), errSubscriptOutOfRange);

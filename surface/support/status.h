@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/variant.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "surface/geometry/variant.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

@@ -1,4 +1,4 @@
-#include "surface/geometry/host_services.h"
+#include "surface/support/host_services.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "surface/geometry/variant.h"
+#include "surface/support/variant.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/number_text.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
 
 namespace qorven {
 

@@ -1,8 +1,8 @@
-#include "surface/geometry/status.h"
+#include "surface/support/status.h"
 
 #include <limits>
 
-#include "surface/geometry/host_services.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 

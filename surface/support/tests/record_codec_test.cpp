@@ -2,12 +2,16 @@
 
 #include <sstream>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/point_list.h"
-#include "surface/geometry/record_codec.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/record_codec.h"
 
 namespace qorven {
 namespace {
+
+// A library object of no particular class, for the tests that hold one.
+struct Sample : AutomationObject {
+  const char* ClassName() const override { return "Sample"; }
+};
 
 std::string bytesOf(const auto& write) {
   std::ostringstream out;
@@ -61,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordWriter, RefusesValuesWithoutFileForm) {
   std::ostringstream out;
   RecordWriter writer(out);
-  EXPECT_THROW(writer.Tagged(Variant(std::make_shared<PointList>())), AutomationError);
+  EXPECT_THROW(writer.Tagged(Variant(std::make_shared<Sample>())), AutomationError);
   EXPECT_THROW(writer.String(std::string(65536, 'x')), AutomationError);
   writer.String(std::string(65535, 'x'));
   EXPECT_EQ(out.str().size(), 65537u);

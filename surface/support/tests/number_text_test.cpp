@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/number_text.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
 
 namespace qorven {
 namespace {

@@ -1,7 +1,7 @@
-#include "surface/geometry/registry_reader.h"
+#include "surface/support/registry_reader.h"
 
 #include "platform/registry/registry_store.h"
-#include "surface/geometry/automation_error.h"
+#include "surface/support/automation_error.h"
 
 namespace qorven {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/variant.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/variant.h"
 
 namespace qorven {
 

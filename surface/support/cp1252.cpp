@@ -1,4 +1,4 @@
-#include "surface/geometry/cp1252.h"
+#include "surface/support/cp1252.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "surface/geometry/automation_error.h"
-#include "surface/geometry/file_access.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
 
 namespace qorven {
 namespace {
