@@ -2,6 +2,7 @@
 // runs they refuse before computing anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/scripted_desktop.h"
@@ -189,6 +190,28 @@ TEST_F(VolumeRuns, ACancelledDifferenceFileStopsQuietly) {
   EXPECT_EQ(desktop_.Asked.size(), 1u);  // the file dialog only
   EXPECT_EQ(calculator_.ReportText, "");
   EXPECT_EQ(view_.ReportsShown, 0);
+}
+
+TEST_F(VolumeRuns, AStartWhileAComputationRunsIsIgnored) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  CalculationRequest again;
+  again.ckNivel = true;
+  int nested = 0;
+  view_.WhileShowingStatus = [&] {
+    if (calculator_.Running()) {
+      ++nested;
+      calculator_.Calculate(again);
+    }
+  };
+  CalculationRequest request;
+  request.ckSup = true;
+  request.cboPaso = "1.00";
+  calculator_.Calculate(request);
+  EXPECT_GT(nested, 0);
+  EXPECT_EQ(view_.ReportsShown, 1);
+  EXPECT_EQ(std::count(view_.Statuses.begin(), view_.Statuses.end(), "t54"), 0);  // no level run began
+  EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "0.00", "0.00"));
 }
 
 // ==== Refused runs: a message and no report ====

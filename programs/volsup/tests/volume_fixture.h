@@ -69,8 +69,12 @@ class RecordingCalculatorView : public CalculatorView {
   int ProgressMaximum = -1;
   int ProgressValue = -1;
   int ReportsShown = 0;
+  std::function<void()> WhileShowingStatus;  // runs inside every ShowStatus
 
-  void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+  void ShowStatus(const std::string& text) override {
+    Statuses.push_back(text);
+    if (WhileShowingStatus) WhileShowingStatus();
+  }
   void SetProgressMaximum(int maximum) override { ProgressMaximum = maximum; }
   void SetProgressValue(int value) override { ProgressValue = value; }
   void ShowReport() override { ++ReportsShown; }
