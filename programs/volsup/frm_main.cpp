@@ -14,7 +14,6 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
-#include "programs/common/leading_number.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "qorven_version.h"
@@ -280,7 +279,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::levelField_LostFocus(QLineEdit* field) {
   try {
-    field->setText(qs(NumberText(LeadingNumber(field->text().toStdString()), calculator_->DecimalSeparator)));
+    const char decimal = calculator_->DecimalSeparator;
+    field->setText(qs(NumberText(LevelFieldNumber(field->text().toStdString(), decimal), decimal)));
   } catch (const AutomationError&) {
     // A number beyond the range of a 64-bit float stays as typed; the run says so.
   }
@@ -289,7 +289,7 @@ void frmMain::levelField_LostFocus(QLineEdit* field) {
 void frmMain::txtRango_LostFocus() {
   double interval = 0;
   try {
-    interval = LeadingNumber(txtRango->text().toStdString());
+    interval = LevelFieldNumber(txtRango->text().toStdString(), calculator_->DecimalSeparator);
   } catch (const AutomationError&) {
     interval = 0;
   }

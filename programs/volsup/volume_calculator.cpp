@@ -31,6 +31,14 @@ class RunningFlag {
 
 }  // namespace
 
+double LevelFieldNumber(std::string text, char decimalSeparator) {
+  if (decimalSeparator != '.' && text.find('.') == std::string::npos) {
+    const std::size_t separator = text.find(decimalSeparator);
+    if (separator != std::string::npos) text[separator] = '.';
+  }
+  return LeadingNumber(text);
+}
+
 VolumeCalculator::VolumeCalculator(CalculatorView& view)
     : Clock([] { return ReportStamp{}; }), DecimalSeparator(LocaleDecimalSeparator()), view_(view) {}
 

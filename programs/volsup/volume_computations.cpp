@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "platform/ui/desktop.h"
-#include "programs/common/leading_number.h"
 #include "programs/volsup/difference_file.h"
 #include "programs/volsup/grid_step.h"
 #include "programs/volsup/run_refused.h"
@@ -170,7 +169,7 @@ CutFillSums VolumeCalculator::levelVolumes(double level, const PointList& zone, 
 void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile) {
   runGuarded([&] {
     const PointList& zone = levelZone();
-    const double L = LeadingNumber(level);
+    const double L = LevelFieldNumber(level, DecimalSeparator);
     const double step = stepFor(zone);
     const std::string path = differenceFile ? askDifferencePath(Messages) : std::string();
 
@@ -188,9 +187,9 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
                                           const std::string& interval) {
   runGuarded([&] {
     const PointList& zone = levelZone();
-    const double F = LeadingNumber(first);
-    const double T = LeadingNumber(last);
-    const double d = LeadingNumber(interval);
+    const double F = LevelFieldNumber(first, DecimalSeparator);
+    const double T = LevelFieldNumber(last, DecimalSeparator);
+    const double d = LevelFieldNumber(interval, DecimalSeparator);
     if (!(d > 0)) throw RunRefused(kIntervalMessage);
     // The levels are F, F + d, F + 2d ... by repeated addition while not above T;
     // counting them first gives the progress maximum and refuses an interval too small

@@ -15,6 +15,7 @@
 #include "programs/volsup/run_refused.h"
 #include "programs/volsup/surface_properties.h"
 #include "programs/volsup/tests/volume_fixture.h"
+#include "programs/volsup/volume_calculator.h"
 #include "programs/volsup/volume_report.h"
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/automation_error.h"
@@ -35,6 +36,15 @@ TEST(PadLeft, PadsToTheWidthAndNeverCuts) {
   // Characters, not bytes: "Volúmen" is seven characters.
   EXPECT_EQ(PadLeft("Volúmen", " ", 8), " Volúmen");
   EXPECT_EQ(ReportCells("a", "b", "c"), "           a\t           b\t           c");
+}
+
+TEST(LevelFields, ReadTheLocalesSeparatorAsTheWindowWritesIt) {
+  EXPECT_EQ(LevelFieldNumber("12,5", ','), 12.5);
+  EXPECT_EQ(LevelFieldNumber("12.5", ','), 12.5);
+  EXPECT_EQ(LevelFieldNumber("12.5abc", '.'), 12.5);
+  EXPECT_EQ(LevelFieldNumber("12,5", '.'), 12);
+  EXPECT_EQ(LevelFieldNumber("1.5,2", ','), 1.5);
+  EXPECT_EQ(LevelFieldNumber("abc", ','), 0);
 }
 
 TEST(GridStep, AutomaticStepOfAZone) {
