@@ -29,6 +29,10 @@ class Desktop {
   // does not exist.
   virtual void ShowHelp(const std::string& helpFile, int topic) = 0;
 
+  // Opens the folder in the desktop's file manager, handing it the folder's URL (no
+  // shell and no command line is built from the path).
+  virtual void OpenFolder(const std::string& folder) = 0;
+
   // Ends the process at once with the exit status: nothing after the call runs, no
   // file is flushed but the standard streams.
   [[noreturn]] virtual void EndProcess(int exitStatus) = 0;

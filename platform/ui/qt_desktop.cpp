@@ -100,6 +100,10 @@ void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
   if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void QtDesktop::OpenFolder(const std::string& folder) {
+  if (DialogsCanBeAnswered()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
 void QtDesktop::EndProcess(int exitStatus) {
   std::cout.flush();
   std::cerr.flush();

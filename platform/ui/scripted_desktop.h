@@ -19,16 +19,19 @@ struct ProcessEnded {
 // A desktop for tests: answers from a script and records every request in order.
 class ScriptedDesktop : public Desktop {
  public:
-  enum class Kind { MessageBox, OpenFileName, SaveFileName, Help };
+  enum class Kind { MessageBox, OpenFileName, SaveFileName, Help, Folder };
   struct Request {
     Kind kind;
-    std::string text;  // message text; dialog title; help file
+    std::string text;  // message text; dialog title; help file; folder
     int style = 0;     // message box style; help topic
     std::string title;  // message box title; dialog folder
   };
 
   std::vector<Request> Asked;
   std::optional<int> EndedWith;  // the exit status EndProcess was given
+
+  // The texts of the message boxes asked, in order.
+  std::vector<std::string> MessagesShown() const;
 
   // The next message box takes the first scripted answer; without one it takes
   // the fallback (set with AnswerEveryOtherWith), else the first button of its set.
@@ -41,6 +44,7 @@ class ScriptedDesktop : public Desktop {
   std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   void ShowHelp(const std::string& helpFile, int topic) override;
+  void OpenFolder(const std::string& folder) override;
   // Records the status and throws ProcessEnded.
   [[noreturn]] void EndProcess(int exitStatus) override;
 
