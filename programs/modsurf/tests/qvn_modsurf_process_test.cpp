@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +216,24 @@ TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {
       << result.standardError;
   EXPECT_EQ(files(), before);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "sub" / "t.dsp"));
+}
+
+// The surface file of the bundled sample survey (a boundary, break lines and an
+// exclusion zone), byte for byte as the builder has always written it: reading,
+// building and writing may get faster, never different.
+TEST_F(QvnModsurf, SampleSurveyGivesTheSameSurfaceFileAsEver) {
+  for (const std::string extension : {".xyz", ".bnd", ".brk", ".exc"}) {
+    std::filesystem::copy_file(std::filesystem::path(QORVEN_SAMPLES_DIR) / ("hillside" + extension),
+                               folder_.File("s" + extension));
+  }
+  const ProgramRun result = run({"0^s^1^1^1^" + folder_.Field() + "^60"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  std::ifstream in(folder_.File("s.dsp"), std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::uint64_t hash = 0xcbf29ce484222325;  // 64-bit FNV-1a
+  for (const char byte : bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3;
+  EXPECT_EQ(bytes.size(), 199057u);
+  EXPECT_EQ(hash, 0xb3792fd54fc2b977u);
 }
 
 }  // namespace
