@@ -4,8 +4,8 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "surface/support/automation_error.h"
@@ -16,56 +16,86 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The text without the characters that the rule ignores.
-std::string withoutBlanks(std::string_view text) {
-  std::string kept;
-  kept.reserve(text.size());
-  for (const char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n') kept += c;
-  }
-  return kept;
-}
+bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-std::size_t skipDigits(const std::string& s, std::size_t i) {
-  while (i < s.size() && isDigit(s[i])) ++i;
-  return i;
+// Walks the text from its start, passing over the characters that the rule ignores.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) { skipIgnored(); }
+
+  // The current character, or NUL at the end of the text.
+  char peek() const { return i_ < text_.size() ? text_[i_] : '\0'; }
+  void advance() {
+    ++i_;
+    skipIgnored();
+  }
+  // Appends the digits from here on to number.
+  void takeDigits(std::string& number) {
+    for (; isDigit(peek()); advance()) number += peek();
+  }
+
+ private:
+  void skipIgnored() {
+    while (i_ < text_.size() && isIgnored(text_[i_])) ++i_;
+  }
+
+  std::string_view text_;
+  std::size_t i_ = 0;
+};
+
+// The value of a number in the form "digits[.digits][e[sign]digits]" (unsigned),
+// rounded to the nearest double. Raises Overflow (6) beyond the double range.
+double valueOf(const std::string& number) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error == std::errc() && end == number.data() + number.size()) return value;
+
+  // Out of range: strtod in the C locale tells a magnitude too large, which is an
+  // overflow, from one too small to hold, which reads as 0 (or nearly).
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  errno = 0;
+  value = strtod_l(number.c_str(), nullptr, cLocale);
+  if (errno == ERANGE && std::isinf(value)) Raise(errOverflow);
+  return value;
 }
 
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
-  const std::string s = withoutBlanks(text);
+  Cursor at(text);
   bool negative = false;
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (at.peek() == '+' || at.peek() == '-') {
+    negative = at.peek() == '-';
+    at.advance();
+  }
 
-  // The number in the form strtod reads: digits, point, digits, then "e" and the
-  // exponent, whatever letter the text used.
+  // The number in the form from_chars reads: digits, point, digits, then "e" and the
+  // exponent, whatever letter the text used. Survey values fit the string's own buffer.
   std::string number;
-  const std::size_t integerEnd = skipDigits(s, i);
-  number.append(s, i, integerEnd - i);
-  i = integerEnd;
-  if (i < s.size() && s[i] == '.') {
-    const std::size_t fractionEnd = skipDigits(s, i + 1);
-    number.append(s, i, fractionEnd - i);
-    i = fractionEnd;
+  bool hasDigit = isDigit(at.peek());
+  at.takeDigits(number);
+  if (at.peek() == '.') {
+    number += '.';
+    at.advance();
+    hasDigit = hasDigit || isDigit(at.peek());
+    at.takeDigits(number);
   }
-  if (number.find_first_not_of('.') == std::string::npos) return 0;  // no digit at all
+  if (!hasDigit) return 0;
 
-  if (i < s.size() && std::strchr("EeDd", s[i]) != nullptr) {
-    std::size_t j = i + 1;
+  const char letter = at.peek();
+  if (letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    at.advance();
     std::string exponent = "e";
-    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
-    const std::size_t exponentEnd = skipDigits(s, j);
-    if (exponentEnd > j) number += exponent + s.substr(j, exponentEnd - j);
+    if (at.peek() == '+' || at.peek() == '-') {
+      exponent += at.peek();
+      at.advance();
+    }
+    const std::size_t before = exponent.size();
+    at.takeDigits(exponent);
+    if (exponent.size() > before) number += exponent;
   }
 
-  // strtod in the C locale: the user's decimal separator plays no part.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  errno = 0;
-  const double value = strtod_l(number.c_str(), nullptr, cLocale);
-  // ERANGE also flags a magnitude too small to hold, which reads as 0 (or nearly).
-  if (errno == ERANGE && std::isinf(value)) Raise(errOverflow);
+  const double value = valueOf(number);
   return negative ? -value : value;
 }
 

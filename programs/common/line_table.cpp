@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <iterator>
-
 #include "surface/support/automation_error.h"
 #include "surface/support/cp1252.h"
 #include "surface/support/file_access.h"
@@ -11,63 +9,74 @@
 
 namespace qorven {
 
-namespace {
-
-std::vector<std::string> cutAnyLineEnd(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.push_back(std::move(line));
-      line.clear();
-    } else {
-      line += c;
-    }
+bool LineCutter::Next(std::string_view& line) {
+  if (done_) return false;
+  std::size_t end = start_;
+  std::size_t next = std::string_view::npos;
+  if (lineEnds_ == LineEnds::Any) {
+    while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
+    if (end < text_.size()) next = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+  } else {
+    end = text_.find("\r\n", start_);
+    if (end != std::string_view::npos) next = end + 2;
   }
-  lines.push_back(std::move(line));
-  return lines;
+  if (next == std::string_view::npos) {
+    line = text_.substr(start_);
+    done_ = true;
+  } else {
+    line = text_.substr(start_, end - start_);
+    start_ = next;
+  }
+  return true;
 }
 
-std::vector<std::string> cutAt(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
+TextLines::TextLines(std::string text, LineEnds lineEnds, bool runMessageLoop)
+    : text_(std::move(text)), lineEnds_(lineEnds) {
+  LineCutter cutter(text_, lineEnds_);
+  for (std::string_view line; cutter.Next(line);) {
+    if (IsKept(line)) ++count_;
+    if (runMessageLoop) Host().DoEvents();
+  }
+  if (count_ == 0) Raise(errInvalidProcedureCall);
+  if (runMessageLoop) {
+    for (std::size_t i = 0; i < count_; ++i) Host().DoEvents();
+  }
+}
+
+void CutFields(std::string_view line, std::string_view separator, std::vector<std::string_view>& fields) {
+  fields.clear();
   std::size_t start = 0;
-  for (std::size_t found; (found = text.find(separator, start)) != std::string::npos;) {
-    parts.push_back(text.substr(start, found - start));
+  for (std::size_t found; (found = line.find(separator, start)) != std::string_view::npos;) {
+    fields.push_back(line.substr(start, found - start));
     start = found + separator.size();
   }
-  parts.push_back(text.substr(start));
-  return parts;
+  fields.push_back(line.substr(start));
 }
 
-}  // namespace
-
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadFileBytes(const std::string& path) {
   std::ifstream in = OpenForReading(path);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) Raise(errPathFileAccess);
-  return Cp1252ToUtf8(bytes);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (!in || size < 0) Raise(errPathFileAccess);
+  in.seekg(0, std::ios::beg);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.read(bytes.data(), size);
+  if (in.gcount() != size) Raise(errPathFileAccess);
+  return bytes;
 }
+
+std::string ReadWholeFile(const std::string& path) { return Cp1252ToUtf8(ReadFileBytes(path)); }
 
 LineTable ReadLines(const std::string& path, const std::string& separator, LineEnds lineEnds, bool runMessageLoop) {
   if (separator.empty()) Raise(errInvalidProcedureCall);
-  const std::string text = ReadWholeFile(path);
-  std::vector<std::string> lines = lineEnds == LineEnds::Any ? cutAnyLineEnd(text) : cutAt(text, "\r\n");
-
-  std::vector<std::string> kept;
-  for (std::string& line : lines) {
-    if (!line.empty() && line.find('\0') == std::string::npos) kept.push_back(std::move(line));
-    if (runMessageLoop) Host().DoEvents();
-  }
-  if (kept.empty()) Raise(errInvalidProcedureCall);
-
+  const TextLines lines(ReadWholeFile(path), lineEnds, runMessageLoop);
   LineTable table;
-  table.reserve(kept.size());
-  for (const std::string& line : kept) {
-    table.push_back(cutAt(line, separator));
-    if (runMessageLoop) Host().DoEvents();
-  }
+  table.reserve(lines.size());
+  std::vector<std::string_view> fields;
+  lines.ForEach([&](std::string_view line) {
+    CutFields(line, separator, fields);
+    table.emplace_back(fields.begin(), fields.end());
+  });
   return table;
 }
 

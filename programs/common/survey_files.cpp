@@ -1,6 +1,8 @@
 #include "programs/common/survey_files.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
@@ -36,7 +38,7 @@ void runStep(bool skip, Step&& step) {
 
 // Field k of a line read by the leading-number rule; raises Subscript out of range (9)
 // when the line has no field k.
-double coordinate(const std::vector<std::string>& fields, std::size_t k) {
+double coordinate(const std::vector<std::string_view>& fields, std::size_t k) {
   if (k >= fields.size()) Raise(errSubscriptOutOfRange);
   return LeadingNumber(fields[k]);
 }
@@ -57,13 +59,15 @@ const MessageList& textsOf(const SurveyReading& reading) {
 
 SurveyFiles::SurveyFiles(SurveyReading reading) : reading_(reading) {}
 
-LineTable SurveyFiles::startReading(const std::string& path, int firstCaption, bool skip) {
+TextLines SurveyFiles::startReading(const std::string& path, int firstCaption, bool skip) {
   if (reading_.window != nullptr) {
     runStep(skip, [&] { reading_.window->ListenToNewStatus(); });
     runStep(skip, [&] { reading_.window->SetCaption(textsOf(reading_).Text(firstCaption)); });
     runStep(skip, [&] { reading_.window->Repaint(); });
   }
-  LineTable lines = ReadLines(path, " ", reading_.lineEnds, reading_.runMessageLoop);
+  // The file's bytes as they stand: line ends, blanks, digits and keywords are ASCII,
+  // which Windows-1252 and its UTF-8 form share.
+  TextLines lines(ReadFileBytes(path), reading_.lineEnds, reading_.runMessageLoop);
   sendProgress(0);
   return lines;
 }
@@ -84,24 +88,33 @@ void SurveyFiles::ReadXYZ(const std::string& path) {
   SurfacePoints = std::make_shared<PointList>();
   // Without skipping, the first failing step raises and ends the reading.
   const bool skip = reading_.badPointLine == BadPointLine::TakesPreviousValue;
-  LineTable lines;
-  runStep(skip, [&] { lines = startReading(path, 8, skip); });
-  const std::size_t n = lines.size();
+  std::optional<TextLines> lines;
+  runStep(skip, [&] { lines.emplace(startReading(path, 8, skip)); });
+  if (!lines) {  // skipped: nothing to read
+    sendProgress(100);
+    return;
+  }
+  const std::size_t n = lines->size();
+  SurfacePoints->Reserve(static_cast<std::int32_t>(std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max())));
+  std::vector<std::string_view> fields;
   double x = 0;
   double y = 0;
   double z = 0;
   std::int32_t percent = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    runStep(skip, [&] { x = coordinate(lines[i], 0); });
-    runStep(skip, [&] { y = coordinate(lines[i], 1); });
-    runStep(skip, [&] { z = coordinate(lines[i], 2); });
+  std::size_t i = 0;
+  lines->ForEach([&](std::string_view line) {
+    CutFields(line, " ", fields);
+    runStep(skip, [&] { x = coordinate(fields, 0); });
+    runStep(skip, [&] { y = coordinate(fields, 1); });
+    runStep(skip, [&] { z = coordinate(fields, 2); });
     SurfacePoints->AddVertex(x, y, z, 0);
     if (reading_.window != nullptr) {
       runStep(skip, [&] { percent = percentOf(i, n - 1); });
       sendProgress(percent);
       runStep(skip, [&] { showLineCaption(i, n - 1); });
     }
-  }
+    ++i;
+  });
   sendProgress(100);
 }
 
@@ -132,21 +145,23 @@ void SurveyFiles::readBlocks(const std::string& path, const BlockFile& file) {
   };
   std::shared_ptr<PointList> current = newPolyline();
 
-  LineTable lines;
+  std::optional<TextLines> lines;
   try {
-    lines = startReading(path, file.firstCaption, true);
+    lines.emplace(startReading(path, file.firstCaption, true));
   } catch (const AutomationError&) {
     return;  // nothing to read: no polyline is added
   }
-  const std::size_t n = lines.size();
+  const std::size_t n = lines->size();
+  std::vector<std::string_view> fields;
 
   // The coordinates of the vertex handled last: a field that cannot be read keeps them.
   double x = 0;
   double y = 0;
   double z = 0;
   std::int32_t percent = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::vector<std::string>& fields = lines[i];
+  std::size_t i = 0;
+  lines->ForEach([&](std::string_view line) {
+    CutFields(line, " ", fields);
     if (file.progressBeforeLine) {
       runStep(true, [&] { percent = percentOf(i, n - 1); });
       sendProgress(percent);
@@ -171,7 +186,8 @@ void SurveyFiles::readBlocks(const std::string& path, const BlockFile& file) {
       sendProgress(percent);
     }
     runStep(true, [&] { showLineCaption(file.progressBeforeLine ? i : i + 1, n - 1); });
-  }
+    ++i;
+  });
 
   if (file.closesPolygons && current->count >= 1) {
     double x1 = 0, y1 = 0, z1 = 0, xn = 0, yn = 0, zn = 0;

@@ -96,9 +96,10 @@ class SurveyFiles {
   struct BlockFile;
   void readBlocks(const std::string& path, const BlockFile& file);
   // The first steps of every reader: the window's new Status and first caption, then
-  // ReadLines with this reading's line ends and message loop, then progress 0. With
-  // skip, a window step that fails is passed over; ReadLines' failures are raised.
-  LineTable startReading(const std::string& path, int firstCaption, bool skip);
+  // the file's lines cut as ReadLines cuts them, with this reading's line ends and
+  // message loop, then progress 0. With skip, a window step that fails is passed
+  // over; the failures of reading the lines are raised.
+  TextLines startReading(const std::string& path, int firstCaption, bool skip);
   void sendProgress(std::int32_t percent);
   void showLineCaption(std::size_t number, std::size_t lastIndex);
 

@@ -23,6 +23,11 @@ void PointList::resizeVertexTable(std::int32_t newCount) {
   vertexTable_.resize(static_cast<std::size_t>(newCount) + 1);
 }
 
+void PointList::Reserve(std::int32_t n) {
+  if (n < 0) Raise(errSubscriptOutOfRange);
+  vertexTable_.reserve(static_cast<std::size_t>(n) + 1);
+}
+
 bool PointList::isClosedKind() const { return Model == tdPolygon || Model == csHull || Model == csHole; }
 
 void PointList::AddVertex(double X, double Y, double z, double t) {

@@ -42,6 +42,8 @@ class PointList : public AutomationObject {
   // Appends (X, Y, z) with T = t, or T = the new count when t is 0, and grows the
   // extents. No test for duplicates. Raises Overflow (6) past 2 147 483 647 vertices.
   void AddVertex(double X, double Y, double z, double t = 0);
+  // Makes room for n vertices in all, so that adding up to that many allocates once.
+  void Reserve(std::int32_t n);
 
   // Writes vertex idx into X, Y, z (and t) when 1 <= idx <= count; otherwise writes
   // nothing. A negative idx raises Subscript out of range (9).
