@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "surface/support/automation_error.h"
 #include "surface/support/cp1252.h"
@@ -35,6 +36,12 @@ void RecordWriter::Int32Block(std::span<const std::int32_t> values) { raw(values
 void RecordWriter::Vertex(const VertexRecord& value) {
   const double fields[4] = {value.X, value.Y, value.Z, value.T};
   raw(fields, sizeof fields);
+}
+
+void RecordWriter::VertexBlock(std::span<const VertexRecord> values) {
+  // The four fields of a vertex lie in memory as in the file.
+  static_assert(sizeof(VertexRecord) == 4 * sizeof(double) && std::is_standard_layout_v<VertexRecord>);
+  raw(values.data(), values.size_bytes());
 }
 
 void RecordWriter::Extents(const ExtentsRecord& value) {

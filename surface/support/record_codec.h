@@ -33,6 +33,8 @@ class RecordWriter {
   // 32-bit integers one after another, written as one block.
   void Int32Block(std::span<const std::int32_t> values);
   void Vertex(const VertexRecord& value);
+  // Vertices one after another, written as one block.
+  void VertexBlock(std::span<const VertexRecord> values);
   void Extents(const ExtentsRecord& value);
   // A UTF-8 text stored as Windows-1252; raises Overflow (6) beyond 65 535 bytes.
   void String(const std::string& text);

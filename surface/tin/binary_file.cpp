@@ -100,7 +100,11 @@ void TriangleMesh::writeBinary(std::ostream& out, const std::vector<std::int32_t
   writer.Int32(properties_.EntryCount);
   writer.Int32(LabelCount);
   writer.Extents(meshExtents_);
-  for (std::int32_t i = 0; i <= PointCount; ++i) writer.Vertex(elementOrSpare(pointTable_, i));
+  if (static_cast<std::size_t>(PointCount) < pointTable_.size()) {
+    writer.VertexBlock(std::span(pointTable_).first(static_cast<std::size_t>(PointCount) + 1));
+  } else {
+    for (std::int32_t i = 0; i <= PointCount; ++i) writer.Vertex(elementOrSpare(pointTable_, i));
+  }
   writer.Int32Block(records);
   if (properties_.SetCount > 0) writer.SetTable(properties_.Sets, properties_.SetCount);
   if (properties_.EntryCount > 0) writer.EntryTable(properties_.Entries, properties_.EntryCount);
