@@ -10,6 +10,12 @@
 
 namespace qorven {
 
+namespace {
+
+constexpr qint64 kPaintInterval = 40;  // ms, between paints and between captions
+
+}  // namespace
+
 frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("100%")) {
   setWindowTitle("QORVEN");
   ProgressBar1->setRange(0, 100);
@@ -21,6 +27,8 @@ frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("10
   layout->addWidget(ProgressBar1, 1);
   layout->addWidget(Label2);
   resize(420, sizeHint().height());
+  captionTimer_.setSingleShot(true);
+  connect(&captionTimer_, &QTimer::timeout, this, [this] { showPendingCaption(); });
 }
 
 void frmSysTray::Load() {
@@ -30,15 +38,29 @@ void frmSysTray::Load() {
   show();
 }
 
-void frmSysTray::ShowCaption(const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); }
+void frmSysTray::ShowCaption(const std::string& caption) {
+  pendingCaption_ = caption;
+  if (sinceLastCaption_.isValid() && sinceLastCaption_.elapsed() < kPaintInterval) {
+    if (!captionTimer_.isActive()) captionTimer_.start(static_cast<int>(kPaintInterval - sinceLastCaption_.elapsed()));
+    return;
+  }
+  showPendingCaption();
+}
+
+void frmSysTray::showPendingCaption() {
+  captionTimer_.stop();
+  setWindowTitle(QString::fromStdString(pendingCaption_));
+  sinceLastCaption_.start();
+}
 
 void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& label) {
   if (barValue) ProgressBar1->setValue(*barValue);
+  if (label == shownLabel_) return;
+  shownLabel_ = label;
   Label2->setText(QString::fromStdString(label));
 }
 
 void frmSysTray::Repaint() {
-  constexpr qint64 kPaintInterval = 40;  // ms
   if (sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kPaintInterval) {
     update();
     return;

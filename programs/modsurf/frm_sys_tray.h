@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
+
+#include <string>
 
 #include "programs/modsurf/build_progress.h"
 
@@ -21,6 +24,8 @@ class frmSysTray : public QWidget, public BuildProgressView {
   void SetLogic(BuildProgress* logic) { logic_ = logic; }
 
   void Load() override;
+  // Shows the caption at once, at most every few tens of milliseconds: the readers
+  // give one per line. In between, the last one is shown when that time is up.
   void ShowCaption(const std::string& caption) override;
   void ShowProgress(std::optional<int> barValue, const std::string& label) override;
   // Paints at once, at most every few tens of milliseconds: the readers ask for it
@@ -34,11 +39,17 @@ class frmSysTray : public QWidget, public BuildProgressView {
   void changeEvent(QEvent* event) override;
 
  private:
+  void showPendingCaption();
+
   QProgressBar* ProgressBar1;
   QLabel* Label2;
   BuildProgress* logic_ = nullptr;
   bool unloading_ = false;
   QElapsedTimer sinceLastPaint_;
+  std::string pendingCaption_;
+  QElapsedTimer sinceLastCaption_;
+  QTimer captionTimer_;
+  std::string shownLabel_;
 };
 
 }  // namespace qorven
