@@ -110,6 +110,15 @@ TEST_F(FrmUpdate, RightClickOnTheIconPopsTheMenuUpAndSalirEndsTheProcess) {
   EXPECT_EQ(desktop_.EndedWith, 0);
 }
 
+TEST_F(FrmUpdate, ClosingTheWindowTakesTheIconAway) {
+  load();
+  window_.ShowModeless();  // loaded already: only shown
+  EXPECT_TRUE(window_.isVisible());
+  ASSERT_EQ(desktop_.Icons().size(), 1u);
+  window_.close();
+  EXPECT_TRUE(desktop_.Icons().empty());
+}
+
 TEST_F(FrmUpdate, MainLoadsTheWindowOnlyWhenNoOtherInstanceRuns) {
   {
     const InstanceLock other("qvn_update");
