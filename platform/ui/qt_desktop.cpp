@@ -102,6 +102,8 @@ void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
   if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+void QtDesktop::OpenFolder(const std::string& folder) {
+  if (DialogsCanBeAnswered()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
 bool QtDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
   return QtShellNotifyIcon(dwMessage, lpData);
 }

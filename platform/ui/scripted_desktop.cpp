@@ -15,6 +15,14 @@ MsgBoxResult ScriptedDesktop::MessageBox(const std::string& text, int style, con
   return HostServices().MessageBox(text, style, title);  // the first button of the set
 }
 
+std::vector<std::string> ScriptedDesktop::MessagesShown() const {
+  std::vector<std::string> texts;
+  for (const Request& request : Asked) {
+    if (request.kind == Kind::MessageBox) texts.push_back(request.text);
+  }
+  return texts;
+}
+
 std::string ScriptedDesktop::nextFile() {
   if (files_.empty()) return {};
   std::string path = std::move(files_.front());
@@ -38,6 +46,7 @@ void ScriptedDesktop::ShowHelp(const std::string& helpFile, int topic) {
   Asked.push_back({Kind::Help, helpFile, topic, {}});
 }
 
+void ScriptedDesktop::OpenFolder(const std::string& folder) { Asked.push_back({Kind::Folder, folder, 0, {}}); }
 bool ScriptedDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
   NotifyIconCalls.push_back({dwMessage, lpData});
   if (!HasNotificationArea) return false;

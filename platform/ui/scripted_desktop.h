@@ -19,10 +19,10 @@ struct ProcessEnded {
 // A desktop for tests: answers from a script and records every request in order.
 class ScriptedDesktop : public Desktop {
  public:
-  enum class Kind { MessageBox, OpenFileName, SaveFileName, Help, Balloon };
+  enum class Kind { MessageBox, OpenFileName, SaveFileName, Help, Folder, Balloon };
   struct Request {
     Kind kind;
-    std::string text;  // message or balloon text; dialog title; help file
+    std::string text;  // message or balloon text; dialog title; help file; folder
     int style = 0;     // message box style; balloon icon; help topic
     std::string title;  // message box or balloon title; dialog folder
   };
@@ -42,6 +42,9 @@ class ScriptedDesktop : public Desktop {
   // click on it does; nothing when the area is empty.
   void SendNotifyIconMessage(int message);
 
+  // The texts of the message boxes asked, in order.
+  std::vector<std::string> MessagesShown() const;
+
   // The next message box takes the first scripted answer; without one it takes
   // the fallback (set with AnswerEveryOtherWith), else the first button of its set.
   void AnswerNextWith(MsgBoxResult answer) { answers_.push_back(answer); }
@@ -53,6 +56,7 @@ class ScriptedDesktop : public Desktop {
   std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   void ShowHelp(const std::string& helpFile, int topic) override;
+  void OpenFolder(const std::string& folder) override;
   bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) override;
   // Records the status and throws ProcessEnded.
   [[noreturn]] void EndProcess(int exitStatus) override;
