@@ -58,18 +58,9 @@ class VolumeRuns : public testing::Test {
   }
   void TearDown() override { SetDesktop(nullptr); }
 
-  // The messages shown, in order.
-  std::vector<std::string> messages() const {
-    std::vector<std::string> shown;
-    for (const auto& request : desktop_.Asked) {
-      if (request.kind == ScriptedDesktop::Kind::MessageBox) shown.push_back(request.text);
-    }
-    return shown;
-  }
-
   // The run was refused with `message`: no report and no report window.
   void expectRefused(const std::string& message) {
-    EXPECT_EQ(messages(), std::vector<std::string>{message});
+    EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>{message});
     EXPECT_EQ(calculator_.ReportText, "");
     EXPECT_EQ(view_.ReportsShown, 0);
   }
@@ -103,7 +94,7 @@ TEST_F(VolumeRuns, ParallelPlanesOneMetreApartGiveTheZoneAreaAsCutOrFill) {
       EXPECT_EQ(lines[19], ReportCells("001", firstAbove ? "1000000.00" : "0.00", firstAbove ? "0.00" : "1000000.00"));
     }
   }
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
 TEST_F(VolumeRuns, OnlyThePartOfTheZoneOnBothSurfacesCounts) {
@@ -246,7 +237,7 @@ TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
   calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
   calculator_.ZonesLoaded = false;
   calculator_.LevelSeriesVolumes("0", "1", "1");
-  EXPECT_EQ(messages(), (std::vector<std::string>{"t8", "t8"}));
+  EXPECT_EQ(desktop_.MessagesShown(), (std::vector<std::string>{"t8", "t8"}));
   EXPECT_EQ(view_.ReportsShown, 0);
 }
 
@@ -283,7 +274,7 @@ TEST_F(VolumeRuns, TiltedPlaneAgainstALevelIsTheWedge) {
   calculator_.LevelVolume("10", false);
   lines = reportLines(calculator_.ReportText);
   EXPECT_EQ(lines.back(), ReportCells("10.00", "500.00", "0.00"));
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
 TEST_F(VolumeRuns, LevelAcrossTheSurfaceSplitsTheVolume) {
