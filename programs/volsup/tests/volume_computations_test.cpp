@@ -136,6 +136,20 @@ TEST_F(VolumeRuns, GridTrianglesOfAThousandMetresOrMoreAreKept) {
   EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "9000000.00", "0.00"));
 }
 
+TEST_F(VolumeRuns, AZoneWithoutVerticesEnclosesNothing) {
+  // A zone file that ends with its keyword gives a last zone without vertices.
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 3; });
+  calculator_.Surface2 = PlaneSurface("b", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Zones->Add(Zone({}));
+  calculator_.GridStep = 0;
+  calculator_.SurfaceVolumesByZone(false);
+  const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_EQ(lines.size(), 24u) << calculator_.ReportText;
+  EXPECT_EQ(lines[19], ReportCells("001", "200.00", "0.00"));
+  EXPECT_EQ(lines[20], ReportCells("002", "0.00", "0.00"));
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
+}
+
 TEST_F(VolumeRuns, GoldenSurfacesReport) {
   calculator_.Surface1 = PlaneSurface("upper", 0, 0, 10, 10, 10, [](double, double) { return 11; });
   calculator_.Surface2 = PlaneSurface("lower", 0, 0, 10, 10, 10, [](double, double) { return 10.5; });
