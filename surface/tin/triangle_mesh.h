@@ -597,12 +597,13 @@ class TriangleMesh : public AutomationObject {
   // Copies of both are clipped to their common outline (Triangulator::OptimizeMeshes),
   // their points are merged into two sets of the same plan positions, one with each
   // surface's elevations, and each set is triangulated with the plan overlay lines of
-  // the copies as break lines (longest side 1000). Each triangle of the first result is
-  // compared with the triangle of the second that holds its incircle centre: where this
-  // surface's prism volume above level 0 is the larger, the difference is added to vFill,
-  // where it is the smaller, to vCut. vCut and vFill are added to, not reset.
-  // BaseElevation is not used. On success retM1, retM2 and Constraints receive the two
-  // new surfaces and the overlay lines.
+  // the copies as break lines (longest side 1000). Over each triangle of the first result
+  // that lies on both surfaces, the two surfaces' planes there are compared: the volume
+  // where this surface lies above InputMesh is added to vFill, where it lies below, to
+  // vCut, exact for planar pieces whatever the elevations and the orientation of the
+  // triangles. vCut and vFill are added to, not reset. BaseElevation is not used. On
+  // success retM1, retM2 and Constraints receive the two new surfaces and the overlay
+  // lines.
   //
   // Surfaces with two points within 0.001 of each other in X and Y (this one checked
   // first) show a message box saying which and end at once: nothing is reported or
