@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/tests/scoped_registry.h"
 #include "platform/ui/scripted_desktop.h"
 #include "platform/ui/tests/offscreen_application.h"
 #include "programs/adminsup/admin_state.h"
@@ -48,7 +48,6 @@ inline std::string Bytes(const std::string& path) {
 class ExplorerTest : public OffscreenApplicationTest {
  protected:
   void SetUp() override {
-    ::setenv("QORVEN_REGISTRY", Other.File("registry.reg").c_str(), 1);
     SetDesktop(&Desktop);
     std::vector<std::string> texts;
     for (int n = 1; n <= 100; ++n) texts.push_back("t" + std::to_string(n));
@@ -74,7 +73,6 @@ class ExplorerTest : public OffscreenApplicationTest {
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       names.insert(entry.path().filename().string());
     }
-    names.erase("registry.reg");
     return names;
   }
 
@@ -104,6 +102,7 @@ class ExplorerTest : public OffscreenApplicationTest {
                       list->visualItemRect(list->topLevelItem(row)).center());
   }
 
+  ScopedRegistry Registry;
   TempFolder Surfaces;
   TempFolder Other;
   ScriptedDesktop Desktop;

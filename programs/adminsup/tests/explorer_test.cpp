@@ -133,6 +133,34 @@ TEST_F(ExplorerTest, StatisticsShowCountsExtentsAndWholePrismVolumes) {
   EXPECT_EQ(Find<frmStatSuperficie>("frmStatSuperficie"), nullptr);
 }
 
+TEST_F(ExplorerTest, LoadLanguageReadsTheTextsAndFormsTheHelpFile) {
+  const std::pair<const char*, const char*> codes[] = {{"en", "/opt/qorven/Qorven_en.chm"},
+                                                       {"../x", "/opt/qorven/Qorven_.chm"}};
+  for (const auto& [code, helpFile] : codes) {
+    Registry.WriteFile(std::string("REGEDIT4\n\n"
+                                   "[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN\\Language]\n"
+                                   "\"Current\"=\"") +
+                       code +
+                       "\"\n\n"
+                       "[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup]\n"
+                       "\"m100002\"=\"Surface Manager\"\n"
+                       "\"m100100\"=\"last\"\n");
+    AdminState state;
+    LoadLanguage(state, "/opt/qorven");
+    EXPECT_EQ(state.HelpFile, helpFile);
+    EXPECT_EQ(state.Texts.Count(), 100);
+    EXPECT_EQ(state.Text(2), "Surface Manager");
+    EXPECT_EQ(state.Text(3), "");
+    EXPECT_EQ(state.Text(100), "last");
+  }
+}
+
+TEST_F(ExplorerTest, EscapeUnloadsTheExplorer) {
+  Open();
+  QTest::keyClick(Explorer.get(), Qt::Key_Escape);
+  EXPECT_FALSE(Explorer->isVisible());
+}
+
 TEST_F(ExplorerTest, HelpOpensTheExplorersTopic) {
   State.HelpFile = "/opt/qorven/Qorven_en.chm";
   Open();

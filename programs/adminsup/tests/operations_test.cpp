@@ -242,6 +242,27 @@ TEST_F(OperationsTest, ASecondApplyOrACloseWhileTheGridIsWrittenIsRefused) {
   EXPECT_FALSE(window->Running());
 }
 
+class EscapeHeld : public HostServices {
+ public:
+  bool EscapeKeyDown() override { return true; }
+};
+
+TEST_F(OperationsTest, EscapeAsksWhetherToEndAndNoLetsTheWorkGoOn) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  auto* window = OpenOperations();
+  EscapeHeld host;
+  SetHostServices(&host);
+  Desktop.AnswerEveryOtherWith(vbNo);
+  Apply(window, "Option3", "5");
+  SetHostServices(nullptr);
+  ASSERT_FALSE(Desktop.Asked.empty());
+  EXPECT_EQ(Desktop.Asked[0].text, "t1");
+  EXPECT_EQ(Desktop.Asked[0].title, "t2");
+  EXPECT_EQ(Desktop.Asked[0].style, vbYesNo + vbQuestion);
+  ExpectGridLayout(Bytes(Surfaces.File("PLANE.grd")), 4);
+  EXPECT_FALSE(Desktop.EndedWith);
+}
+
 TEST_F(OperationsTest, WindowListsTheSurfacesAndChoosesTheFirst) {
   for (const char* name : {"a", "b"}) WriteSurface(Surfaces, name, name, 0);
   auto* window = OpenOperations();
