@@ -25,9 +25,10 @@ namespace qorven {
 // Numbers in texts use `decimalSeparator`, the user's (LocaleDecimalSeparator()).
 // Parameters that clients pass by reference are never changed, so they are taken by
 // value here.
-class clsFunciones {
+class clsFunciones : public AutomationObject {
  public:
   clsFunciones(TerrainModel& model, ProgressForm& progress, char decimalSeparator);
+  const char* ClassName() const override { return "clsFunciones"; }
 
   // Model (skip).
   Variant Reset();
