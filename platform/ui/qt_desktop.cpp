@@ -104,6 +104,8 @@ void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
 
 void QtDesktop::OpenFolder(const std::string& folder) {
   if (DialogsCanBeAnswered()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
 bool QtDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
   return QtShellNotifyIcon(dwMessage, lpData);
 }

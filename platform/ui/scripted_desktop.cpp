@@ -47,6 +47,7 @@ void ScriptedDesktop::ShowHelp(const std::string& helpFile, int topic) {
 }
 
 void ScriptedDesktop::OpenFolder(const std::string& folder) { Asked.push_back({Kind::Folder, folder, 0, {}}); }
+
 bool ScriptedDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
   NotifyIconCalls.push_back({dwMessage, lpData});
   if (!HasNotificationArea) return false;
