@@ -13,6 +13,7 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/frm_stat_superficie.h"
@@ -126,6 +127,12 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
   connect(cmdRenombrar, &QPushButton::clicked, this, [this] { onRenombrar(); });
   connect(cmdEliminar, &QPushButton::clicked, this, [this] { onEliminar(); });
   connect(cmdSurfop, &QPushButton::clicked, this, [this] { onSurfop(); });
+  connect(cmdColores, &QPushButton::clicked, this, [this] {
+    if (state_.Surfaces.empty()) return;
+    auto* colours = new frmColoresSuperficie(state_, this);
+    colours->show();
+    colours->Load();
+  });
   connect(cmdExportar, &QPushButton::clicked, this, [this] {
     ExportLandXML(state_, {[this](const std::string& text) { Label3->setText(Q(text)); },
                            [this](int maximum, int value) {
