@@ -13,9 +13,11 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/frm_stat_superficie.h"
+#include "programs/adminsup/landxml_export.h"
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/command_line.h"
 #include "programs/common/skip_failure.h"
@@ -125,6 +127,20 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
   connect(cmdRenombrar, &QPushButton::clicked, this, [this] { onRenombrar(); });
   connect(cmdEliminar, &QPushButton::clicked, this, [this] { onEliminar(); });
   connect(cmdSurfop, &QPushButton::clicked, this, [this] { onSurfop(); });
+  connect(cmdColores, &QPushButton::clicked, this, [this] {
+    if (state_.Surfaces.empty()) return;
+    auto* colours = new frmColoresSuperficie(state_, this);
+    colours->show();
+    colours->Load();
+  });
+  connect(cmdExportar, &QPushButton::clicked, this, [this] {
+    ExportLandXML(state_, {[this](const std::string& text) { Label3->setText(Q(text)); },
+                           [this](int maximum, int value) {
+                             ProgressBar1->setVisible(true);
+                             ProgressBar1->setMaximum(maximum);
+                             ProgressBar1->setValue(value);
+                           }});
+  });
   connect(cmdAyuda, &QPushButton::clicked, this, [this] { CurrentDesktop().ShowHelp(state_.HelpFile, 302); });
   connect(cmdCancel, &QPushButton::clicked, this, [] { CurrentDesktop().EndProcess(0); });
 }
