@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/ui/qt_notification_area.h"
+
 namespace qorven {
 
 namespace {
@@ -102,6 +104,10 @@ void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
 
 void QtDesktop::OpenFolder(const std::string& folder) {
   if (DialogsCanBeAnswered()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+bool QtDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
+  return QtShellNotifyIcon(dwMessage, lpData);
 }
 
 void QtDesktop::EndProcess(int exitStatus) {

@@ -16,6 +16,9 @@ class QtDesktop : public Desktop {
   void ShowHelp(const std::string& helpFile, int topic) override;
   // Nothing where nobody can see the file manager (see DialogsCanBeAnswered).
   void OpenFolder(const std::string& folder) override;
+  // Each icon is a QSystemTrayIcon; balloons are its messages. Qt reports clicks,
+  // double clicks and clicks on a balloon, but not a balloon's hiding or time-out.
+  bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) override;
   [[noreturn]] void EndProcess(int exitStatus) override;
 };
 

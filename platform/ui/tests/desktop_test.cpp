@@ -104,5 +104,21 @@ TEST(QtDesktop, FileDialogsNobodyCanAnswerAreCancelled) {
   desktop.ShowHelp("/nonexistent/Qorven_es.chm", 302);  // no file: nothing happens
 }
 
+// Without a system tray the notification area takes nothing, and a balloon goes
+// where the message boxes go.
+TEST(QtDesktop, NotificationAreaNobodyCanSeeTakesNoIconAndWritesBalloons) {
+  QtDesktop desktop;
+  NOTIFYICONDATA icon;
+  icon.uID = 1;
+  icon.uFlags = NIF_MESSAGE;
+  EXPECT_FALSE(desktop.ShellNotifyIcon(NIM_ADD, icon));
+  icon.uFlags = NIF_INFO;
+  icon.szInfo = "QORVEN is up to date.";
+  icon.szInfoTitle = "QORVEN";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(desktop.ShellNotifyIcon(NIM_MODIFY, icon));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "QORVEN: QORVEN is up to date.\n");
+}
+
 }  // namespace
 }  // namespace qorven
