@@ -55,10 +55,9 @@ BENCHMARK(BM_ApplyThinning)->ArgName("Radius")->Arg(1)->Arg(5)->Arg(50)->Unit(be
 
 void BM_Import(benchmark::State& state) {
   const std::string path = surveyFile();
-  const qorven::NumberFormat format{'.', ","};
   for (auto _ : state) {
     std::string separator;
-    benchmark::DoNotOptimize(qorven::ImportDecimationFile(path, separator, format, nullptr));
+    benchmark::DoNotOptimize(qorven::ImportDecimationFile(path, separator, '.', nullptr));
   }
 }
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);

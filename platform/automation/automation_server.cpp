@@ -342,12 +342,16 @@ void AutomationServer::end() {
   QCoreApplication::quit();
 }
 
-int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
-                        std::function<bool()> windowsLoaded) {
+void RegisterCreatableClasses(const std::string& serverName, const TypeLibrary& library) {
   const RegistryStore store;
   for (const CreatableClass& creatable : library.Creatables()) {
     RegisterClass(store, creatable.progId, {serverName, CurrentExecutable()});
   }
+}
+
+int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
+                        std::function<bool()> windowsLoaded) {
+  RegisterCreatableClasses(serverName, library);
   AutomationServer server(serverName, library);
   server.SetWindowsLoaded(std::move(windowsLoaded));
   std::string error;

@@ -91,10 +91,14 @@ class AutomationServer : public QObject {
   std::map<QString, PendingEvent*> pendingEvents_;
 };
 
+// Registers every creatable class of the library in the registry store as served
+// by `serverName` and started with this executable.
+void RegisterCreatableClasses(const std::string& serverName, const TypeLibrary& library);
+
 // Runs the program as the automation server `serverName` of `library` until it
 // ends, for a program's main once its QCoreApplication (or QApplication) and host
-// services exist: registers every creatable class of the library in the registry
-// store with this executable, starts the server and runs the event loop.
+// services exist: registers its creatable classes (RegisterCreatableClasses),
+// starts the server and runs the event loop.
 // `windowsLoaded` tells whether the program has a window loaded (see
 // AutomationServer::SetWindowsLoaded). Returns the exit status: 0, also when
 // another process already serves the name; 1 with a message on standard error

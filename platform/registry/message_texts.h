@@ -19,4 +19,11 @@ namespace qorven {
 // (nothing is written); or the store's code of a failed write.
 int InstallMessageTexts(const RegistryStore& store, const std::string& textsFolder, std::string_view language);
 
+// Writes the installation's settings, the file "<textsFolder>/settings.reg" in the
+// store's syntax, keeping every value the store already holds, so that running the
+// set-up again never undoes a setting the user changed. Returns RegistrySuccess
+// (also when there is no such file), RegistryInvalidData for a malformed file
+// (nothing is written), or the store's code of a failed write.
+int InstallSettings(const RegistryStore& store, const std::string& textsFolder);
+
 }  // namespace qorven

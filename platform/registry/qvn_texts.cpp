@@ -1,7 +1,8 @@
 // qvn_texts LANGUAGE [TEXTS_FOLDER]
 // The set-up step that writes every program's user-interface texts, in the chosen
-// language, into the current user's registry store. The texts folder defaults to
-// "texts" beside this program.
+// language, into the current user's registry store, and the installation's settings
+// (settings.reg of the folder) that the store does not hold yet. The texts folder
+// defaults to "texts" beside this program.
 #include <iostream>
 #include <string>
 
@@ -16,7 +17,9 @@ int main(int argc, char** argv) {
   const std::string language = argv[1];
   const std::string folder = argc == 3 ? argv[2] : qorven::ProgramFolder() + "/texts";
   const qorven::RegistryStore store;
-  switch (const int code = qorven::InstallMessageTexts(store, folder, language)) {
+  int code = qorven::InstallMessageTexts(store, folder, language);
+  if (code == qorven::RegistrySuccess) code = qorven::InstallSettings(store, folder);
+  switch (code) {
     case qorven::RegistrySuccess: return 0;
     case qorven::RegistryInvalidParameter:
       std::cerr << "qvn_texts: \"" << language << "\" is not a language code\n";
@@ -25,7 +28,8 @@ int main(int argc, char** argv) {
       std::cerr << "qvn_texts: no texts for \"" << language << "\" in " << folder << '\n';
       break;
     case qorven::RegistryInvalidData:
-      std::cerr << "qvn_texts: the texts file for \"" << language << "\" in " << folder << " is malformed\n";
+      std::cerr << "qvn_texts: the texts or settings file for \"" << language << "\" in " << folder
+                << " is malformed\n";
       break;
     case qorven::RegistryCorrupt:
       std::cerr << "qvn_texts: the registry store " << store.Path() << " is malformed; nothing was written\n";

@@ -33,6 +33,7 @@ class Desktop {
   // Opens the folder in the desktop's file manager, handing it the folder's URL (no
   // shell and no command line is built from the path).
   virtual void OpenFolder(const std::string& folder) = 0;
+
   // Adds, changes or removes an icon of the notification area, with the parts of
   // the record that its uFlags name. Returns false, and does nothing, when there is
   // no notification area (a balloon is then written where message boxes without a

@@ -87,7 +87,8 @@ bool QtShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData
   }
   if (lpData.uFlags & NIF_ICON) tray->setIcon(lpData.hIcon);
   if (lpData.uFlags & NIF_TIP) tray->setToolTip(lpData.szTip);
-  if (dwMessage == NIM_ADD) tray->show();
+  // The tray shows no icon without a picture: it appears once it has one.
+  if (!tray->isVisible() && !tray->icon().isNull()) tray->show();
   if (lpData.uFlags & NIF_INFO) {
     tray->showMessage(lpData.szInfoTitle, lpData.szInfo, balloonIcon(lpData.dwInfoFlags),
                       static_cast<int>(std::min(lpData.uTimeout, 2147483647u)));

@@ -99,4 +99,12 @@ double LeadingNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+bool HasLeadingNumber(std::string_view text) {
+  const std::string s = withoutBlanks(text);
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  if (i < s.size() && s[i] == '.') ++i;
+  return i < s.size() && isDigit(s[i]);
+}
+
 }  // namespace qorven

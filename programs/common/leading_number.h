@@ -13,4 +13,8 @@ namespace qorven {
 // Raises Overflow (6) for a value beyond the range of a 64-bit float.
 double LeadingNumber(std::string_view text);
 
+// Whether the text, read as LeadingNumber reads it, starts with a number: an
+// optional sign and "." followed by a digit. "abc", "", "-" and "." do not.
+bool HasLeadingNumber(std::string_view text);
+
 }  // namespace qorven

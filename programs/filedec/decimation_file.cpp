@@ -5,6 +5,7 @@
 
 #include "platform/registry/atomic_file.h"
 #include "programs/common/command_line.h"
+#include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
 #include "surface/support/number_text.h"
 
@@ -22,17 +23,26 @@ std::string ChooseFieldSeparator(const std::string& firstLine, const std::string
   return separator;
 }
 
+std::optional<double> ReadLocaleNumber(std::string_view field, char decimalPoint) {
+  // Only a comma makes a field ambiguous: without one, "." can only be the point.
+  const char form = field.find(',') == std::string_view::npos ? '.' : decimalPoint;
+  try {
+    return LocaleNumber(field, form);
+  } catch (const AutomationError&) {
+    return std::nullopt;
+  }
+}
+
 namespace {
 
 // The point of one line, or nothing when its first three fields are not all numbers.
-std::optional<VertexRecord> pointOfLine(const std::string& line, const std::string& separator,
-                                        const NumberFormat& format) {
+std::optional<VertexRecord> pointOfLine(const std::string& line, const std::string& separator, char decimalPoint) {
   const std::vector<std::string> fields =
       separator.empty() ? std::vector<std::string>{line} : SplitFields(line, separator.front());
   if (fields.size() < 3) return std::nullopt;
-  const std::optional<double> x = ReadLocaleNumber(fields[0], format);
-  const std::optional<double> y = ReadLocaleNumber(fields[1], format);
-  const std::optional<double> z = ReadLocaleNumber(fields[2], format);
+  const std::optional<double> x = ReadLocaleNumber(fields[0], decimalPoint);
+  const std::optional<double> y = ReadLocaleNumber(fields[1], decimalPoint);
+  const std::optional<double> z = ReadLocaleNumber(fields[2], decimalPoint);
   if (!x || !y || !z) return std::nullopt;
   VertexRecord point;
   point.X = *x;
@@ -43,8 +53,7 @@ std::optional<VertexRecord> pointOfLine(const std::string& line, const std::stri
 
 }  // namespace
 
-DecimationImport ImportDecimationFile(const std::string& path, std::string& FieldSeparator,
-                                      const NumberFormat& format,
+DecimationImport ImportDecimationFile(const std::string& path, std::string& FieldSeparator, char decimalPoint,
                                       const std::function<void(std::int64_t)>& onLine) {
   HugeTextFile file;
   file.OpenFile(path, HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ, 32768);
@@ -53,9 +62,9 @@ DecimationImport ImportDecimationFile(const std::string& path, std::string& Fiel
   std::string separator = FieldSeparator;
   while (!file.Eof()) {
     const std::string line = file.ReadLine();
-    if (result.lines == 0) separator = ChooseFieldSeparator(line, FieldSeparator, format.decimalPoint);
+    if (result.lines == 0) separator = ChooseFieldSeparator(line, FieldSeparator, decimalPoint);
     ++result.lines;
-    if (const std::optional<VertexRecord> point = pointOfLine(line, separator, format)) {
+    if (const std::optional<VertexRecord> point = pointOfLine(line, separator, decimalPoint)) {
       result.points->AddVertex(point->X, point->Y, point->Z, 0);
     } else {
       ++result.skipped;

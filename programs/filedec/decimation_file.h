@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "programs/filedec/locale_number.h"
 #include "surface/geometry/point_list.h"
 
 namespace qorven {
@@ -23,6 +24,14 @@ namespace qorven {
 // it can be nothing else.
 std::string ChooseFieldSeparator(const std::string& firstLine, const std::string& previous, char decimalPoint);
 
+// Reads a field as a number. A field of digits with at most one "." as decimal
+// point (an optional sign, an optional exponent, blanks around it) is read with
+// "." whatever the locale, so that the suite's full-stop files read back as they
+// were written; any other field is read in the user's form (LocaleNumber with the
+// locale's decimalPoint). Nothing for a field that is no number as a whole, the
+// empty field included, and for one beyond the range of a 64-bit float.
+std::optional<double> ReadLocaleNumber(std::string_view field, char decimalPoint);
+
 struct DecimationImport {
   std::shared_ptr<PointList> points;  // one point per line that gave three numbers, in file order
   std::int64_t lines = 0;             // the lines read
@@ -31,12 +40,11 @@ struct DecimationImport {
 
 // Reads the file at path. FieldSeparator is chosen from its first line (see
 // ChooseFieldSeparator) and updated; each line is cut at every separator and its
-// first three fields are read by ReadLocaleNumber in format. onLine is called after
+// first three fields are read by ReadLocaleNumber. onLine is called after
 // every line with the number of lines read so far. Raises the AutomationError of
 // HugeTextFile when the file cannot be opened or read; FieldSeparator is then left
 // as it was.
-DecimationImport ImportDecimationFile(const std::string& path, std::string& FieldSeparator,
-                                      const NumberFormat& format,
+DecimationImport ImportDecimationFile(const std::string& path, std::string& FieldSeparator, char decimalPoint,
                                       const std::function<void(std::int64_t)>& onLine);
 
 // Writes the points in list order, one line each: x, separator, y, separator, z in

@@ -58,11 +58,11 @@ class RunningScope {
 
 }  // namespace
 
-frmMain::frmMain(MessageList texts, std::string helpFile, std::string programFolder, NumberFormat format)
+frmMain::frmMain(MessageList texts, std::string helpFile, std::string programFolder, char decimalPoint)
     : texts_(std::move(texts)),
       helpFile_(std::move(helpFile)),
       programFolder_(std::move(programFolder)),
-      format_(std::move(format)),
+      decimalPoint_(decimalPoint),
       Group1(new QLabel(qt(text(1)))),
       cmdOpenFile(new QPushButton(qt(text(2)))),
       Text1(new QLineEdit),
@@ -183,7 +183,7 @@ void frmMain::cmdImport_Click() {
   sinceShown.start();
   try {
     const DecimationImport imported =
-        ImportDecimationFile(InputFileName_, FieldSeparator_, format_, [&](std::int64_t lines) {
+        ImportDecimationFile(InputFileName_, FieldSeparator_, decimalPoint_, [&](std::int64_t lines) {
           if (sinceShown.elapsed() < kProgressInterval) return;
           showImported(lines);
           Host().DoEvents();

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "programs/common/message_list.h"
-#include "programs/filedec/locale_number.h"
 #include "surface/geometry/point_list.h"
 
 class QCheckBox;
@@ -24,9 +23,9 @@ namespace qorven {
 class frmMain : public QWidget {
  public:
   // texts: the program's message list (a missing text shows as empty); helpFile:
-  // the help file's path; programFolder: where the open dialog starts; format: how
-  // the user's locale writes numbers, for the import.
-  frmMain(MessageList texts, std::string helpFile, std::string programFolder, NumberFormat format);
+  // the help file's path; programFolder: where the open dialog starts;
+  // decimalPoint: the decimal separator of the user's locale, for the import.
+  frmMain(MessageList texts, std::string helpFile, std::string programFolder, char decimalPoint);
 
   const std::string& InputFileName() const { return InputFileName_; }
   const std::string& OutputFileName() const { return OutputFileName_; }
@@ -62,7 +61,7 @@ class frmMain : public QWidget {
   MessageList texts_;
   std::string helpFile_;
   std::string programFolder_;
-  NumberFormat format_;
+  char decimalPoint_;
 
   std::string InputFileName_;
   std::string OutputFileName_;

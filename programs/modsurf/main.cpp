@@ -4,6 +4,7 @@
 // from the arguments joined with single blanks.
 #include <QApplication>
 
+#include "platform/automation/server_registration.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/command_line.h"
@@ -11,6 +12,13 @@
 #include "programs/modsurf/surface_builder.h"
 
 int main(int argc, char** argv) {
+  // The builder's Status objects are of the automation class qvn_modsurf.Status. It
+  // is registered without activation: the builder started without its command line
+  // would end at once, so no client can have it started to serve the class.
+  const qorven::RegistryStore store;
+  if (!qorven::FindRegistration(store, "qvn_modsurf.Status")) {
+    qorven::RegisterClass(store, "qvn_modsurf.Status", {"qvn_modsurf", ""});
+  }
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_modsurf");

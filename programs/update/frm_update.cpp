@@ -1,11 +1,14 @@
 #include "programs/update/frm_update.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <iostream>
 
 #include "platform/registry/program_folder.h"
@@ -27,6 +30,20 @@ constexpr const char* kBalloonTitle = "QORVEN";
 constexpr int kBalloonTimeout = 30000;  // ms
 constexpr const char* kCaptionNotice = "- QORVEN " QORVEN_VERSION_TEXT;
 
+// The window's icon, which the notification area shows: a white Q on blue.
+QIcon updaterIcon() {
+  QPixmap picture(32, 32);
+  picture.fill(QColor(0, 70, 140));
+  QPainter painter(&picture);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setBold(true);
+  font.setPixelSize(24);
+  painter.setFont(font);
+  painter.drawText(picture.rect(), Qt::AlignCenter, "Q");
+  return QIcon(picture);
+}
+
 int buttonState(Qt::MouseButtons buttons) {
   return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
          (buttons & Qt::MiddleButton ? 4 : 0);
@@ -45,6 +62,7 @@ frmUpdate::frmUpdate()
       mnuSysTray(new QMenu("QORVEN", this)),
       AppPath(ProgramFolder()) {
   setWindowTitle("Hard Drive");
+  setWindowIcon(updaterIcon());
   setMouseTracking(true);
   pic->setFixedSize(32, 32);
   pic->setAutoFillBackground(true);
@@ -187,6 +205,11 @@ void frmUpdate::mnuPopup_Click(int Index) {
 void frmUpdate::mouseMoveEvent(QMouseEvent* event) {
   Form_MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
                  static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+}
+
+void frmUpdate::closeEvent(QCloseEvent* event) {
+  SysTray.reset();
+  QWidget::closeEvent(event);
 }
 
 bool frmUpdate::eventFilter(QObject* watched, QEvent* event) {

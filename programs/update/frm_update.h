@@ -91,6 +91,8 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Unload: the icon leaves the notification area.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,13 +1,23 @@
 #include "programs/update/update_main.h"
 
+#include <iostream>
+#include <string>
+
+#include "platform/automation/automation_server.h"
 #include "programs/update/frm_update.h"
-#include "programs/update/instance_lock.h"
 
 namespace qorven {
 
-void Main(frmUpdate& window) {
-  const InstanceLock instance("qvn_update");
-  if (instance.HeldElsewhere()) return;
+void Main(frmUpdate& window, AutomationServer& automation) {
+  automation.SetWindowsLoaded([&window] { return window.Loaded(); });
+  std::string error;
+  switch (automation.Start(&error)) {
+    case AutomationServer::StartResult::AlreadyRunning: return;
+    case AutomationServer::StartResult::Failed:
+      std::cerr << "qvn_update: the automation class is not served: " << error << std::endl;
+      break;
+    case AutomationServer::StartResult::Listening: break;
+  }
   window.Load();
 }
 

@@ -475,16 +475,17 @@ class TriangleMesh : public AutomationObject {
 
   // Divides the surface at Elevation into the part below and the part above, each
   // triangulated anew (longest side 1000) from its points under Constrains, as
-  // Triangulator::Initialise takes them, the same for both parts. A triangle whose lowest
-  // Z is above Elevation gives its vertices to the above part, one whose highest Z is below
-  // it to the below part; any other gives each part the points of its piece on that side
-  // (SplitTriangleAtLevel), the points where Elevation crosses it going to both. One with
-  // an edge, or all of it, at Elevation and nothing above gives its vertices to the below
-  // part and those at Elevation to the above part too, so the parts meet along the cut;
-  // one that Elevation touches at a single vertex gives nothing. A point joins a part only
-  // when none of the part's points lies within 0.001 of it in X and in Y (bounds
-  // included), so the first elevation entered for a place stays. A part that cannot be
-  // triangulated (fewer than three points, or a cancel) comes back as no object.
+  // Triangulator::Initialise takes them, the same for both parts, and within its own
+  // outline: the split line and the surface's outline on its side are break lines, and
+  // the triangles that fall outside the part are left out, so the two parts cover the
+  // surface once. A triangle with nothing above Elevation (a flat one at Elevation
+  // included) gives its vertices to the below part, one with nothing below it to the above
+  // part, its vertices at Elevation going to the other part too, so that the parts meet
+  // along the cut; any other gives each part the points of its piece on that side
+  // (SplitTriangleAtLevel), the points where Elevation crosses it going to both. A point
+  // joins a part only when none of the part's points lies within 0.001 of it in X and in Y
+  // (bounds included), so the first elevation entered for a place stays. A part that
+  // cannot be triangulated (fewer than three points, or a cancel) comes back as no object.
   // Escape held at a triangle's turn stops the split with LastErrorCode =
   // ecInterruptByUser; otherwise LastErrorCode is left as it was. Both arguments keep what
   // they held unless the split completes. A failing step raises to the caller (Object
@@ -597,12 +598,13 @@ class TriangleMesh : public AutomationObject {
   // Copies of both are clipped to their common outline (Triangulator::OptimizeMeshes),
   // their points are merged into two sets of the same plan positions, one with each
   // surface's elevations, and each set is triangulated with the plan overlay lines of
-  // the copies as break lines (longest side 1000). Each triangle of the first result is
-  // compared with the triangle of the second that holds its incircle centre: where this
-  // surface's prism volume above level 0 is the larger, the difference is added to vFill,
-  // where it is the smaller, to vCut. vCut and vFill are added to, not reset.
-  // BaseElevation is not used. On success retM1, retM2 and Constraints receive the two
-  // new surfaces and the overlay lines.
+  // the copies as break lines (longest side 1000). Over each triangle of the first result
+  // that lies on both surfaces, the two surfaces' planes there are compared: the volume
+  // where this surface lies above InputMesh is added to vFill, where it lies below, to
+  // vCut, exact for planar pieces whatever the elevations and the orientation of the
+  // triangles. vCut and vFill are added to, not reset. BaseElevation is not used. On
+  // success retM1, retM2 and Constraints receive the two new surfaces and the overlay
+  // lines.
   //
   // Surfaces with two points within 0.001 of each other in X and Y (this one checked
   // first) show a message box saying which and end at once: nothing is reported or

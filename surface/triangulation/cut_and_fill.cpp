@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,14 +158,68 @@ std::shared_ptr<TriangleMesh> triangulate(EnabledOnEntry& enabled, const MergedP
   return surface;
 }
 
+// The difference in elevation between two surfaces over the triangles of their common
+// triangulation. Each triangle is measured on the triangle of each surface under its
+// centroid, whose plane holds over all of it: the difference of the two planes is linear,
+// so its integral over the part of the triangle where it keeps one sign is that part's
+// area times the mean of its corner values. Exact for planar pieces, whatever the
+// elevations and the orientation of the triangles; a triangle outside either surface
+// counts nothing.
+class SurfaceDifference {
+ public:
+  SurfaceDifference(const TriangleMesh& first, const TriangleMesh& second) : first_(first), second_(second) {}
+
+  // Adds the volume where the first surface lies above the second over t to `above`,
+  // and where it lies below to `below`.
+  void Add(const TriangleRecord& t, double& above, double& below) const {
+    const double area = std::fabs((t.V2.X - t.V1.X) * (t.V3.Y - t.V1.Y) - (t.V3.X - t.V1.X) * (t.V2.Y - t.V1.Y)) / 2;
+    if (!(area > 0)) return;
+    const double x = (t.V1.X + t.V2.X + t.V3.X) / 3;
+    const double y = (t.V1.Y + t.V2.Y + t.V3.Y) / 3;
+    const std::int32_t i = first_.TriangleAt(x, y);
+    if (i == 0) return;
+    const std::int32_t j = second_.TriangleAt(x, y);
+    if (j == 0) return;
+    std::array<double, 3> d{};
+    std::size_t k = 0;
+    for (const VertexRecord* v : {&t.V1, &t.V2, &t.V3}) {
+      d[k++] = first_.GetZ(i, v->X, v->Y) - second_.GetZ(j, v->X, v->Y);
+    }
+    above += area * positiveMean(d);
+    for (double& value : d) value = -value;
+    below += area * positiveMean(d);
+  }
+
+ private:
+  // The mean over a triangle of the positive part of the linear function that takes the
+  // values d at its corners.
+  static double positiveMean(std::array<double, 3> d) {
+    std::sort(d.begin(), d.end(), std::greater<>());
+    const double mean = (d[0] + d[1] + d[2]) / 3;
+    if (d[2] >= 0) return mean;
+    if (d[0] <= 0) return 0;
+    // One corner above zero: the positive part is the triangle cut off at that corner,
+    // whose sides are the fractions d0 / (d0 - dk) of the triangle's.
+    if (d[1] <= 0) return d[0] * (d[0] / (d[0] - d[1])) * (d[0] / (d[0] - d[2])) / 3;
+    // One corner below zero: the whole less the negative triangle cut off there.
+    return mean + -d[2] * (d[2] / (d[2] - d[0])) * (d[2] / (d[2] - d[1])) / 3;
+  }
+
+  const TriangleMesh& first_;
+  const TriangleMesh& second_;
+};
+
 }  // namespace
 
 void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputMesh, double /*BaseElevation*/,
                                      std::shared_ptr<TriangleMesh>& retM1, std::shared_ptr<TriangleMesh>& retM2,
                                      std::shared_ptr<Collection<PointList>>& Constraints, double& vCut,
                                      double& vFill) {
-  std::shared_ptr<TriangleMesh> copy1 = Clone();
-  std::shared_ptr<TriangleMesh> copy2 = needed(InputMesh).Clone();
+  // The two surfaces as they are; the copies below give way to the clipped ones.
+  const std::shared_ptr<TriangleMesh> own1 = Clone();
+  const std::shared_ptr<TriangleMesh> own2 = needed(InputMesh).Clone();
+  std::shared_ptr<TriangleMesh> copy1 = own1;
+  std::shared_ptr<TriangleMesh> copy2 = own2;
 
   // ==== Refusal of points that stand within 0.001 of each other in plan ====
   if (hasDuplicatePoints(*copy1)) {
@@ -244,22 +302,12 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   // ==== Volumes, triangle by triangle ====
   phase("CAF_CALC_VOLUME");
   const TriangleMesh& surface1 = needed(result1);
-  const TriangleMesh& surface2 = needed(result2);
-  double xCentre = 0, yCentre = 0, radius = 0;  // a degenerate triangle keeps the last centre
-  for (std::int32_t i = 1; i <= surface1.TriangleCount; ++i) {
-    surface1.GetBestFitInscribedCircle(i, xCentre, yCentre, radius);
-    const std::int32_t j = surface2.TriangleAt(xCentre, yCentre);
-    if (j == 0) continue;
-    double area1 = 0, perimeter1 = 0, volume1 = 0;
-    surface1.TriangleInfo(i, area1, perimeter1, volume1, 0);
-    double area2 = 0, perimeter2 = 0, volume2 = 0;
-    surface2.TriangleInfo(j, area2, perimeter2, volume2, 0);
-    if (volume1 > volume2) {
-      vFill = vFill + (volume1 - volume2);
-    } else if (volume1 < volume2) {
-      vCut = vCut + (volume2 - volume1);
-    }
-  }
+  needed(result2);
+  const SurfaceDifference difference(*own1, *own2);
+  double above = 0, below = 0;
+  for (const TriangleRecord& t : surface1.triangles()) difference.Add(t, above, below);
+  vFill = vFill + above;
+  vCut = vCut + below;
 
   phase("IDLE");
   retM1 = result1;

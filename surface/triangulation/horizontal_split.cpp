@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -69,6 +70,98 @@ void leaveOutOnError(Step&& step) {
 
 // ---- HorizontalSplit ----
 
+namespace {
+
+// Where a triangle of the surface goes in HorizontalSplit: wholly to one part (the lower
+// one when nothing of it lies above the elevation, a flat triangle at the elevation
+// included; the upper one when nothing lies below), or cut between the two.
+enum class Placement : char { Lower, Upper, Cut };
+
+Placement placementOf(const TriangleRecord& t, double level) {
+  const ExtentsRecord range = elevationRange(t);
+  if (range.Max.Z <= level) return Placement::Lower;
+  if (range.Min.Z >= level) return Placement::Upper;
+  return Placement::Cut;
+}
+
+// A side of a triangle in plan, its ends in a fixed order so that the two triangles that
+// share it give the same key.
+struct SideKey {
+  VertexRecord a;
+  VertexRecord b;
+  std::int32_t triangle = 0;
+
+  auto Ends() const { return std::array{a.X, a.Y, b.X, b.Y}; }
+};
+
+SideKey sideKey(const VertexRecord& p, const VertexRecord& q, std::int32_t triangle) {
+  const bool pFirst = std::array{p.X, p.Y} < std::array{q.X, q.Y};
+  return SideKey{pFirst ? p : q, pFirst ? q : p, triangle};
+}
+
+// The outline of the two parts, as break lines: the split line (the cut of each triangle
+// the elevation crosses, and each side at the elevation) for both, and the pieces of the
+// surface's outline on its side for each.
+class SplitOutlines {
+ public:
+  explicit SplitOutlines(double level) : level_(level) {}
+
+  void AddSplitLine(const VertexRecord& a, const VertexRecord& b) {
+    add(lower_, a, b);
+    add(upper_, a, b);
+  }
+
+  // A side of the surface's outline, of a triangle placed as `placement`.
+  void AddOutlineSide(const VertexRecord& a, const VertexRecord& b, Placement placement) {
+    if (placement != Placement::Upper) addPiece(lower_, a, b, [this](double z) { return z < level_; });
+    if (placement != Placement::Lower) addPiece(upper_, a, b, [this](double z) { return z > level_; });
+  }
+
+  // The caller's constraints followed by the part's outline.
+  std::shared_ptr<Collection<PointList>> Constraints(const std::shared_ptr<Collection<PointList>>& given,
+                                                     bool upper) const {
+    auto all = std::make_shared<Collection<PointList>>();
+    if (given) {
+      for (const auto& item : *given) all->Add(item);
+    }
+    for (const auto& line : upper ? upper_ : lower_) all->Add(line);
+    return all;
+  }
+
+ private:
+  using Lines = std::vector<std::shared_ptr<PointList>>;
+
+  // The part of a-b on the side where `inside` holds for the elevation, up to the level.
+  template <class Inside>
+  void addPiece(Lines& lines, const VertexRecord& a, const VertexRecord& b, Inside inside) {
+    if (a.Z == level_ && b.Z == level_) return;  // on the split line
+    if (inside(a.Z) == inside(b.Z)) {
+      if (inside(a.Z)) add(lines, a, b);
+      return;
+    }
+    const VertexRecord& in = inside(a.Z) ? a : b;
+    const VertexRecord& out = inside(a.Z) ? b : a;
+    if (out.Z == level_) return add(lines, in, out);
+    const double f = (level_ - in.Z) / (out.Z - in.Z);
+    add(lines, in, VertexRecord{in.X + (out.X - in.X) * f, in.Y + (out.Y - in.Y) * f, level_, 0});
+  }
+
+  static void add(Lines& lines, const VertexRecord& a, const VertexRecord& b) {
+    if (SamePoint2D(a, b)) return;
+    auto line = std::make_shared<PointList>();
+    line->Model = cspath;
+    line->AddVertex(a.X, a.Y, a.Z, 0);
+    line->AddVertex(b.X, b.Y, b.Z, 0);
+    lines.push_back(std::move(line));
+  }
+
+  double level_;
+  Lines lower_;
+  Lines upper_;
+};
+
+}  // namespace
+
 void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                                    std::shared_ptr<TriangleMesh>& UpperTriangleMesh,
                                    const std::shared_ptr<Collection<PointList>>& Constrains) {
@@ -77,41 +170,93 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
   const auto offerAll = [](PlanPointSet& set, const auto& points) {
     for (const VertexRecord& v : points) set.Offer(v.X, v.Y, v.Z);
   };
+  SplitOutlines outlines(Elevation);
   const TriangleMesh& self = *this;
   const std::int32_t n = TriangleCount;
+  std::vector<Placement> placements(static_cast<std::size_t>(std::max(n, 0)) + 1, Placement::Lower);
   for (std::int32_t i = 1; i <= n; ++i) {
     if (EscPressed()) {
       LastErrorCode = ecInterruptByUser;
       return;
     }
     const TriangleRecord& t = self.triangle(i);
-    const ExtentsRecord range = elevationRange(t);
-    if (range.Min.Z > Elevation) {
-      offerAll(above, cornersOf(t));
-    } else if (range.Max.Z < Elevation) {
-      offerAll(below, cornersOf(t));
-    } else {
+    const Placement placement = placementOf(t, Elevation);
+    placements[static_cast<std::size_t>(i)] = placement;
+    if (placement == Placement::Cut) {
       const Pieces pieces = cut(t, Elevation);
       const std::span<const VertexRecord> aboveRing = ringPoints(pieces.above, pieces.aboveCount);
-      const std::span<const VertexRecord> belowRing = ringPoints(pieces.below, pieces.belowCount);
       offerAll(above, aboveRing);
-      offerAll(below, belowRing);
-      // An edge or the whole triangle at the level with nothing above: the triangle lies
-      // below, and the part above meets it along what lies at the level.
-      if (pieces.aboveCount == 0) {
-        for (const VertexRecord& v : belowRing) {
-          if (v.Z == Elevation) above.Offer(v.X, v.Y, v.Z);
-        }
-      }
+      offerAll(below, ringPoints(pieces.below, pieces.belowCount));
+      // The ring closes with the two cut points.
+      outlines.AddSplitLine(aboveRing[aboveRing.size() - 2], aboveRing.back());
+      continue;
+    }
+    // A whole triangle; its points at the elevation join the other part too, so that the
+    // parts meet along the cut.
+    offerAll(placement == Placement::Upper ? above : below, cornersOf(t));
+    for (const VertexRecord& v : cornersOf(t)) {
+      if (v.Z == Elevation) (placement == Placement::Upper ? below : above).Offer(v.X, v.Y, v.Z);
     }
   }
 
-  Triangulator upperTriangulator;
-  upperTriangulator.Initialise(above.Points(), Constrains);
-  std::shared_ptr<TriangleMesh> upper = upperTriangulator.GetTriangleMesh(longestSide);
-  Triangulator lowerTriangulator;
-  lowerTriangulator.Initialise(below.Points(), Constrains);
-  std::shared_ptr<TriangleMesh> lower = lowerTriangulator.GetTriangleMesh(longestSide);
+  // Each side once: a side at the elevation is part of the split line, a side of one
+  // triangle only is part of the surface's outline.
+  std::vector<SideKey> sides;
+  sides.reserve(3 * placements.size());
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const TriangleRecord& t = self.triangle(i);
+    for (const auto& [p, q] : {std::pair{&t.V1, &t.V2}, {&t.V2, &t.V3}, {&t.V3, &t.V1}}) {
+      // A side without a place in plan bounds nothing.
+      if (std::isfinite(p->X) && std::isfinite(p->Y) && std::isfinite(q->X) && std::isfinite(q->Y)) {
+        sides.push_back(sideKey(*p, *q, i));
+      }
+    }
+  }
+  std::sort(sides.begin(), sides.end(), [](const SideKey& p, const SideKey& q) { return p.Ends() < q.Ends(); });
+  for (std::size_t k = 0; k < sides.size();) {
+    std::size_t next = k + 1;
+    while (next < sides.size() && sides[next].Ends() == sides[k].Ends()) ++next;
+    const SideKey& side = sides[k];
+    if (side.a.Z == Elevation && side.b.Z == Elevation) {
+      outlines.AddSplitLine(side.a, side.b);
+    } else if (next == k + 1) {
+      outlines.AddOutlineSide(side.a, side.b, placements[static_cast<std::size_t>(side.triangle)]);
+    }
+    k = next;
+  }
+
+  // Each part is triangulated within its outline; what the triangulation puts outside it
+  // (beyond the surface, or on the other side) is left out.
+  const auto part = [&](PlanPointSet& set, bool upper) {
+    Triangulator triangulator;
+    triangulator.Initialise(set.Points(), outlines.Constraints(Constrains, upper));
+    std::shared_ptr<TriangleMesh> result = triangulator.GetTriangleMesh(longestSide);
+    if (!result) return result;
+    const auto onThisSide = [&](const TriangleRecord& t) {
+      const double x = (t.V1.X + t.V2.X + t.V3.X) / 3;
+      const double y = (t.V1.Y + t.V2.Y + t.V3.Y) / 3;
+      const std::int32_t under = self.TriangleAt(x, y);
+      if (under == 0) return false;
+      switch (placements[static_cast<std::size_t>(under)]) {
+        case Placement::Upper:
+          return upper;
+        case Placement::Lower:
+          return !upper;
+        case Placement::Cut:
+          break;
+      }
+      return (self.GetZ(under, x, y) > Elevation) == upper;
+    };
+    std::vector<TriangleRecord>& table = result->triangleTable_;
+    if (table.empty()) return result;  // no triangle
+    table.erase(std::remove_if(table.begin() + 1, table.end(), [&](const TriangleRecord& t) { return !onThisSide(t); }),
+                table.end());
+    result->TriangleCount = static_cast<std::int32_t>(table.size()) - 1;
+    result->trianglesChanged();
+    return result;
+  };
+  std::shared_ptr<TriangleMesh> upper = part(above, true);
+  std::shared_ptr<TriangleMesh> lower = part(below, false);
   // Either argument may hold this surface: nothing of it is read from here on.
   LowerTriangleMesh = std::move(lower);
   UpperTriangleMesh = std::move(upper);

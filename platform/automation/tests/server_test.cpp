@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QThread>
@@ -44,7 +45,9 @@ class ServerTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     setenv("QORVEN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    RegisterClass(RegistryStore(), "qvn_test.Probe", {"qvn_test", AUTOMATION_TEST_SERVER});
+    for (const char* progId : {"qvn_test.Probe", "qvn_test.Status"}) {
+      RegisterClass(RegistryStore(), progId, {"qvn_test", AUTOMATION_TEST_SERVER});
+    }
   }
 
   void TearDown() override {
@@ -105,11 +108,55 @@ TEST_F(ServerTest, TwoClientsShareOneModel) {
   AutomationClient second;
   const ObjectRef probeA = first.CreateObject("QVN_TEST.probe");
   const ObjectRef probeB = second.CreateObject("qvn_test.Probe");
-  const ObjectRef tallyA = first.Call(probeA, "Shared").ObjectValue();
-  first.Put(tallyA, "Value", Variant(42));
-  const ObjectRef tallyB = second.Call(probeB, "Shared").ObjectValue();
-  EXPECT_EQ(second.Call(tallyB, "Value"), Variant(42));
-  EXPECT_STREQ(tallyB->ClassName(), "Tally");
+  const ObjectRef modelA = first.Call(probeA, "Model").ObjectValue();
+  for (const auto& [x, y] : {std::pair{0, 0}, {0, 10}, {10, 0}}) {
+    first.Call(modelA, "AddPoint", {Variant(x), Variant(y), Variant(x)});
+  }
+  first.Call(modelA, "AddTriangle", {0, 0, 0, 1, 0, 10, 0, 2, 10, 0, 10, 3});
+  const ObjectRef modelB = second.Call(probeB, "Model").ObjectValue();
+  EXPECT_STREQ(modelB->ClassName(), "TriangleMesh");
+  EXPECT_EQ(second.Call(modelB, "TriangleCount"), Variant(1));
+  EXPECT_EQ(second.Call(modelB, "InterpolateZ", {Variant(2.5), Variant(1)}), Variant(2.5));
+  // By-reference outputs come back in place.
+  std::vector<Argument> corners(10, Argument{Variant()});
+  corners[0].value = Variant(1);
+  second.Call(modelB, "GetTriangle", corners);
+  EXPECT_EQ(corners[7].value, Variant(10.0));
+}
+
+TEST_F(ServerTest, StatusEventsReachTheClientAndTheirByReferenceValuesComeBack) {
+  AutomationClient client;
+  const ObjectRef status = client.CreateObject("qvn_test.Status");
+  std::vector<std::string> heard;
+  client.Advise(status, [&heard](const std::string& name, std::vector<Variant>& args) {
+    heard.push_back(name + " " + args[0].ToText());
+    if (name == "Progress") args[0] = Variant(55);
+  });
+  std::vector<Argument> progress{{Variant(40)}, {Variant(false)}};
+  client.Call(status, "SendEvents", progress);
+  EXPECT_EQ(progress[0].value, Variant(55));
+  client.Call(status, "SendPhase", {Variant("MAKING_AREAS")});
+  client.Put(status, "Enabled", Variant(false));
+  client.Call(status, "SendPhase", {Variant("IDLE")});
+  EXPECT_EQ(heard, (std::vector<std::string>{"Progress 40", "StatusPhase MAKING_AREAS"}));
+}
+
+TEST_F(ServerTest, DescribeListsTheClassesWithTheirProgIds) {
+  AutomationClient client;
+  const ObjectRef probe = client.CreateObject("qvn_test.Probe");  // keeps the server for the question
+  const QJsonObject library = client.Describe("qvn_test.Probe");
+  QStringList classes;
+  for (const QJsonValue& entry : library["classes"].toArray()) {
+    classes << entry["name"].toString();
+    if (entry["name"] == QJsonValue("Status")) {
+      EXPECT_EQ(entry["progids"].toArray(), QJsonArray{"qvn_test.Status"});
+      EXPECT_EQ(entry["events"].toArray().size(), 3);
+    }
+  }
+  for (const char* name : {"PointList", "TriangleMesh", "QuadMesh", "Status", "Triangulator", "HugeTextFile"}) {
+    EXPECT_TRUE(classes.contains(name)) << name;
+  }
+  EXPECT_EQ(library["enumerations"].toArray().size(), 7);
 }
 
 TEST_F(ServerTest, AHandleSurvivesOtherCallsAndDiesWithItsConnection) {

@@ -7,8 +7,11 @@
 
 #include "platform/automation/automation_server.h"
 #include "platform/automation/class_builder.h"
+#include "platform/automation/library_classes.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
+#include "surface/support/status.h"
+#include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
 namespace {
@@ -29,7 +32,7 @@ class Probe : public AutomationObject {
 };
 
 // Process-wide state, as a server's shared model is.
-std::shared_ptr<Tally> sharedTally;
+std::shared_ptr<TriangleMesh> sharedModel;
 bool waiting = false;
 bool signalled = false;
 bool windowLoaded = false;
@@ -50,13 +53,15 @@ bool waitForSignal(double seconds) {
 
 TypeLibrary probeLibrary() {
   TypeLibrary library;
+  AddLibraryClasses(library);
+  library.AddCreatable("qvn_test.Status", "Status", [] { return std::make_shared<Status>(); });
   library.AddClass(ClassBuilder<Tally>("Tally").Field("Value", &Tally::Value).Build());
   library.AddClass(
       ClassBuilder<Probe>("Probe")
-          .Method("Shared", {}, ObjectOf("Tally"),
+          .Method("Model", {}, ObjectOf("TriangleMesh"),
                   [](Probe&, CallArgs&) {
-                    if (!sharedTally) sharedTally = std::make_shared<Tally>();
-                    return Variant(sharedTally);
+                    if (!sharedModel) sharedModel = std::make_shared<TriangleMesh>();
+                    return Variant(sharedModel);
                   })
           .Method("NewTally", {}, ObjectOf("Tally"), [](Probe&, CallArgs&) { return Variant(std::make_shared<Tally>()); })
           .Property("LiveTallies", tLong, [](Probe&) { return Variant(Tally::live); })

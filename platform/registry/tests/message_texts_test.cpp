@@ -143,5 +143,16 @@ TEST(MessageTexts, SetUpToolWritesTheChosenLanguageFromBesideItself) {
   EXPECT_EQ(runTool({}), 1);
 }
 
+TEST(MessageTexts, SetUpWritesTheSettingsOnceAndKeepsTheUsersChanges) {
+  const ScopedRegistry registry;
+  constexpr std::string_view kUpdate = "SOFTWARE\\TALMERA\\QORVEN\\Update";
+  ASSERT_EQ(runTool({"es"}), 0);
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "Password"), "kpw847");
+  ASSERT_EQ(RegistryStore().Write(kUpdate, "Host", "ftp.example.org"), RegistrySuccess);
+  ASSERT_EQ(runTool({"en"}), 0);
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "Host"), "ftp.example.org");
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "RequireTls"), "0");
+}
+
 }  // namespace
 }  // namespace qorven

@@ -50,5 +50,10 @@ TEST(LeadingNumberRule, ValueBeyondTheDoubleRangeIsAnOverflow) {
   }
 }
 
+TEST(HasLeadingNumber, TellsANumberFromTextThatReadsAsZero) {
+  for (const char* text : {"0", "-.5", " 7", "+0.0", "3abc", "1,5"}) EXPECT_TRUE(HasLeadingNumber(text)) << text;
+  for (const char* text : {"", "abc", "-", ".", "+.", "e5", ",5"}) EXPECT_FALSE(HasLeadingNumber(text)) << text;
+}
+
 }  // namespace
 }  // namespace qorven

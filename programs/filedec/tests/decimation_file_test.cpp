@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,8 +21,31 @@ using testing_support::TempFolder;
 using testing_support::Xyz;
 using testing_support::XyzOf;
 
-const NumberFormat fullStop{'.', ","};
-const NumberFormat decimalComma{',', "."};
+struct NumberCase {
+  std::string name;
+  char decimalPoint;
+  std::string field;
+  std::optional<double> value;
+};
+
+class FieldNumbers : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(FieldNumbers, ReadAsTheUserWritesThemOrAsTheExportDoes) {
+  EXPECT_EQ(ReadLocaleNumber(GetParam().field, GetParam().decimalPoint), GetParam().value) << GetParam().field;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldNumbers,
+    testing::Values(NumberCase{"full_stop", '.', " -12.5 ", -12.5}, NumberCase{"grouped", '.', "1,234.5", 1234.5},
+                    NumberCase{"comma_locale", ',', "1.234,5", 1234.5},
+                    // What the export writes reads back the same in a comma locale.
+                    NumberCase{"comma_locale_full_stop", ',', "1.234", 1.234},
+                    NumberCase{"comma_locale_no_leading_zero", ',', "-.25", -0.25},
+                    NumberCase{"comma_locale_exponent", ',', "1.5E-07", 1.5e-7},
+                    NumberCase{"empty", '.', "", std::nullopt}, NumberCase{"letters", '.', "X", std::nullopt},
+                    NumberCase{"number_then_letters", ',', "12m", std::nullopt},
+                    NumberCase{"beyond_range", '.', "1E400", std::nullopt}),
+    [](const testing::TestParamInfo<NumberCase>& p) { return p.param.name; });
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,7 +90,7 @@ TEST(ImportDecimationFile, ReadsEveryLineThatHoldsThreeNumbersAndCountsTheOthers
   std::string separator;
   std::vector<std::int64_t> progress;
   const DecimationImport imported =
-      ImportDecimationFile(path, separator, fullStop, [&](std::int64_t lines) { progress.push_back(lines); });
+      ImportDecimationFile(path, separator, '.', [&](std::int64_t lines) { progress.push_back(lines); });
   EXPECT_EQ(separator, ",");
   EXPECT_EQ(imported.lines, 7);
   EXPECT_EQ(imported.skipped, 4);
@@ -79,7 +103,7 @@ TEST(ImportDecimationFile, ReadsCommaDecimalsInACommaLocale) {
   TempFolder folder;
   const std::string path = folder.Write("points.txt", "1.000,5\t2,25\t-3,75\r\n");
   std::string separator;
-  const DecimationImport imported = ImportDecimationFile(path, separator, decimalComma, nullptr);
+  const DecimationImport imported = ImportDecimationFile(path, separator, ',', nullptr);
   EXPECT_EQ(separator, "\t");
   EXPECT_THAT(XyzOf(*imported.points), testing::ElementsAre(Xyz(1000.5, 2.25, -3.75)));
 }
@@ -87,7 +111,7 @@ TEST(ImportDecimationFile, ReadsCommaDecimalsInACommaLocale) {
 TEST(ImportDecimationFile, AMissingFileRaisesAndKeepsTheSeparator) {
   TempFolder folder;
   std::string separator = ";";
-  EXPECT_THROW(ImportDecimationFile(folder.File("none.txt"), separator, fullStop, nullptr), AutomationError);
+  EXPECT_THROW(ImportDecimationFile(folder.File("none.txt"), separator, '.', nullptr), AutomationError);
   EXPECT_EQ(separator, ";");
 }
 
@@ -107,13 +131,13 @@ TEST(DecimationFileRoundTrip, GivesTheSameFileInBothLocales) {
   points.AddVertex(1234.5, -0.125, 98.75);
   points.AddVertex(0.1, 2e-9, -1e20);
   for (const std::string separator : {",", ";", " ", "\t"}) {
-    for (const NumberFormat& format : {fullStop, decimalComma}) {
+    for (const char decimalPoint : {'.', ','}) {
       TempFolder folder;
       const std::string first = folder.File("first.txt");
       const std::string second = folder.File("second.txt");
       ASSERT_EQ(ExportDecimationFile(first, points, separator), 0);
       std::string chosen;
-      const DecimationImport imported = ImportDecimationFile(first, chosen, format, nullptr);
+      const DecimationImport imported = ImportDecimationFile(first, chosen, decimalPoint, nullptr);
       EXPECT_EQ(chosen, separator);
       EXPECT_EQ(XyzOf(*imported.points), XyzOf(points)) << "separator \"" << separator << "\"";
       ASSERT_EQ(ExportDecimationFile(second, *imported.points, chosen), 0);

@@ -93,7 +93,7 @@ class FrmMainTest : public OffscreenApplicationTest {
 
   TempFolder folder_;
   ScriptedDesktop desktop_;
-  frmMain window_{numberedTexts(), "/opt/qorven/Qorven_en.chm", "/opt/qorven", NumberFormat{'.', ","}};
+  frmMain window_{numberedTexts(), "/opt/qorven/Qorven_en.chm", "/opt/qorven", '.'};
 };
 
 TEST_F(FrmMainTest, ImportsThinsAndExportsAPointFile) {

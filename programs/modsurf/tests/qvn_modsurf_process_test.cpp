@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/server_registration.h"
 #include "platform/registry/message_texts.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "programs/modsurf/tests/survey_folder.h"
@@ -71,6 +72,14 @@ TEST_F(QvnModsurf, OneFieldEndsAtOnceWithoutWritingAnything) {
   const ProgramRun result = run({"s"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(files(), before);
+}
+
+TEST_F(QvnModsurf, RegistersItsStatusClassWithoutActivation) {
+  run({"s"});
+  const auto registration = FindRegistration(RegistryStore(), "QVN_MODSURF.status");
+  ASSERT_TRUE(registration);
+  EXPECT_EQ(registration->serverName, "qvn_modsurf");
+  EXPECT_EQ(registration->executable, "");
 }
 
 TEST_F(QvnModsurf, WithoutBoundaryTheSurfaceCoversThePoints) {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/registry/message_texts.h"
-#include "programs/update/instance_lock.h"
+#include "platform/automation/automation_server.h"
 #include "programs/update/tests/updater_test.h"
 #include "programs/update/update_main.h"
+#include "programs/update/update_server.h"
 
 namespace qorven {
 namespace {
@@ -110,15 +111,29 @@ TEST_F(FrmUpdate, RightClickOnTheIconPopsTheMenuUpAndSalirEndsTheProcess) {
   EXPECT_EQ(desktop_.EndedWith, 0);
 }
 
-TEST_F(FrmUpdate, MainLoadsTheWindowOnlyWhenNoOtherInstanceRuns) {
+TEST_F(FrmUpdate, ClosingTheWindowTakesTheIconAway) {
+  load();
+  window_.ShowModeless();  // loaded already: only shown
+  EXPECT_TRUE(window_.isVisible());
+  ASSERT_EQ(desktop_.Icons().size(), 1u);
+  window_.close();
+  EXPECT_TRUE(desktop_.Icons().empty());
+}
+
+TEST_F(FrmUpdate, MainLoadsTheWindowOnlyWhenNoOtherProcessServesTheUpdater) {
+  frmUpdate running;
+  const TypeLibrary library = UpdateTypeLibrary(running);
   {
-    const InstanceLock other("qvn_update");
-    Main(window_);
+    AutomationServer first("qvn_update", library);
+    ASSERT_EQ(first.Start(), AutomationServer::StartResult::Listening);
+    AutomationServer second("qvn_update", library);
+    Main(window_, second);
     EXPECT_FALSE(window_.Loaded());
     EXPECT_TRUE(desktop_.Asked.empty());
     EXPECT_TRUE(desktop_.NotifyIconCalls.empty());
   }
-  EXPECT_THROW(Main(window_), ProcessEnded);
+  AutomationServer alone("qvn_update", library);
+  EXPECT_THROW(Main(window_, alone), ProcessEnded);
   EXPECT_TRUE(window_.Loaded());
   EXPECT_EQ(desktop_.Icons().size(), 1u);
 }

@@ -1,13 +1,11 @@
 // Runs the built qvn_update headless, as a user or the installation starts it.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "platform/automation/automation_server.h"
 #include "platform/registry/message_texts.h"
-#include "platform/registry/tests/scoped_registry.h"
-#include "programs/update/instance_lock.h"
+#include "programs/update/frm_update.h"
+#include "programs/update/tests/updater_test.h"
+#include "programs/update/update_server.h"
 #include "tests/support/program_run.h"
 
 namespace qorven {
@@ -16,23 +14,26 @@ namespace {
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 
-TEST(QvnUpdate, ShowsTheStateOnceAndASecondInstanceEndsAtOnce) {
-  const testing_support::ScopedRegistry registry;
-  std::filesystem::permissions(registry.Folder(), std::filesystem::perms::owner_all);
-  ::setenv("XDG_RUNTIME_DIR", registry.Folder().c_str(), 1);
-  ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "en"), RegistrySuccess);
-  const std::string errors = (registry.Folder() / "stderr.txt").string();
+using QvnUpdate = UpdaterTest;
 
-  // Headless, the box's text goes to standard error and the box closes at once.
+TEST_F(QvnUpdate, ShowsTheStateOnceAndASecondInstanceEndsAtOnce) {
+  ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "en"), RegistrySuccess);
+  const std::string errors = (registry_.Folder() / "stderr.txt").string();
+
+  // Headless, the balloon's and the box's texts go to standard error and the box
+  // closes at once.
   const ProgramRun alone = RunProgram(QVN_UPDATE_PATH, {}, errors);
   EXPECT_EQ(alone.exitStatus, 0);
+  EXPECT_NE(alone.standardError.find("QORVEN: QORVEN is up to date."), std::string::npos) << alone.standardError;
   EXPECT_NE(alone.standardError.find("Qorven: QORVEN is up to date."), std::string::npos) << alone.standardError;
 
-  const InstanceLock running("qvn_update");
+  frmUpdate window;
+  const TypeLibrary library = UpdateTypeLibrary(window);
+  AutomationServer running("qvn_update", library);
+  ASSERT_EQ(running.Start(), AutomationServer::StartResult::Listening);
   const ProgramRun second = RunProgram(QVN_UPDATE_PATH, {}, errors);
   EXPECT_EQ(second.exitStatus, 0);
   EXPECT_EQ(second.standardError, "");
-  ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -55,14 +55,6 @@ class MainWindow : public OffscreenApplicationTest {
     return items;
   }
 
-  std::vector<std::string> messages() const {
-    std::vector<std::string> shown;
-    for (const auto& request : desktop_.Asked) {
-      if (request.kind == ScriptedDesktop::Kind::MessageBox) shown.push_back(request.text);
-    }
-    return shown;
-  }
-
   ScopedRegistry registry_;
   ScriptedDesktop desktop_;
   TempFolder surfaces_;
@@ -161,10 +153,10 @@ TEST_F(MainWindow, LevelFieldsOnLeavingThem) {
   EXPECT_EQ(leave(window.txtNivelini, "12.5abc"), "12.5");
   EXPECT_EQ(leave(window.txtNivelfin, "abc"), "0");
   EXPECT_EQ(leave(window.txtRango, "0.5"), "0.5");
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
   EXPECT_EQ(leave(window.txtRango, "-1"), "1");
   EXPECT_EQ(leave(window.txtRango, "abc"), "1");
-  EXPECT_EQ(messages(), (std::vector<std::string>{kIntervalMessage, kIntervalMessage}));
+  EXPECT_EQ(desktop_.MessagesShown(), (std::vector<std::string>{kIntervalMessage, kIntervalMessage}));
   EXPECT_EQ(desktop_.Asked[0].title, kProgramTitle);
 }
 
@@ -205,7 +197,7 @@ TEST_F(MainWindow, CalculatesAndShowsTheReport) {
   emit window.cboSup2->textActivated("Medio");
   window.cboPaso->setCurrentText("1.00");
   window.cmdCalcular->click();
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
   ASSERT_NE(window.ReportWindow(), nullptr);
   const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
   EXPECT_NE(shown.find("001\t      100.00"), std::string::npos) << shown;
@@ -243,8 +235,8 @@ TEST_F(MainWindow, AReportThatCannotBeWrittenSaysSoAndWritesNothing) {
     desktop_.ChooseNextFile(target);
     window.ReportWindow()->cmdGuardar->click();
     QApplication::processEvents();
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].rfind("No se pudo escribir el archivo " + target + ": ", 0), 0u) << messages()[0];
+    ASSERT_EQ(desktop_.MessagesShown().size(), 1u);
+    EXPECT_EQ(desktop_.MessagesShown()[0].rfind("No se pudo escribir el archivo " + target + ": ", 0), 0u) << desktop_.MessagesShown()[0];
   }
   ::chmod(locked.c_str(), 0700);
   EXPECT_TRUE(std::filesystem::is_empty(locked));

@@ -58,18 +58,9 @@ class VolumeRuns : public testing::Test {
   }
   void TearDown() override { SetDesktop(nullptr); }
 
-  // The messages shown, in order.
-  std::vector<std::string> messages() const {
-    std::vector<std::string> shown;
-    for (const auto& request : desktop_.Asked) {
-      if (request.kind == ScriptedDesktop::Kind::MessageBox) shown.push_back(request.text);
-    }
-    return shown;
-  }
-
   // The run was refused with `message`: no report and no report window.
   void expectRefused(const std::string& message) {
-    EXPECT_EQ(messages(), std::vector<std::string>{message});
+    EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>{message});
     EXPECT_EQ(calculator_.ReportText, "");
     EXPECT_EQ(view_.ReportsShown, 0);
   }
@@ -103,7 +94,7 @@ TEST_F(VolumeRuns, ParallelPlanesOneMetreApartGiveTheZoneAreaAsCutOrFill) {
       EXPECT_EQ(lines[19], ReportCells("001", firstAbove ? "1000000.00" : "0.00", firstAbove ? "0.00" : "1000000.00"));
     }
   }
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
 TEST_F(VolumeRuns, OnlyThePartOfTheZoneOnBothSurfacesCounts) {
@@ -143,6 +134,20 @@ TEST_F(VolumeRuns, GridTrianglesOfAThousandMetresOrMoreAreKept) {
   calculator_.GridStep = 1000;
   calculator_.SurfaceVolumesByZone(false);
   EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "9000000.00", "0.00"));
+}
+
+TEST_F(VolumeRuns, AZoneWithoutVerticesEnclosesNothing) {
+  // A zone file that ends with its keyword gives a last zone without vertices.
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 3; });
+  calculator_.Surface2 = PlaneSurface("b", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Zones->Add(Zone({}));
+  calculator_.GridStep = 0;
+  calculator_.SurfaceVolumesByZone(false);
+  const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_EQ(lines.size(), 24u) << calculator_.ReportText;
+  EXPECT_EQ(lines[19], ReportCells("001", "200.00", "0.00"));
+  EXPECT_EQ(lines[20], ReportCells("002", "0.00", "0.00"));
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
 TEST_F(VolumeRuns, GoldenSurfacesReport) {
@@ -246,7 +251,7 @@ TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
   calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
   calculator_.ZonesLoaded = false;
   calculator_.LevelSeriesVolumes("0", "1", "1");
-  EXPECT_EQ(messages(), (std::vector<std::string>{"t8", "t8"}));
+  EXPECT_EQ(desktop_.MessagesShown(), (std::vector<std::string>{"t8", "t8"}));
   EXPECT_EQ(view_.ReportsShown, 0);
 }
 
@@ -283,7 +288,7 @@ TEST_F(VolumeRuns, TiltedPlaneAgainstALevelIsTheWedge) {
   calculator_.LevelVolume("10", false);
   lines = reportLines(calculator_.ReportText);
   EXPECT_EQ(lines.back(), ReportCells("10.00", "500.00", "0.00"));
-  EXPECT_TRUE(messages().empty());
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
 TEST_F(VolumeRuns, LevelAcrossTheSurfaceSplitsTheVolume) {

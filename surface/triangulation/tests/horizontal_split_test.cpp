@@ -24,18 +24,17 @@ using test::MeshOf;
 using test::Triangle;
 using test::TriangleOf;
 
-// ---- The splits with every lookup a scan, as first written ----
+// ---- HorizontalSplitSimple with every lookup a scan, as first written ----
 
 enum class Side { Below, Above, Cut };
 
-// The class of a triangle; `touching` says whether the bounds themselves belong to the
-// whole sides (HorizontalSplitSimple) or to the cut (HorizontalSplit).
-Side sideOf(const Triangle& t, double elevation, bool touching) {
+// The class of a triangle: a flat one at the elevation is above.
+Side sideOf(const Triangle& t, double elevation) {
   ExtentsRecord range;
   InitExtents(range);
   for (const VertexRecord& v : t) GrowExtents(range, v);
-  if (touching ? range.Min.Z >= elevation : range.Min.Z > elevation) return Side::Above;
-  if (touching ? range.Max.Z <= elevation : range.Max.Z < elevation) return Side::Below;
+  if (range.Min.Z >= elevation) return Side::Above;
+  if (range.Max.Z <= elevation) return Side::Below;
   return Side::Cut;
 }
 
@@ -52,27 +51,6 @@ Rings cutAt(const Triangle& t, double elevation) {
 
 void offer(PointList& set, const VertexRecord& v) {
   if (set.FindPoint(v.X, v.Y, 0.001, 0) == 0) set.AddVertex(v.X, v.Y, v.Z, 0);
-}
-
-void scanSplit(const TriangleMesh& source, double elevation, std::shared_ptr<TriangleMesh>& lower,
-               std::shared_ptr<TriangleMesh>& upper) {
-  PointList above, below;
-  for (std::int32_t i = 1; i <= source.TriangleCount; ++i) {
-    const Triangle t = TriangleOf(source, i);
-    const Side side = sideOf(t, elevation, false);
-    if (side != Side::Cut) {
-      for (const VertexRecord& v : t) offer(side == Side::Above ? above : below, v);
-      continue;
-    }
-    const Rings r = cutAt(t, elevation);
-    for (std::int32_t k = 1; k <= r.aboveCount; ++k) offer(above, r.above[k]);
-    for (std::int32_t k = 1; k <= r.belowCount; ++k) offer(below, r.below[k]);
-    for (std::int32_t k = 1; r.aboveCount == 0 && k <= r.belowCount; ++k) {
-      if (r.below[k].Z == elevation) offer(above, r.below[k]);
-    }
-  }
-  upper = test::Triangulated(above);
-  lower = test::Triangulated(below);
 }
 
 void scanSplitSimple(const TriangleMesh& source, double elevation, std::shared_ptr<TriangleMesh>& lower,
@@ -104,7 +82,7 @@ void scanSplitSimple(const TriangleMesh& source, double elevation, std::shared_p
   } up, low;
   for (std::int32_t i = 1; i <= source.TriangleCount; ++i) {
     const Triangle t = TriangleOf(source, i);
-    const Side side = sideOf(t, elevation, true);
+    const Side side = sideOf(t, elevation);
     if (side != Side::Cut) {
       (side == Side::Above ? up : low).addTriangle(t[0], t[1], t[2]);
       continue;
@@ -196,9 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Flat at the elevation: whole to the upper part; both parts of the other split.
         SideCase{"flat_at_the_elevation", {flatAt5}, 5, 0, 1, 3, 3},
-        // Highest vertex at the elevation: whole below; the other split takes nothing.
-        SideCase{"highest_vertex_at_the_elevation", {topAt5}, 5, 1, 0, -1, -1},
-        SideCase{"lowest_vertex_at_the_elevation", {bottomAt5}, 5, 0, 1, -1, -1},
+        // Highest vertex at the elevation: whole below (the other part's one point makes
+        // no surface).
+        SideCase{"highest_vertex_at_the_elevation", {topAt5}, 5, 1, 0, 3, -1},
+        SideCase{"lowest_vertex_at_the_elevation", {bottomAt5}, 5, 0, 1, -1, 3},
         // The parts meet along the edge at the elevation.
         SideCase{"edge_at_the_elevation_nothing_above", {edgeAt5Below, edgeAt5Above}, 5, 1, 1, 3, 3},
         SideCase{"elevation_below_the_surface", {topAt5, bottomAt5}, 0.5, 0, 2, -1, 6},
@@ -304,10 +283,6 @@ TEST_P(SplitSurfaces, SameAsScanningForEveryPoint) {
     scanSplitSimple(*mesh, e, expectedLower, expectedUpper);
     EXPECT_TRUE(test::SameResult(expectedLower, lower)) << e;
     EXPECT_TRUE(test::SameResult(expectedUpper, upper)) << e;
-    mesh->HorizontalSplit(e, lower, upper);
-    scanSplit(*mesh, e, expectedLower, expectedUpper);
-    EXPECT_TRUE(test::SameResult(expectedLower, lower)) << e;
-    EXPECT_TRUE(test::SameResult(expectedUpper, upper)) << e;
   }
 }
 
@@ -319,6 +294,50 @@ INSTANTIATE_TEST_SUITE_P(
                     SurfaceCase{"terraces_at_the_levels", terraces, {1, 2, 2.5, 3}},
                     SurfaceCase{"far_from_the_origin", farFromTheOrigin, {99, 100.3}}),
     [](const testing::TestParamInfo<SurfaceCase>& p) { return p.param.name; });
+
+// ---- The parts cover the surface once ----
+
+struct CoverCase {
+  std::string name;
+  std::uint32_t seed;
+  // Constraints the surface is built with and split under; none when empty.
+  std::function<std::shared_ptr<Collection<PointList>>()> constraints;
+};
+
+class SplitCover : public testing::TestWithParam<CoverCase> {};
+
+TEST_P(SplitCover, PartsAddUpToTheSurfaceAndNeverOverlap) {
+  const auto constraints = GetParam().constraints();
+  const auto mesh = test::Triangulated(*test::RandomPoints(500, GetParam().seed), constraints);
+  const double whole = test::PlanArea(*mesh);
+  for (const double e : {96.0, 100.0, 103.5}) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplit(e, lower, upper, constraints);
+    ASSERT_TRUE(lower && upper) << e;
+    EXPECT_NEAR(test::PlanArea(*lower) + test::PlanArea(*upper), whole, 1e-9 * whole) << e;
+    std::vector<Triangle> both;
+    for (const auto* part : {lower.get(), upper.get()}) {
+      for (std::int32_t i = 1; i <= part->TriangleCount; ++i) both.push_back(TriangleOf(*part, i));
+    }
+    EXPECT_TRUE(test::NoOverlaps(*MeshOf(both))) << e;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, SplitCover,
+    testing::Values(CoverCase{"random_cloud", 3, [] { return std::shared_ptr<Collection<PointList>>(); }},
+                    CoverCase{"another_random_cloud", 11, [] { return std::shared_ptr<Collection<PointList>>(); }},
+                    CoverCase{"break_line", 5,
+                              [] {
+                                return test::CollectionOf(
+                                    {test::ListOf(cspath, {{150, 200, 101}, {600, 500, 102}, {800, 200, 103}})});
+                              }},
+                    CoverCase{"hole", 7,
+                              [] {
+                                return test::CollectionOf({test::ListOf(
+                                    csHole, {{300, 300, 99}, {420, 310, 99}, {380, 420, 99}, {300, 300, 99}})});
+                              }}),
+    [](const testing::TestParamInfo<CoverCase>& p) { return p.param.name; });
 
 // ---- Long sides, constraints and the receiver as an output ----
 

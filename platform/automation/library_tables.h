@@ -1,0 +1,63 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/automation/class_builder.h"
+
+namespace qorven {
+
+// Parameters passed by reference, as the library's members take their arguments.
+inline ParamInfo RefDouble(std::string name) { return ByRef(std::move(name), tDouble); }
+inline ParamInfo RefSingle(std::string name) { return ByRef(std::move(name), tSingle); }
+inline ParamInfo RefLong(std::string name) { return ByRef(std::move(name), tLong); }
+inline ParamInfo RefBoolean(std::string name) { return ByRef(std::move(name), tBoolean); }
+inline ParamInfo RefString(std::string name) { return ByRef(std::move(name), tString); }
+inline ParamInfo RefVariant(std::string name) { return ByRef(std::move(name), tVariant); }
+inline ParamInfo RefObject(std::string name, std::string className) {
+  return ByRef(std::move(name), ObjectOf(std::move(className)));
+}
+
+// Class names of the tables, as parameter and result types.
+inline constexpr const char* kPointList = "PointList";
+inline constexpr const char* kTriangleMesh = "TriangleMesh";
+inline constexpr const char* kQuadMesh = "QuadMesh";
+inline constexpr const char* kCollection = "Collection";
+
+// Double parameters by reference, named `names` in order.
+inline std::vector<ParamInfo> RefDoubles(std::initializer_list<const char*> names) {
+  std::vector<ParamInfo> params;
+  for (const char* name : names) params.push_back(RefDouble(name));
+  return params;
+}
+
+// xmin, ymin, zmin, xmax, ymax, zmax.
+inline std::vector<ParamInfo> ExtentsParams() { return RefDoubles({"xmin", "ymin", "zmin", "xmax", "ymax", "zmax"}); }
+
+// The members that PointList and TriangleMesh share by name and parameters; `add`
+// is the one that appends a vertex (AddVertex, AddPoint), published as `addName`.
+template <class T>
+void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName, void (T::*add)(double, double, double, double)) {
+  b.Sub(addName, {RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"), 0.0)},
+        [add](T& o, CallArgs& a) { (o.*add)(a.Double(0), a.Double(1), a.Double(2), a.Double(3)); })
+      .Sub("GetPoint", {RefLong("idx"), RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"))},
+           [](T& o, CallArgs& a) {
+             if (a.Missing(4)) o.GetPoint(a.Long(0), a.Double(1), a.Double(2), a.Double(3));
+             else o.GetPoint(a.Long(0), a.Double(1), a.Double(2), a.Double(3), a.Double(4));
+           })
+      .Sub("GetExtents", ExtentsParams(),
+           [](T& o, CallArgs& a) {
+             o.GetExtents(a.Double(0), a.Double(1), a.Double(2), a.Double(3), a.Double(4), a.Double(5));
+           })
+      .Sub("Translate", {RefDouble("X"), RefDouble("Y"), RefDouble("z")},
+           [](T& o, CallArgs& a) { o.Translate(a.Double(0), a.Double(1), a.Double(2)); })
+      .IndexedProperty(
+          "ClassProperty", {RefString("key")}, tVariant, [](T& o, CallArgs& a) { return o.ClassProperty(a.String(0)); },
+          [](T& o, CallArgs& a, const Variant& v) { o.SetClassProperty(a.String(0), v); })
+      .Sub("SaveToBinary", {RefString("file")}, [](T& o, CallArgs& a) { o.SaveToBinary(a.String(0)); })
+      .Sub("WriteProperties", {RefString("file")}, [](T& o, CallArgs& a) { o.WriteProperties(a.String(0)); })
+      .Sub("ReadProperties", {RefString("file")}, [](T& o, CallArgs& a) { o.ReadProperties(a.String(0)); });
+}
+
+}  // namespace qorven

@@ -1,0 +1,152 @@
+// The library's tables, called as a late-bound client calls them, without a socket.
+#include "platform/automation/library_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/automation/dispatcher.h"
+#include "surface/geometry/point_list.h"
+#include "surface/support/huge_text_file.h"
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/triangulator.h"
+#include "tests/support/error_number.h"
+
+namespace qorven {
+namespace {
+
+using test::ErrorNumberOf;
+
+class LibraryClassesTest : public ::testing::Test {
+ protected:
+  LibraryClassesTest() { AddLibraryClasses(library_); }
+
+  Variant call(const ObjectRef& object, const std::string& member, std::vector<Argument>& args,
+               InvokeKind kind = InvokeKind::Method) {
+    return Invoke(library_, object, member, kind, args);
+  }
+  Variant call(const ObjectRef& object, const std::string& member, std::vector<Variant> values = {},
+               InvokeKind kind = InvokeKind::Method) {
+    std::vector<Argument> args;
+    for (Variant& value : values) args.push_back({std::move(value)});
+    return call(object, member, args, kind);
+  }
+  // A 10 x 10 square of two triangles, rising 1 per unit of X.
+  std::shared_ptr<TriangleMesh> square() {
+    auto mesh = std::make_shared<TriangleMesh>();
+    for (const auto& [x, y] : {std::pair{0, 0}, {0, 10}, {10, 10}, {10, 0}}) {
+      call(mesh, "AddPoint", {Variant(x), Variant(y), Variant(x)});
+    }
+    call(mesh, "AddTriangle", {0, 0, 0, 1, 0, 10, 0, 2, 10, 10, 10, 3});
+    call(mesh, "AddTriangle", {0, 0, 0, 1, 10, 10, 10, 3, 10, 0, 10, 4});
+    call(mesh, "Reindex");
+    return mesh;
+  }
+
+  TypeLibrary library_;
+};
+
+TEST_F(LibraryClassesTest, PointListOutputsComeBackByReferenceAndOptionalArgumentsTakeTheirDefaults) {
+  const auto list = std::make_shared<PointList>();
+  call(list, "addvertex", {Variant(1.5), Variant(2), Variant(3)});
+  call(list, "AddVertex", {Variant(1.5005), Variant(2), Variant(4), Variant(9)});
+  EXPECT_EQ(call(list, "count"), Variant(2));
+  std::vector<Argument> point{{Variant(2)}, {Variant()}, {Variant()}, {Variant()}, {Variant()}};
+  call(list, "GetPoint", point);
+  EXPECT_EQ(point[1].value, Variant(1.5005));
+  EXPECT_EQ(point[4].value, Variant(9.0));
+  // Tolerance 0.001 by default; the z of 0 leaves elevations out.
+  EXPECT_EQ(call(list, "FindPoint", {Variant(1.5004), Variant(2)}), Variant(1));
+  std::vector<Argument> duplicates{{Variant(0.01)}, {Variant(false)}, {Variant(true)}, {Variant("")}};
+  EXPECT_EQ(call(list, "CheckForDuplicates", duplicates), Variant(1));
+  EXPECT_EQ(duplicates[3].value, Variant("2|"));
+  call(list, "Model", {Variant(csHull)}, InvokeKind::PropertyPut);
+  EXPECT_EQ(list->Model, csHull);
+  call(list, "PointProperty", {Variant(1), Variant("Name"), Variant("first")}, InvokeKind::PropertyPut);
+  EXPECT_EQ(call(list, "PointProperty", {Variant(1), Variant("NAME")}), Variant("first"));
+  EXPECT_STREQ(call(list, "Clone").ObjectValue()->ClassName(), "PointList");
+}
+
+TEST_F(LibraryClassesTest, SurfaceMembersReturnObjectsAndCollections) {
+  const auto mesh = square();
+  EXPECT_EQ(call(mesh, "TriangleCount"), Variant(2));
+  EXPECT_EQ(call(mesh, "InterpolateZ", {Variant(2.5), Variant(5)}), Variant(2.5));
+  std::vector<Argument> extents(6, Argument{Variant()});
+  call(mesh, "GetExtents", extents);
+  EXPECT_EQ(extents[3].value, Variant(10.0));
+
+  const ObjectRef contours = call(mesh, "InterpolateCurveLevel", {Variant(2.0), Variant(1.0)}).ObjectValue();
+  ASSERT_TRUE(contours);
+  EXPECT_STREQ(contours->ClassName(), "Collection");
+  EXPECT_EQ(call(contours, "Count"), Variant(5));  // levels 1, 3, 5, 7, 9
+  const ObjectRef line = call(contours, "Item", {Variant(1)}).ObjectValue();
+  EXPECT_EQ(call(line, "Elevation"), Variant(1.0));
+  EXPECT_EQ(ErrorNumberOf([&] { call(contours, "Item", {Variant(6)}); }), errInvalidProcedureCall);
+
+  // By-reference object outputs.
+  std::vector<Argument> split{{Variant(5.0)}, {Variant()}, {Variant(ObjectRef())}};
+  call(mesh, "HorizontalSplitSimple", split);
+  ASSERT_TRUE(split[1].value.ObjectValue() && split[2].value.ObjectValue());
+  EXPECT_STREQ(split[1].value.ObjectValue()->ClassName(), "TriangleMesh");
+
+  // The grid side goes by value; its quads come back as a surface again.
+  const ObjectRef grid = call(mesh, "GetSquareQuadMesh", {Variant(5)}).ObjectValue();
+  EXPECT_EQ(call(grid, "QuadCount"), Variant(4));
+  const ObjectRef again = call(grid, "GetTriangleMesh").ObjectValue();
+  EXPECT_EQ(call(again, "TriangleCount"), Variant(8));
+
+  call(mesh, "Color", {Variant(2), Variant(255)}, InvokeKind::PropertyPut);
+  EXPECT_EQ(call(mesh, "Color", {Variant(2)}), Variant(255));
+  EXPECT_EQ(ErrorNumberOf([&] { call(mesh, "Color", {Variant(3)}); }), errSubscriptOutOfRange);
+  EXPECT_EQ(ErrorNumberOf([&] { call(mesh, "MergeTriangleMesh", {Variant(std::make_shared<PointList>())}); }),
+            errTypeMismatch);
+}
+
+TEST_F(LibraryClassesTest, TriangulatorBuildsASurfaceFromAPointListAndConstraints) {
+  const auto points = std::make_shared<PointList>();
+  for (const auto& [x, y] : {std::pair{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 4}}) {
+    points->AddVertex(x, y, 1);
+  }
+  const auto triangulator = std::make_shared<Triangulator>();
+  call(triangulator, "Initialise", {Variant(points), Variant(ObjectRef())});
+  const ObjectRef mesh = call(triangulator, "GetTriangleMesh").ObjectValue();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(call(mesh, "TriangleCount"), Variant(4));
+  EXPECT_EQ(call(triangulator, "distp1p2", {Variant(0), Variant(0), Variant(3), Variant(4)}), Variant(5.0));
+  EXPECT_EQ(ErrorNumberOf([&] { call(triangulator, "Initialise", {Variant(ObjectRef()), Variant()}); }),
+            errObjectNotSet);
+}
+
+TEST_F(LibraryClassesTest, HugeTextFileTakesItsArgumentsByValueAndRaisesItsOwnNumbers) {
+  const std::string file = ::testing::TempDir() + "automation_huge_text_file.txt";
+  const auto text = std::make_shared<HugeTextFile>();
+  EXPECT_EQ(call(text, "OpenFile", {Variant(file), Variant(HTF_ACCESS_WRITE)}), Variant(false));
+  call(text, "WriteLine", {Variant("one")});
+  call(text, "CloseFile");
+  call(text, "OpenFile", {Variant(file), Variant(HTF_ACCESS_READ)});
+  EXPECT_EQ(call(text, "ReadLine"), Variant("one"));
+  EXPECT_EQ(call(text, "eof"), Variant(true));
+  EXPECT_EQ(call(text, "LineCount").Type(), VarType::Decimal);
+  try {
+    call(text, "ReadLine");
+    ADD_FAILURE() << "read past the end";
+  } catch (const AutomationError& error) {
+    EXPECT_EQ(error.Number(), HTF_READ_PAST_EOF);
+    EXPECT_EQ(error.Source(), "HugeTextFile");
+  }
+  std::filesystem::remove(file);
+}
+
+TEST_F(LibraryClassesTest, EveryClassAndEnumerationIsPublished) {
+  for (const char* name : {"PointList", "TriangleMesh", "QuadMesh", "Status", "Triangulator", "HugeTextFile",
+                           "Collection"}) {
+    EXPECT_NE(library_.FindClass(name), nullptr) << name;
+  }
+  std::vector<std::string> enumerations;
+  for (const Enumeration& enumeration : library_.Enumerations()) enumerations.push_back(enumeration.name);
+  EXPECT_EQ(enumerations, (std::vector<std::string>{"cEnumModel", "cExitCodes", "clCurveMode", "HTF_Errors",
+                                                    "HTF_ACCESS", "HTF_CREATION", "HTF_SHARING"}));
+}
+
+}  // namespace
+}  // namespace qorven

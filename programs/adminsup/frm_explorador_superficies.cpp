@@ -1,0 +1,291 @@
+#include "programs/adminsup/frm_explorador_superficies.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "platform/ui/desktop.h"
+#include "platform/ui/topmost.h"
+#include "programs/adminsup/frm_colores_superficie.h"
+#include "programs/adminsup/frm_copia_superficie.h"
+#include "programs/adminsup/frm_operaciones_superficie.h"
+#include "programs/adminsup/frm_stat_superficie.h"
+#include "programs/adminsup/landxml_export.h"
+#include "programs/adminsup/surface_file_sets.h"
+#include "programs/common/command_line.h"
+#include "programs/common/skip_failure.h"
+#include "programs/common/surface_folder.h"
+#include "qorven_version.h"
+#include "surface/support/number_text.h"
+
+namespace qorven {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QPushButton* Button(const char* name, const char* caption = "") {
+  auto* button = new QPushButton(caption);
+  button->setObjectName(name);
+  return button;
+}
+
+QLabel* Label(const char* name, const char* caption = "") {
+  auto* label = new QLabel(caption);
+  label->setObjectName(name);
+  return label;
+}
+
+}  // namespace
+
+void RefreshSurfaceList(QTreeWidget& list, const AdminState& state) {
+  list.clear();
+  list.setColumnCount(5);
+  for (const auto& surface : state.Surfaces) {
+    double xmin, ymin, zmin, xmax, ymax, zmax;
+    surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+    auto* row = new QTreeWidgetItem(&list);
+    row->setText(0, Q(SurfaceName(*surface)));
+    row->setText(1, Q(NumberText(surface->PointCount)));
+    row->setText(2, Q(NumberText(surface->TriangleCount)));
+    row->setText(3, Q(FormatNumber(zmin, "0.000")));
+    row->setText(4, Q(FormatNumber(zmax, "0.000")));
+  }
+  list.clearSelection();
+  list.setCurrentItem(nullptr);
+}
+
+FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
+    : state_(state),
+      Label1(Label("Label1")),
+      lblProyecto(Label("lblProyecto", "lblProyecto")),
+      Label2(Label("Label2")),
+      lblRuta(Label("lblRuta")),
+      lblCol{Label("lblCol1"), Label("lblCol2"), Label("lblCol3"), Label("lblCol4"), Label("lblCol5")},
+      ListBox1(new QTreeWidget),
+      cmdActual(Button("cmdActual")),
+      cmdImportar(Button("cmdImportar")),
+      cmdExport(Button("cmdExport")),
+      cmdRenombrar(Button("cmdRenombrar")),
+      cmdEliminar(Button("cmdEliminar")),
+      cmdCancel(Button("cmdCancel")),
+      cmdAyuda(Button("cmdAyuda")),
+      cmdSurfop(Button("cmdSurfop")),
+      cmdColores(Button("cmdColores")),
+      cmdExportar(Button("cmdExportar", "Exportar  LandXML")),
+      ProgressBar1(new QProgressBar),
+      Label3(Label("Label3")) {
+  setWindowTitle("Administrador de Superficies");
+  ListBox1->setObjectName("ListBox1");
+  ListBox1->setColumnCount(5);
+  ListBox1->setHeaderHidden(true);
+  ListBox1->setRootIsDecorated(false);
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+  ListBox1->viewport()->installEventFilter(this);
+  ProgressBar1->setObjectName("ProgressBar1");
+  ProgressBar1->setVisible(false);
+
+  auto* heading = new QGridLayout;
+  heading->addWidget(Label1, 0, 0);
+  heading->addWidget(lblProyecto, 0, 1);
+  heading->addWidget(Label2, 1, 0);
+  heading->addWidget(lblRuta, 1, 1);
+  heading->setColumnStretch(1, 1);
+  auto* columns = new QHBoxLayout;
+  for (QLabel* label : lblCol) columns->addWidget(label, 1);
+  auto* buttons = new QVBoxLayout;
+  for (QPushButton* button : {cmdActual, cmdImportar, cmdExport, cmdRenombrar, cmdEliminar, cmdSurfop, cmdColores,
+                              cmdExportar, cmdAyuda, cmdCancel}) {
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  auto* listColumn = new QVBoxLayout;
+  listColumn->addLayout(columns);
+  listColumn->addWidget(ListBox1, 1);
+  auto* body = new QHBoxLayout;
+  body->addLayout(listColumn, 1);
+  body->addLayout(buttons);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(heading);
+  layout->addLayout(body, 1);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(Label3);
+  resize(720, 420);
+
+  connect(ListBox1, &QTreeWidget::itemClicked, this, [this] { onListClick(); });
+  connect(ListBox1, &QTreeWidget::itemDoubleClicked, this, [this] { onListDoubleClick(); });
+  connect(cmdActual, &QPushButton::clicked, this, [this] { onActual(); });
+  connect(cmdImportar, &QPushButton::clicked, this, [this] { ImportarSuperficie(); });
+  connect(cmdExport, &QPushButton::clicked, this, [this] { onExport(); });
+  connect(cmdRenombrar, &QPushButton::clicked, this, [this] { onRenombrar(); });
+  connect(cmdEliminar, &QPushButton::clicked, this, [this] { onEliminar(); });
+  connect(cmdSurfop, &QPushButton::clicked, this, [this] { onSurfop(); });
+  connect(cmdColores, &QPushButton::clicked, this, [this] {
+    if (state_.Surfaces.empty()) return;
+    auto* colours = new frmColoresSuperficie(state_, this);
+    colours->show();
+    colours->Load();
+  });
+  connect(cmdExportar, &QPushButton::clicked, this, [this] {
+    ExportLandXML(state_, {[this](const std::string& text) { Label3->setText(Q(text)); },
+                           [this](int maximum, int value) {
+                             ProgressBar1->setVisible(true);
+                             ProgressBar1->setMaximum(maximum);
+                             ProgressBar1->setValue(value);
+                           }});
+  });
+  connect(cmdAyuda, &QPushButton::clicked, this, [this] { CurrentDesktop().ShowHelp(state_.HelpFile, 302); });
+  connect(cmdCancel, &QPushButton::clicked, this, [] { CurrentDesktop().EndProcess(0); });
+}
+
+FrmExploradorSuperficies::~FrmExploradorSuperficies() = default;
+
+bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
+  SetTopmost(this, true);
+  state_.Surfaces.clear();
+  const std::vector<std::string> fields = SplitFields(commandLine, '^');
+  if (fields.size() < 2) return Refuse(state_, kNoSurfacesFolderText, commandLine);
+  state_.ProjectName = fields[0];
+  state_.SurfacesFolder = fields[1];
+  LoadSurfaceFolder(state_.SurfacesFolder, "dsp", [this](const std::string& path) { AddSurfaceFile(state_, path); });
+  RefreshSurfaceList();
+  lblProyecto->setText(Q(state_.ProjectName));
+  lblRuta->setText(Q(state_.SurfacesFolder));
+  setCaptions();
+  return true;
+}
+
+void FrmExploradorSuperficies::setCaptions() {
+  setWindowTitle(Q(state_.Text(2) + " " + QORVEN_VERSION_TEXT));
+  const std::pair<QWidget*, int> captions[] = {
+      {Label1, 3},       {Label2, 4},       {cmdActual, 7},  {cmdImportar, 8},  {cmdExport, 9},
+      {cmdRenombrar, 10}, {cmdEliminar, 11}, {cmdCancel, 13}, {cmdAyuda, 14},    {cmdColores, 46},
+      {lblCol[0], 21},   {lblCol[1], 22},   {lblCol[2], 23}, {lblCol[3], 24},   {lblCol[4], 25},
+      {cmdSurfop, 43}};
+  for (const auto& [control, n] : captions) {
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(state_.Text(n)));
+    if (auto* button = qobject_cast<QPushButton*>(control)) button->setText(Q(state_.Text(n)));
+  }
+}
+
+void FrmExploradorSuperficies::RefreshSurfaceList() { qorven::RefreshSurfaceList(*ListBox1, state_); }
+
+bool FrmExploradorSuperficies::hasRows() const { return ListBox1->topLevelItemCount() > 0; }
+
+std::shared_ptr<TriangleMesh> FrmExploradorSuperficies::SelectedSurface() const {
+  QTreeWidgetItem* item = ListBox1->currentItem();
+  if (item == nullptr || !item->isSelected()) return nullptr;
+  const int row = ListBox1->indexOfTopLevelItem(item);
+  if (row < 0 || row >= static_cast<int>(state_.Surfaces.size())) return nullptr;
+  return state_.Surfaces[static_cast<std::size_t>(row)];
+}
+
+bool FrmExploradorSuperficies::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::ShiftModifier) {
+      ListBox1->setSelectionMode(QAbstractItemView::MultiSelection);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FrmExploradorSuperficies::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void FrmExploradorSuperficies::onListClick() {
+  const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
+  if (!hasRows() || !surface) return;
+  state_.CurrentSurface = surface;
+  SkipFailure([&] { surface->Reindex(); });
+}
+
+void FrmExploradorSuperficies::onListDoubleClick() {
+  const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
+  if (!hasRows() || !surface) return;
+  auto* window = new frmStatSuperficie(state_, surface, this);
+  window->show();
+}
+
+void FrmExploradorSuperficies::onActual() {
+  const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
+  if (hasRows() && surface) state_.CurrentSurface = surface;
+}
+
+void FrmExploradorSuperficies::onExport() {
+  if (!state_.Surfaces.empty()) saveSurfaceAs();
+}
+
+void FrmExploradorSuperficies::onRenombrar() {
+  // The rename window shows the selected row's surface; without one it cannot open.
+  const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
+  if (state_.Surfaces.empty() || !surface) return;
+  auto* window = new frmCopiaSuperficie(state_, surface, [this] { RefreshSurfaceList(); }, this);
+  window->show();
+}
+
+void FrmExploradorSuperficies::onEliminar() {
+  if (state_.Surfaces.empty()) return;
+  confirmDeleteSurfaces();
+  ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void FrmExploradorSuperficies::onSurfop() {
+  if (!hasRows()) return;
+  if (!operations_) operations_ = new frmOperacionesSuperficie(state_, [this] { RefreshSurfaceList(); }, this);
+  operations_->show();
+  operations_->raise();
+  operations_->activateWindow();
+  RefreshSurfaceList();
+}
+
+void FrmExploradorSuperficies::fileSuperficie() {
+  const std::string chosen =
+      CurrentDesktop().SaveFileName(state_.Text(18), state_.SurfacesFolder, state_.Text(19) + " (*.dsp)");
+  if (!chosen.empty()) savePath_ = chosen;
+}
+
+void FrmExploradorSuperficies::ImportarSuperficie() {
+  const std::string chosen = CurrentDesktop().OpenFileName(
+      "Importar superficie", WithTrailingSeparator(state_.SurfacesFolder) + state_.Text(1), state_.Text(19) + " (*.dsp)");
+  if (chosen.empty()) return;
+  AddSurfaceFile(state_, chosen);
+  RefreshSurfaceList();
+}
+
+void FrmExploradorSuperficies::saveSurfaceAs() {
+  savePath_.clear();
+  if (hasRows()) fileSuperficie();
+  if (savePath_.empty()) return;
+  SaveSurfaceAs(state_, savePath_);
+  RefreshSurfaceList();
+}
+
+void FrmExploradorSuperficies::confirmDeleteSurfaces() {
+  if (!hasRows()) return;
+  std::vector<std::string> names;
+  std::string question = state_.Text(20) + " ";
+  for (int row = 0; row < ListBox1->topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = ListBox1->topLevelItem(row);
+    if (!item->isSelected()) continue;
+    names.push_back(item->text(0).toStdString());
+    question += "\r\n" + names.back();
+  }
+  if (CurrentDesktop().MessageBox(question, vbYesNo, "QORVEN") != vbYes) return;
+  for (const std::string& name : names) SkipFailure([&] { DeleteSurface(state_, name); });
+  RefreshSurfaceList();
+}
+
+}  // namespace qorven

@@ -1,0 +1,287 @@
+#include "programs/adminsup/frm_operaciones_superficie.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/desktop.h"
+#include "platform/ui/topmost.h"
+#include "programs/adminsup/grid_file.h"
+#include "programs/adminsup/surface_file_sets.h"
+#include "programs/common/leading_number.h"
+#include "programs/common/skip_failure.h"
+#include "programs/common/surface_name.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/rounding.h"
+#include "surface/tin/quad_mesh.h"
+
+namespace qorven {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+template <class Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+}  // namespace
+
+frmOperacionesSuperficie::frmOperacionesSuperficie(AdminState& state, std::function<void()> refreshList,
+                                                   QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      state_(state),
+      refreshList_(std::move(refreshList)),
+      operations_(state, *this),
+      Option1(Named(new QRadioButton, "Option1")),
+      Option2(Named(new QRadioButton, "Option2")),
+      Option3(Named(new QRadioButton, "Option3")),
+      Option4(Named(new QRadioButton, "Option4")),
+      Option5(Named(new QRadioButton("Dividir superficie a elevación"), "Option5")),
+      Combo1(Named(new QComboBox, "Combo1")),
+      Combo2(Named(new QComboBox, "Combo2")),
+      lblFactor(Named(new QLabel, "lblFactor")),
+      txtFactor(Named(new QLineEdit, "txtFactor")),
+      cmdCalcular(Named(new QPushButton("Apply"), "cmdCalcular")),
+      cmdAyuda(Named(new QPushButton("Help"), "cmdAyuda")),
+      cmdCancel(Named(new QPushButton("Cancel"), "cmdCancel")),
+      ProgressBar1(Named(new QProgressBar, "ProgressBar1")),
+      lblStatus(Named(new QLabel, "lblStatus")) {
+  setObjectName("frmOperacionesSuperficie");
+  setWindowTitle("Operaciones de superficie");
+  setAttribute(Qt::WA_DeleteOnClose);
+  Combo2->setEditable(true);
+  ProgressBar1->setVisible(false);
+
+  auto* options = new QButtonGroup(this);
+  auto* choices = new QVBoxLayout;
+  const std::pair<QRadioButton*, Operation> buttons[] = {{Option1, Operation::Raise},
+                                                         {Option2, Operation::Scale},
+                                                         {Option3, Operation::Grid},
+                                                         {Option4, Operation::Merge},
+                                                         {Option5, Operation::Split}};
+  for (const auto& [button, operation] : buttons) {
+    options->addButton(button);
+    choices->addWidget(button);
+    connect(button, &QRadioButton::toggled, this, [this, operation](bool on) {
+      if (on) chooseOperation(operation);
+    });
+  }
+  auto* fields = new QGridLayout;
+  fields->addWidget(Combo1, 0, 0, 1, 2);
+  fields->addWidget(Combo2, 1, 0, 1, 2);
+  fields->addWidget(lblFactor, 2, 0);
+  fields->addWidget(txtFactor, 2, 1);
+  auto* commands = new QHBoxLayout;
+  commands->addWidget(cmdCalcular);
+  commands->addWidget(cmdAyuda);
+  commands->addWidget(cmdCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
+  layout->addLayout(fields);
+  layout->addWidget(ProgressBar1);
+  layout->addWidget(lblStatus);
+  layout->addLayout(commands);
+
+  connect(Combo1, &QComboBox::activated, this, [this] { sup1_ = chooseSurface(Combo1); });
+  connect(Combo2, &QComboBox::editTextChanged, this, [this] { sup2_ = chooseSurface(Combo2); });
+  connect(cmdCalcular, &QPushButton::clicked, this, [this] { cmdCalcular_Click(); });
+  connect(cmdAyuda, &QPushButton::clicked, this, [this] { CurrentDesktop().ShowHelp(state_.HelpFile, 1037); });
+  connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+  load();
+}
+
+frmOperacionesSuperficie::~frmOperacionesSuperficie() { stopListening(); }
+
+void frmOperacionesSuperficie::load() {
+  try {
+    ListenToNewStatus();
+    SetTopmost(this, true);
+    Combo1->clear();
+    {
+      const QSignalBlocker blocker(Combo2);
+      for (const auto& surface : state_.Surfaces) {
+        Combo1->addItem(Q(SurfaceName(*surface)));
+        Combo2->addItem(Q(SurfaceName(*surface)));
+      }
+      Combo2->setCurrentIndex(-1);
+      Combo2->clearEditText();
+    }
+    Combo1->setCurrentIndex(0);
+    sup1_ = chooseSurface(Combo1);
+    setWindowTitle(Q(state_.Text(37)));
+    lblFactor->setText(Q(state_.Text(39)));
+    cmdAyuda->setText(Q(state_.Text(40)));
+    cmdCalcular->setText(Q(state_.Text(41)));
+    cmdCancel->setText(Q(state_.Text(42)));
+    Option1->setText(Q(state_.Text(44)));
+    Option2->setText(Q(state_.Text(45)));
+    Option3->setText(Q(state_.Text(77)));
+    Option4->setText(Q(state_.Text(78)));
+  } catch (const AutomationError& error) {
+    CurrentDesktop().MessageBox(" " + std::to_string(error.Number()) + error.Description(), vbOKOnly, "");
+  }
+}
+
+void frmOperacionesSuperficie::chooseOperation(Operation operation) {
+  operation_ = operation;
+  switch (operation) {
+    case Operation::Raise: lblFactor->setText(Q(state_.Text(74) + " :")); break;
+    case Operation::Scale: lblFactor->setText(Q(state_.Text(73) + " :")); break;
+    case Operation::Grid: lblFactor->setText(Q(state_.Text(72) + " :")); break;
+    case Operation::Merge: lblFactor->clear(); break;
+    case Operation::Split: lblFactor->setText("Elevación de corte: "); break;
+    case Operation::None: break;
+  }
+  Combo2->setEnabled(operation == Operation::Merge);
+}
+
+std::shared_ptr<TriangleMesh> frmOperacionesSuperficie::chooseSurface(const QComboBox* combo) {
+  const std::string wanted = InCapitals(combo->currentText().toStdString());
+  for (const auto& surface : state_.Surfaces) {
+    if (InCapitals(SurfaceName(*surface)) == wanted) {
+      state_.CurrentSurface = surface;
+      return surface;
+    }
+  }
+  return nullptr;
+}
+
+void frmOperacionesSuperficie::cmdCalcular_Click() {
+  // The grid lets the message loop run after every cell: a second Apply or a close
+  // from there would write the same files at once.
+  if (running_) return;
+  running_ = true;
+  cmdCalcular->setEnabled(false);
+  cmdCancel->setEnabled(false);
+  apply();
+  cmdCalcular->setEnabled(true);
+  cmdCancel->setEnabled(true);
+  running_ = false;
+}
+
+void frmOperacionesSuperficie::apply() {
+  if (!sup1_) return;
+  SkipFailure([&] { sup1_->Reindex(); });
+  double factor = 0;
+  switch (operation_) {
+    case Operation::Raise:
+      if (!readFactor(factor)) return;
+      SkipFailure([&] { RaiseElevations(*sup1_, factor); });
+      finish(*sup1_);
+      break;
+    case Operation::Scale:
+      if (!readFactor(factor)) return;
+      SkipFailure([&] { ScaleElevations(*sup1_, factor); });
+      finish(*sup1_);
+      break;
+    case Operation::Grid: {
+      std::int32_t side = 0;
+      SkipFailure([&] { side = RoundToInt32(LeadingNumber(txtFactor->text().toStdString())); });
+      if (side < 2) {
+        CurrentDesktop().MessageBox(state_.Text(76), vbOKOnly, "");
+        return;
+      }
+      const std::string name = SurfaceName(*sup1_);
+      if (!IsPlainName(name)) {
+        Refuse(state_, kNotPlainNameText, name);
+        return;
+      }
+      SkipFailure([&] {
+        const std::shared_ptr<QuadMesh> grid = sup1_->GetSquareQuadMesh(side);
+        if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
+      });
+      showFinished();
+      break;
+    }
+    case Operation::Merge:
+      if (!sup2_) return;
+      if (operations_.MergeSurfaces(*sup1_, sup2_)) {
+        refreshList_();
+        showFinished();
+      }
+      break;
+    case Operation::Split:
+      if (!readFactor(factor)) return;
+      if (operations_.SplitAtElevation(*sup1_, factor)) {
+        refreshList_();
+        showFinished();
+      }
+      break;
+    case Operation::None: break;
+  }
+}
+
+bool frmOperacionesSuperficie::readFactor(double& value) {
+  const std::string text = txtFactor->text().toStdString();
+  // An empty or non-numeric factor would read as 0 and flatten or keep the surface
+  // while its files are rewritten.
+  if (!HasLeadingNumber(text) || !SkipFailure([&] { value = LeadingNumber(text); })) {
+    return Refuse(state_, kNotANumberText, text);
+  }
+  return true;
+}
+
+void frmOperacionesSuperficie::finish(TriangleMesh& surface) {
+  if (!operations_.FinishSurface(surface)) return;
+  refreshList_();
+  showFinished();
+}
+
+void frmOperacionesSuperficie::showFinished() {
+  lblStatus->setText(Q(state_.Text(75)));
+  lblStatus->repaint();
+}
+
+void frmOperacionesSuperficie::ListenToNewStatus() {
+  stopListening();
+  status_ = std::make_shared<Status>();
+  status_->OnProgress([this](std::int32_t& PercentComplete) { Status_Progress(PercentComplete); });
+  status_->OnEscKeyPressed([this](bool& Cancel) { Status_EscKeyPressed(Cancel); });
+  status_->Listen();
+}
+
+void frmOperacionesSuperficie::stopListening() {
+  if (status_ && &ActiveStatus() == status_.get()) std::make_shared<Status>()->Listen();
+  status_.reset();
+}
+
+void frmOperacionesSuperficie::HideProgressBar() { ProgressBar1->hide(); }
+
+void frmOperacionesSuperficie::ResetProgressBar(int maximum) {
+  ProgressBar1->setMaximum(maximum);
+  ProgressBar1->setValue(0);
+}
+
+void frmOperacionesSuperficie::Status_Progress(std::int32_t PercentComplete) {
+  ProgressBar1->setVisible(PercentComplete != 100);
+  ProgressBar1->setValue(PercentComplete);
+  ProgressBar1->repaint();
+}
+
+void frmOperacionesSuperficie::Status_EscKeyPressed(bool& Cancel) {
+  if (CurrentDesktop().MessageBox(state_.Text(1), vbYesNo + vbQuestion, state_.Text(2)) != vbYes) return;
+  Cancel = true;
+  stopListening();
+  CurrentDesktop().EndProcess(1);
+}
+
+void frmOperacionesSuperficie::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace qorven

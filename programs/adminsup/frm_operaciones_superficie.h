@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "programs/adminsup/admin_state.h"
+#include "programs/adminsup/surface_operations.h"
+#include "surface/support/status.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace qorven {
+
+// The surface operations window: raises, scales, grids, merges or splits the
+// surface chosen in Combo1 (sup1), with Combo2 (sup2) as the second surface of a
+// merge and txtFactor as the offset, factor, cell side or elevation. Modeless,
+// topmost; its controls carry their names as object names. While an operation runs
+// its commands are disabled and the window does not close. Library progress shows
+// in ProgressBar1; Escape held during library work asks whether to end the program.
+class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
+ public:
+  // refreshList refills the explorer's list.
+  frmOperacionesSuperficie(AdminState& state, std::function<void()> refreshList, QWidget* parent);
+  ~frmOperacionesSuperficie() override;
+
+  // RebuildWindow.
+  void ListenToNewStatus() override;
+  void HideProgressBar() override;
+  void ResetProgressBar(int maximum) override;
+
+  bool Running() const { return running_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  enum class Operation { None, Raise, Scale, Grid, Merge, Split };
+
+  void load();
+  void chooseOperation(Operation operation);
+  // The surface whose name matches the combo box's text, in capitals; also made
+  // current. None when no surface matches (the current surface then stays).
+  std::shared_ptr<TriangleMesh> chooseSurface(const QComboBox* combo);
+  void cmdCalcular_Click();
+  void apply();
+  // The number in txtFactor; none, after a refusal, when it holds no number.
+  bool readFactor(double& value);
+  void finish(TriangleMesh& surface);
+  void showFinished();
+  void Status_Progress(std::int32_t PercentComplete);
+  void Status_EscKeyPressed(bool& Cancel);
+  void stopListening();
+
+  AdminState& state_;
+  std::function<void()> refreshList_;
+  SurfaceOperations operations_;
+  std::shared_ptr<Status> status_;
+  std::shared_ptr<TriangleMesh> sup1_;
+  std::shared_ptr<TriangleMesh> sup2_;
+  Operation operation_ = Operation::None;
+  bool running_ = false;
+
+  QRadioButton* Option1;
+  QRadioButton* Option2;
+  QRadioButton* Option3;
+  QRadioButton* Option4;
+  QRadioButton* Option5;
+  QComboBox* Combo1;
+  QComboBox* Combo2;
+  QLabel* lblFactor;
+  QLineEdit* txtFactor;
+  QPushButton* cmdCalcular;
+  QPushButton* cmdAyuda;
+  QPushButton* cmdCancel;
+  QProgressBar* ProgressBar1;
+  QLabel* lblStatus;
+};
+
+}  // namespace qorven

@@ -1,0 +1,69 @@
+#include "programs/adminsup/landxml_export.h"
+
+#include "platform/ui/desktop.h"
+#include "programs/adminsup/landxml_document.h"
+#include "programs/adminsup/surface_file_sets.h"
+#include "programs/common/line_table.h"
+#include "programs/common/surface_name.h"
+#include "programs/common/survey_files.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
+#include "surface/support/host_services.h"
+
+namespace qorven {
+namespace {
+
+constexpr int kNothingToExportText = 94;
+constexpr double kRepaintInterval = 0.05;  // seconds between progress repaints
+
+std::vector<std::shared_ptr<PointList>> ListOf(const Collection<PointList>& polylines) {
+  std::vector<std::shared_ptr<PointList>> list;
+  for (std::int32_t i = 1; i <= polylines.Count(); ++i) list.push_back(polylines.Item(i));
+  return list;
+}
+
+}  // namespace
+
+void ExportLandXML(const AdminState& state, const ExportProgress& progress) {
+  const std::shared_ptr<TriangleMesh> surface = state.CurrentSurface;
+  const std::string name = surface ? surface->Tag.ToText() : std::string();
+  if (!surface || !CanExportLandXml(*surface)) {
+    Refuse(state, kNothingToExportText, name);
+    return;
+  }
+  const std::string path = CurrentDesktop().SaveFileName(
+      state.Text(18), state.SurfacePath(state.Text(1), ""), "Archivos LandXML (*.xml)");
+  if (path.empty()) return;
+
+  SurveyFiles companions;
+  const std::string breakLines = state.SurfacePath(name, ".brk");
+  const std::string boundaries = state.SurfacePath(name, ".bnd");
+  if (IsPlainName(name) && FileExists(breakLines)) companions.ReadBreaklines(breakLines);
+  if (IsPlainName(name) && FileExists(boundaries)) companions.ReadBoundaries(boundaries);
+  const LandXmlSource source{surface.get(), name, ListOf(*companions.BoundaryPolygons),
+                             ListOf(*companions.ConstraintPolylines)};
+
+  const int phaseText[] = {80, 81, 82};
+  int shownPhase = -1;
+  double nextRepaint = 0;
+  const auto report = [&](LandXmlPhase phase, std::int32_t value, std::int32_t maximum) {
+    const int p = static_cast<int>(phase);
+    const double now = Host().Seconds();
+    if (p == shownPhase && value != maximum && now < nextRepaint) return;
+    if (p != shownPhase) progress.status(state.Text(phaseText[p]));
+    shownPhase = p;
+    nextRepaint = now + kRepaintInterval;
+    progress.bar(maximum, value);
+    Host().DoEvents();
+  };
+  try {
+    WriteFileAtomically(path, [&](std::ostream& out) { WriteLandXmlDocument(out, source, LandXmlMoment::Now(), report); });
+  } catch (const AutomationError& e) {
+    CurrentDesktop().MessageBox(e.Description() + " " + path, vbOKOnly + vbCritical, "");
+    return;
+  }
+  progress.status(state.Text(79));
+  CurrentDesktop().MessageBox(state.Text(79), vbOKOnly + vbInformation, "QORVEN");
+}
+
+}  // namespace qorven

@@ -1,0 +1,215 @@
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "programs/adminsup/frm_copia_superficie.h"
+#include "programs/adminsup/tests/explorer_fixture.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ExplorerTest;
+using testing_support::TempFolder;
+
+const std::vector<std::string> kAllCompanions = {".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
+
+class FileSetTest : public ExplorerTest {
+ protected:
+  // Opens the rename window on row `row`, types name and applies it.
+  void Rename(int row, const std::string& name) {
+    ClickRow(row);
+    Press("cmdRenombrar");
+    auto* window = Find<frmCopiaSuperficie>("frmCopiaSuperficie");
+    ASSERT_NE(window, nullptr);
+    window->findChild<QLineEdit*>("Text1")->setText(QString::fromStdString(name));
+    window->findChild<QPushButton*>("cmdApply")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+TEST_F(FileSetTest, RenameMovesItsCompanionsAndLeavesTheOthers) {
+  WriteSurface(Surfaces, "terrain", "terrain", 0);
+  WriteCompanions(Surfaces, "terrain", kAllCompanions);
+  Open();
+  ClickRow(0);
+  auto* window = (Press("cmdRenombrar"), Find<frmCopiaSuperficie>("frmCopiaSuperficie"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1")->text(), "terrain");
+  EXPECT_EQ(window->windowTitle(), "t10");
+  window->findChild<QLineEdit*>("Text1")->setText("terrain2");
+  window->findChild<QPushButton*>("cmdApply")->click();
+
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"TERRAIN2.dsp", "TERRAIN2.xyz", "TERRAIN2.bnd", "TERRAIN2.brk",
+                                                      "TERRAIN2.con", "TERRAIN2.tin", "terrain.exc", "terrain.rgb",
+                                                      "terrain.col"}));
+  EXPECT_EQ(Bytes(Surfaces.File("TERRAIN2.brk")), "terrain.brk\r\n");
+  EXPECT_EQ(Row(0)[0], "TERRAIN2");
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
+  TriangleMesh reloaded;
+  ASSERT_TRUE(reloaded.LoadFromBinary(Surfaces.File("TERRAIN2.dsp")));
+  EXPECT_EQ(reloaded.Tag.ToText(), "TERRAIN2");
+}
+
+TEST_F(FileSetTest, RenameToItsOwnNameKeepsEveryFile) {
+  WriteSurface(Surfaces, "ROAD", "ROAD", 0);
+  WriteCompanions(Surfaces, "ROAD", kAllCompanions);
+  Open();
+  const std::set<std::string> before = FilesOf(Surfaces);
+  Rename(0, "road");
+  EXPECT_EQ(FilesOf(Surfaces), before);
+  EXPECT_EQ(Bytes(Surfaces.File("ROAD.xyz")), "ROAD.xyz\r\n");
+  EXPECT_EQ(Find<frmCopiaSuperficie>("frmCopiaSuperficie"), nullptr);
+}
+
+struct RefusedName {
+  std::string name;
+  std::string typed;
+  std::string message;
+};
+
+class RefusedRenames : public FileSetTest, public testing::WithParamInterface<RefusedName> {};
+
+TEST_P(RefusedRenames, ChangeNoFile) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  WriteSurface(Surfaces, "B", "B", 0);
+  WriteCompanions(Surfaces, "A", {".xyz", ".tin"});
+  WriteCompanions(Surfaces, "B", {".xyz", ".tin"});
+  Open();
+  const std::set<std::string> before = FilesOf(Surfaces);
+  const std::string bBytes = Bytes(Surfaces.File("B.dsp"));
+  Rename(0, GetParam().typed);
+
+  EXPECT_EQ(FilesOf(Surfaces), before);
+  EXPECT_EQ(Bytes(Surfaces.File("B.dsp")), bBytes);
+  EXPECT_EQ(Row(0)[0], "A");
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].text, GetParam().message);
+  // The window stays open for another name.
+  EXPECT_NE(Find<frmCopiaSuperficie>("frmCopiaSuperficie"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedRenames,
+                         testing::Values(RefusedName{"another_surface", "b", "t91 B"},
+                                         RefusedName{"parent_folder", "../x", "t90 ../X"},
+                                         RefusedName{"empty", "", "t90 "}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(FileSetTest, SaveAsCopiesItsCompanionsToTheChosenFolder) {
+  WriteSurface(Surfaces, "site", "SITE", 3);
+  WriteCompanions(Surfaces, "SITE", kAllCompanions);
+  Open();
+  const auto original = State.CurrentSurface;
+  Desktop.ChooseNextFile(Other.File("copy"));
+  Press("cmdExport");
+
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::SaveFileName);
+  EXPECT_EQ(Desktop.Asked[0].text, "t18");
+  EXPECT_EQ(FilesOf(Other), (std::set<std::string>{"copy.dsp", "copy.xyz", "copy.bnd", "copy.con", "copy.tin"}));
+  EXPECT_EQ(Bytes(Other.File("copy.con")), "SITE.con\r\n");
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1)[0], "copy");
+  EXPECT_EQ(State.CurrentSurface, original);
+}
+
+TEST_F(FileSetTest, SaveAsOntoItselfKeepsTheFiles) {
+  WriteSurface(Surfaces, "SITE", "SITE", 3);
+  WriteCompanions(Surfaces, "SITE", {".xyz", ".tin"});
+  Open();
+  const std::string xyz = Bytes(Surfaces.File("SITE.xyz"));
+  Desktop.ChooseNextFile(Surfaces.File("SITE.dsp"));
+  Press("cmdExport");
+  EXPECT_EQ(Bytes(Surfaces.File("SITE.xyz")), xyz);
+  TriangleMesh reloaded;
+  ASSERT_TRUE(reloaded.LoadFromBinary(Surfaces.File("SITE.dsp")));
+  EXPECT_EQ(reloaded.TriangleCount, 2);
+}
+
+TEST_F(FileSetTest, ACancelledDialogChangesNothing) {
+  WriteSurface(Surfaces, "SITE", "SITE", 3);
+  Open();
+  Press("cmdExport");
+  Press("cmdImportar");
+  EXPECT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"SITE.dsp"}));
+}
+
+TEST_F(FileSetTest, ImportCopiesTheSurfaceAndItsCompanionsUnderItsName) {
+  WriteSurface(Surfaces, "OLD", "OLD", 0);
+  const std::string path = WriteSurface(Other, "site", "SITE", 7);
+  WriteCompanions(Other, "site", {".bnd", ".con", ".tin", ".xyz", ".brk", ".exc"});
+  Open();
+  Desktop.ChooseNextFile(path);
+  Press("cmdImportar");
+
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::OpenFileName);
+  EXPECT_EQ(Desktop.Asked[0].title, Surfaces.Path().string() + "/t1");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"OLD.dsp", "SITE.dsp", "SITE.bnd", "SITE.con", "SITE.tin"}));
+  EXPECT_EQ(Bytes(Surfaces.File("SITE.dsp")), Bytes(path));
+  EXPECT_EQ(Bytes(Surfaces.File("SITE.tin")), "site.tin\r\n");
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1)[0], "SITE");
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[1]);
+}
+
+TEST_F(FileSetTest, ImportFromTheSurfacesFolderAddsAnEntryAndCopiesNothing) {
+  const std::string path = WriteSurface(Surfaces, "site", "OTHER", 7);
+  const std::string bytes = Bytes(path);
+  Open();
+  Desktop.ChooseNextFile(Surfaces.Path().string() + "/./site.dsp");
+  Press("cmdImportar");
+  EXPECT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"site.dsp"}));
+  EXPECT_EQ(Bytes(path), bytes);
+}
+
+TEST_F(FileSetTest, ImportOfASurfaceWhoseNameIsAPathIsRefused) {
+  const std::string path = WriteSurface(Other, "site", "../escape", 7);
+  WriteCompanions(Other, "site", {".tin"});
+  Open();
+  Desktop.ChooseNextFile(path);
+  Press("cmdImportar");
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[1].text, "t90 ../escape");
+  EXPECT_TRUE(FilesOf(Surfaces).empty());
+  EXPECT_FALSE(std::filesystem::exists(Surfaces.Path().parent_path() / "escape.dsp"));
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
+}
+
+TEST_F(FileSetTest, DeleteAsksAndRemovesEverySelectedSet) {
+  for (const char* name : {"A", "B", "C"}) {
+    WriteSurface(Surfaces, name, name, 0);
+    WriteCompanions(Surfaces, name, kAllCompanions);
+  }
+  Open();
+  ClickRow(0, Qt::ShiftModifier);
+  ClickRow(2);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].text, "t20 \r\nA\r\nC");
+  EXPECT_EQ(Desktop.Asked[0].style, vbYesNo);
+  EXPECT_EQ(Desktop.Asked[0].title, "QORVEN");
+  std::set<std::string> left = {"B.dsp"};
+  for (const std::string& extension : kAllCompanions) left.insert("B" + extension);
+  EXPECT_EQ(FilesOf(Surfaces), left);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "B");
+  EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+TEST_F(FileSetTest, DeleteWithoutSelectionAsksAboutNoSurface) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  Open();
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].text, "t20 ");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"A.dsp"}));
+}
+
+}  // namespace
+}  // namespace qorven

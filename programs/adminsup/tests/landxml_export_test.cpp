@@ -1,0 +1,57 @@
+#include <QLabel>
+
+#include "programs/adminsup/tests/explorer_fixture.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ExplorerTest;
+
+class LandXmlExportTest : public ExplorerTest {};
+
+TEST_F(LandXmlExportTest, ExportsTheCurrentSurfaceWithItsBoundaryAndBreakLines) {
+  WriteSurface(Surfaces, "terrain", "terrain", 100, 2);
+  Surfaces.Write("terrain.bnd", "ZONA_INC\r\n0 0 100\r\n10 0 100\r\n10 10 102\r\n");
+  Surfaces.Write("terrain.brk", "BREAKLINE\r\n0 0 100\r\n10 10 102\r\n");
+  Open();
+  ClickRow(0);
+  const std::string target = Other.File("terrain");
+  Desktop.ChooseNextFile(target);
+  Press("cmdExportar");
+
+  const std::string document = Bytes(target);  // written as typed, without an extension
+  EXPECT_EQ(document.rfind("<?xml", 0), 0u);
+  EXPECT_NE(document.find("<Surface name=\"terrain\" desc=\"\"><SourceData><Boundaries>"), std::string::npos);
+  EXPECT_NE(document.find("<Breaklines><Breakline desc=\"break\" brkType=\"standard\"><PntList3D>0 0.000 100.000 "
+                          "10.000 10.000 102.000</PntList3D>"),
+            std::string::npos);
+  EXPECT_EQ(document.find('\n'), document.size() - 1);
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::SaveFileName);
+  EXPECT_EQ(Desktop.Asked[0].text, "t18");
+  EXPECT_EQ(Desktop.Asked[1].text, "t79");
+  EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t79");
+}
+
+TEST_F(LandXmlExportTest, CancellingOrASurfaceWithoutTrianglesWritesNothing) {
+  WriteSurface(Surfaces, "terrain", "terrain", 100);
+  TriangleMesh empty;
+  empty.Tag = "empty";
+  empty.SaveToBinary(Surfaces.File("empty.dsp"));
+  Open();
+  ClickRow(1);  // terrain, after empty
+  Press("cmdExportar");  // the dialog is cancelled
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::SaveFileName);
+
+  ClickRow(0);
+  Desktop.ChooseNextFile(Other.File("empty.xml"));
+  Press("cmdExportar");
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[1].text, "t94 empty");
+  EXPECT_TRUE(std::filesystem::is_empty(Other.Path()));
+}
+
+}  // namespace
+}  // namespace qorven

@@ -1,0 +1,285 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <regex>
+#include <sstream>
+
+#include "programs/adminsup/frm_operaciones_superficie.h"
+#include "programs/adminsup/tests/explorer_fixture.h"
+#include "surface/support/host_services.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::Bytes;
+using testing_support::ExplorerTest;
+using testing_support::SquareSurface;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The elevations of a surface point file, line by line.
+std::vector<double> Elevations(const std::string& xyz) {
+  std::vector<double> z;
+  for (const std::string& line : Lines(xyz)) z.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
+  return z;
+}
+
+class OperationsTest : public ExplorerTest {
+ protected:
+  frmOperacionesSuperficie* OpenOperations() {
+    Open();
+    Press("cmdSurfop");
+    auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+
+  void Apply(frmOperacionesSuperficie* window, const char* option, const std::string& factor) {
+    window->findChild<QRadioButton*>(option)->click();
+    window->findChild<QLineEdit*>("txtFactor")->setText(QString::fromStdString(factor));
+    window->findChild<QPushButton*>("cmdCalcular")->click();
+  }
+
+  void Merge(frmOperacionesSuperficie* window, const char* second) {
+    window->findChild<QRadioButton*>("Option4")->click();
+    window->findChild<QComboBox*>("Combo2")->setEditText(second);
+    window->findChild<QPushButton*>("cmdCalcular")->click();
+  }
+
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
+    return contents;
+  }
+};
+
+struct ElevationCase {
+  std::string name;
+  const char* option;
+  std::string factor;
+  double z;
+};
+
+class ElevationOperations : public OperationsTest, public testing::WithParamInterface<ElevationCase> {};
+
+TEST_P(ElevationOperations, RewriteTheSurfaceAndItsPointsAndTriangles) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10);
+  WriteCompanions(Surfaces, "TERRENO", {".con", ".bnd", ".brk", ".tin", ".exc", ".col", ".rgb", ".grd"});
+  auto* window = OpenOperations();
+  Apply(window, GetParam().option, GetParam().factor);
+
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"TERRENO.dsp", "TERRENO.xyz", "TERRENO.tin", "TERRENO.exc",
+                                                      "TERRENO.col", "TERRENO.rgb", "TERRENO.grd"}));
+  EXPECT_EQ(Bytes(Surfaces.File("TERRENO.exc")), "TERRENO.exc\r\n");
+  TriangleMesh saved;
+  ASSERT_TRUE(saved.LoadFromBinary(Surfaces.File("TERRENO.dsp")));
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  saved.GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_EQ(zmin, GetParam().z);
+  EXPECT_EQ(zmax, GetParam().z);
+  EXPECT_EQ(Elevations(Bytes(Surfaces.File("TERRENO.xyz"))), std::vector<double>(4, GetParam().z));
+  const std::vector<std::string> tin = Lines(Bytes(Surfaces.File("TERRENO.tin")));
+  EXPECT_EQ(tin.size(), 2u);
+  const std::regex corner("\\((\\S+) (\\S+) (\\S+)\\)");
+  for (const std::string& line : tin) {
+    EXPECT_EQ(line.back(), '\r');
+    for (auto match = std::sregex_iterator(line.begin(), line.end(), corner); match != std::sregex_iterator();
+         ++match) {
+      EXPECT_EQ(std::stod((*match)[3]), GetParam().z) << line;
+    }
+  }
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
+  EXPECT_EQ(Row(0)[3], QString::number(GetParam().z, 'f', 3).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, ElevationOperations,
+                         testing::Values(ElevationCase{"raise_by_2", "Option1", "2", 12},
+                                         ElevationCase{"lower_by_1_5", "Option1", "-1.5", 8.5},
+                                         ElevationCase{"comma_ends_the_number", "Option1", "1,5", 11},
+                                         ElevationCase{"scale_by_half", "Option2", "0.5", 5}),
+                         [](const auto& p) { return p.param.name; });
+
+struct RefusedFactor {
+  std::string name;
+  const char* option;
+  std::string factor;
+  std::string message;
+};
+
+class RefusedFactors : public OperationsTest, public testing::WithParamInterface<RefusedFactor> {};
+
+TEST_P(RefusedFactors, ChangeNothingOnDisk) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10, 5);
+  WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".con"});
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  Apply(window, GetParam().option, GetParam().factor);
+  EXPECT_EQ(Contents(), before);
+  ASSERT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(Desktop.Asked[0].text, GetParam().message);
+  EXPECT_EQ(State.Surfaces[0]->TriangleCount, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RefusedFactors,
+                         testing::Values(RefusedFactor{"raise_empty", "Option1", "", "t92 "},
+                                         RefusedFactor{"scale_letters", "Option2", "abc", "t92 abc"},
+                                         RefusedFactor{"split_empty", "Option5", "", "t92 "},
+                                         RefusedFactor{"grid_side_1", "Option3", "1", "t76"},
+                                         RefusedFactor{"grid_side_0_4", "Option3", "0.4", "t76"},
+                                         RefusedFactor{"grid_empty", "Option3", "", "t76"}),
+                         [](const auto& p) { return p.param.name; });
+
+TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
+  SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
+  SquareSurface("B", 10, 0, 10)->SaveToBinary(Surfaces.File("B.dsp"));
+  const std::string a = Bytes(Surfaces.File("A.dsp"));
+  const std::string b = Bytes(Surfaces.File("B.dsp"));
+  Merge(OpenOperations(), "b");
+
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"A.dsp", "B.dsp", "A_B.dsp", "A_B.xyz", "A_B.tin"}));
+  EXPECT_EQ(Bytes(Surfaces.File("A.dsp")), a);
+  EXPECT_EQ(Bytes(Surfaces.File("B.dsp")), b);
+  TriangleMesh merged;
+  ASSERT_TRUE(merged.LoadFromBinary(Surfaces.File("A_B.dsp")));
+  EXPECT_EQ(merged.PointCount, 6);
+  EXPECT_EQ(merged.TriangleCount, 4);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"A_B", "6", "4", "10.000", "10.000"}));
+  EXPECT_EQ(Row(1)[0], "B");
+}
+
+TEST_F(OperationsTest, MergeWithItselfWorksOnACopy) {
+  SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
+  Merge(OpenOperations(), "A");
+  TriangleMesh merged;
+  ASSERT_TRUE(merged.LoadFromBinary(Surfaces.File("A_A.dsp")));
+  EXPECT_EQ(merged.PointCount, 4);
+  EXPECT_EQ(merged.TriangleCount, 4);
+}
+
+TEST_F(OperationsTest, MergeWithoutASecondSurfaceChangesNothing) {
+  SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
+  Merge(OpenOperations(), "nothing of that name");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"A.dsp"}));
+}
+
+TEST_F(OperationsTest, SplitWritesTwoSurfacesOnTheirSidesOfTheElevation) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 0, 10);
+  const std::string original = Bytes(Surfaces.File("TERRENO.dsp"));
+  auto* window = OpenOperations();
+  Apply(window, "Option5", "5");
+
+  EXPECT_EQ(FilesOf(Surfaces),
+            (std::set<std::string>{"TERRENO.dsp", "TERRENO_inferior.dsp", "TERRENO_inferior.xyz",
+                                   "TERRENO_inferior.tin", "TERRENO_superior.dsp", "TERRENO_superior.xyz",
+                                   "TERRENO_superior.tin"}));
+  EXPECT_EQ(Bytes(Surfaces.File("TERRENO.dsp")), original);
+  for (double z : Elevations(Bytes(Surfaces.File("TERRENO_inferior.xyz")))) EXPECT_LE(z, 5);
+  for (double z : Elevations(Bytes(Surfaces.File("TERRENO_superior.xyz")))) EXPECT_GE(z, 5);
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
+}
+
+// Each cell line: four corner groups of three numbers, the fourth repeating the third.
+void ExpectGridLayout(const std::string& grd, std::size_t cells) {
+  const std::vector<std::string> lines = Lines(grd);
+  ASSERT_EQ(lines.size(), 2 * cells);
+  const std::regex group("\\(\\((\\S+ \\S+ \\S+)\\)\\((\\S+ \\S+ \\S+)\\)\\((\\S+ \\S+ \\S+)\\)\\((\\S+ \\S+ \\S+)\\)\\)\r");
+  for (std::size_t i = 0; i < lines.size(); i += 2) {
+    std::smatch first, second;
+    ASSERT_TRUE(std::regex_match(lines[i], first, group)) << lines[i];
+    ASSERT_TRUE(std::regex_match(lines[i + 1], second, group)) << lines[i + 1];
+    EXPECT_EQ(first[4], first[3]);
+    EXPECT_EQ(second[4], second[3]);
+    EXPECT_EQ(second[1], first[1]);
+    EXPECT_EQ(second[2], first[3]);
+  }
+}
+
+TEST_F(OperationsTest, SquareGridOfAPlaneIsWrittenAsAGridTriangleList) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  const std::string original = Bytes(Surfaces.File("PLANE.dsp"));
+  auto* window = OpenOperations();
+  Apply(window, "Option3", "2.5");  // halves to even: cells of side 2
+  ASSERT_TRUE(std::filesystem::exists(Surfaces.File("PLANE.grd")));
+  ExpectGridLayout(Bytes(Surfaces.File("PLANE.grd")), 25);
+  EXPECT_NE(Bytes(Surfaces.File("PLANE.grd")).find("(0 0 10)"), std::string::npos);
+  EXPECT_EQ(Bytes(Surfaces.File("PLANE.dsp")), original);
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
+}
+
+// Lets the message loop run by pressing the window's commands again.
+class PressingAgain : public HostServices {
+ public:
+  explicit PressingAgain(frmOperacionesSuperficie* window) : window_(window) {}
+  void DoEvents() override {
+    ++Passes;
+    window_->findChild<QPushButton*>("cmdCalcular")->click();
+    window_->close();
+  }
+  int Passes = 0;
+
+ private:
+  frmOperacionesSuperficie* window_;
+};
+
+TEST_F(OperationsTest, ASecondApplyOrACloseWhileTheGridIsWrittenIsRefused) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  auto* window = OpenOperations();
+  PressingAgain host(window);
+  SetHostServices(&host);
+  Apply(window, "Option3", "2");
+  SetHostServices(nullptr);
+  EXPECT_GE(host.Passes, 25);  // the grid itself lets the loop run once per column too
+  ExpectGridLayout(Bytes(Surfaces.File("PLANE.grd")), 25);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->Running());
+}
+
+class EscapeHeld : public HostServices {
+ public:
+  bool EscapeKeyDown() override { return true; }
+};
+
+TEST_F(OperationsTest, EscapeAsksWhetherToEndAndNoLetsTheWorkGoOn) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  auto* window = OpenOperations();
+  EscapeHeld host;
+  SetHostServices(&host);
+  Desktop.AnswerEveryOtherWith(vbNo);
+  Apply(window, "Option3", "5");
+  SetHostServices(nullptr);
+  ASSERT_FALSE(Desktop.Asked.empty());
+  EXPECT_EQ(Desktop.Asked[0].text, "t1");
+  EXPECT_EQ(Desktop.Asked[0].title, "t2");
+  EXPECT_EQ(Desktop.Asked[0].style, vbYesNo + vbQuestion);
+  ExpectGridLayout(Bytes(Surfaces.File("PLANE.grd")), 4);
+  EXPECT_FALSE(Desktop.EndedWith);
+}
+
+TEST_F(OperationsTest, WindowListsTheSurfacesAndChoosesTheFirst) {
+  for (const char* name : {"a", "b"}) WriteSurface(Surfaces, name, name, 0);
+  auto* window = OpenOperations();
+  EXPECT_EQ(window->windowTitle(), "t37");
+  EXPECT_EQ(window->findChild<QComboBox*>("Combo1")->count(), 2);
+  EXPECT_EQ(window->findChild<QComboBox*>("Combo2")->currentText(), "");
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
+  window->findChild<QRadioButton*>("Option2")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("lblFactor")->text(), "t73 :");
+  EXPECT_FALSE(window->findChild<QComboBox*>("Combo2")->isEnabled());
+  window->findChild<QRadioButton*>("Option4")->click();
+  EXPECT_TRUE(window->findChild<QComboBox*>("Combo2")->isEnabled());
+  // Opening the window empties the explorer's selection; a second press brings the same window.
+  EXPECT_TRUE(List()->selectedItems().isEmpty());
+  Press("cmdSurfop");
+  EXPECT_EQ(Explorer->findChildren<QWidget*>("frmOperacionesSuperficie").size(), 1);
+}
+
+}  // namespace
+}  // namespace qorven

@@ -1,0 +1,77 @@
+#include "programs/adminsup/palette_ranges.h"
+
+#include <gtest/gtest.h>
+
+#include "surface/support/automation_error.h"
+#include "tests/support/error_number.h"
+
+namespace qorven {
+namespace {
+
+LineTable PaletteOf(int lines) {
+  LineTable palette;
+  for (int i = 0; i < lines; ++i) palette.push_back({"0", "0", std::to_string(i), "0", "0"});
+  return palette;
+}
+
+// "from-to:red" of each range.
+std::vector<std::string> Bands(const std::vector<PaletteRange>& ranges) {
+  std::vector<std::string> bands;
+  for (const PaletteRange& r : ranges) {
+    EXPECT_EQ(r.fileFields, r.listFields);
+    bands.push_back(r.listFields[0] + "-" + r.listFields[1] + ":" + r.listFields[2]);
+  }
+  return bands;
+}
+
+TEST(BuildSurfacePalette, SamplesThePaletteIntoElevationBands) {
+  using Bandlist = std::vector<std::string>;
+  const Bandlist eight{"102-103:", "103-104:", "104-105:", "105-106:", "106-107:", "107-108:", "108-109:", "109-110:"};
+  const auto withColours = [&](std::initializer_list<int> reds) {
+    Bandlist bands;
+    auto red = reds.begin();
+    for (std::size_t i = 0; i < reds.size(); ++i) bands.push_back(eight[i] + std::to_string(*red++));
+    return bands;
+  };
+  struct Case {
+    int lines;
+    double interval, lowest, highest;
+    Bandlist bands;
+  };
+  const Case cases[] = {
+      {11, 1, 102, 110, withColours({0, 1, 2, 3, 4, 5, 6, 7})},
+      {21, 1, 102, 110, withColours({0, 2, 4, 6, 8, 10, 12, 14})},
+      {5, 1, 102, 110, withColours({0, 1, 2, 3, 4})},
+      {1, 1, 102, 110, {"102-103:0"}},
+      {0, 1, 102, 110, {}},
+      {11, 20, 102, 110, {"102-110:0"}},
+      {11, 1, 105, 105, {"105-105:0"}},
+      {3, 0, 102, 110, {"102-102:0", "102-102:1", "102-102:2"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Bands(BuildSurfacePalette(PaletteOf(c.lines), c.interval, c.lowest, c.highest, '.')), c.bands)
+        << c.lines << " lines, interval " << c.interval;
+  }
+  EXPECT_EQ(Bands(BuildSurfacePalette(PaletteOf(1), 0.5, 102.5, 110, ',')), Bandlist{"102,5-103:0"});
+}
+
+TEST(LoadSurfacePalette, TakesSlopeRangesAsWrittenInTheUsersForm) {
+  const LineTable palette{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
+  const auto ranges = LoadSurfacePalette(palette, ',');
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0].listFields, (ColourRange{"0", "12,5", "255", "0", "0"}));
+  EXPECT_EQ(ranges[0].fileFields, (ColourRange{"0", "12", "255", "0", "0"}));
+  EXPECT_EQ(ranges[1].listFields, (ColourRange{"12,5", "90", "0", "128", "0"}));
+
+  EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "x", "1", "2", "3"}}, '.'); }), errTypeMismatch);
+  EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "10", "1"}}, '.'); }), errTypeMismatch);
+}
+
+TEST(PaletteFileText, JoinsFieldsWithBlanksAndEndsLinesWithCrLf) {
+  EXPECT_EQ(PaletteFileText({{"0", "10", "1", "2", "3"}, {"10", "20", "4", "5", "6"}}),
+            "0 10 1 2 3\r\n10 20 4 5 6\r\n");
+  EXPECT_EQ(PaletteFileText({}), "");
+}
+
+}  // namespace
+}  // namespace qorven

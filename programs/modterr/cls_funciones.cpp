@@ -1,0 +1,461 @@
+#include "programs/modterr/cls_funciones.h"
+
+#include <cmath>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "platform/ui/desktop.h"
+#include "programs/common/skip_failure.h"
+#include "programs/common/surface_folder.h"
+#include "programs/common/surface_name.h"
+#include "programs/common/tin_text.h"
+#include "programs/modterr/list_result.h"
+#include "programs/modterr/surface_queries.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/file_access.h"
+#include "surface/support/host_services.h"
+#include "surface/support/huge_text_file.h"
+#include "surface/support/number_text.h"
+#include "surface/support/rounding.h"
+
+namespace qorven {
+namespace {
+
+// Message mode: a failure ends the method with its description in a message box.
+template <class Body>
+Variant InMessageMode(Body&& body) {
+  try {
+    body();
+  } catch (const AutomationError& e) {
+    CurrentDesktop().MessageBox(e.Description(), vbOKOnly, "");
+  } catch (const std::exception& e) {
+    CurrentDesktop().MessageBox(e.what(), vbOKOnly, "");
+  }
+  return {};
+}
+
+// Skip mode for a method whose steps all depend on the first: the result it had
+// reached (`fallback`) when a step fails.
+template <class Result, class Body>
+Result InSkipMode(Result fallback, Body&& body) {
+  try {
+    return body();
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+// The file `name` + extension in folder, refusing a name that would leave the folder.
+std::string FileInFolder(const std::string& folder, const std::string& name, const std::string& extension) {
+  if (!IsPlainName(name)) {
+    Raise(errBadFileNameOrNumber, "The surface name \"" + name + "\" cannot be used as a file name");
+  }
+  return WithTrailingSeparator(folder) + name + extension;
+}
+
+std::shared_ptr<PointList> NewList(cEnumModel model) {
+  auto list = std::make_shared<PointList>();
+  list->Model = model;
+  return list;
+}
+
+}  // namespace
+
+void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface, char decimalSeparator,
+                         const std::function<void(std::int32_t, std::int32_t)>& afterEachLine) {
+  WriteFileAtomically(path, [&](std::ostream& out) {
+    const std::int32_t count = surface.PointCount;
+    for (std::int32_t i = 1; i <= count; ++i) {
+      double x = 0, y = 0, z = 0;
+      surface.GetPoint(i, x, y, z);
+      out << NumberText(x, decimalSeparator) << ',' << NumberText(y, decimalSeparator) << ','
+          << NumberText(z, decimalSeparator) << "\r\n";
+      if (afterEachLine) afterEachLine(i, surface.PointCount);
+    }
+  });
+}
+
+clsFunciones::clsFunciones(TerrainModel& model, ProgressForm& progress, char decimalSeparator)
+    : model_(model), progress_(progress), separator_(decimalSeparator) {}
+
+// ---- Model ----
+
+Variant clsFunciones::Reset() {
+  model_.Reset();
+  return {};
+}
+
+void clsFunciones::Finaliza() {
+  model_.Release();
+  progress_.StopReporting();
+}
+
+// ---- Input points and constraint polylines ----
+
+bool clsFunciones::getPT(double X, double Y, double z) {
+  if (!model_.InputPoints) Raise(errObjectNotSet);
+  model_.InputPoints->AddVertex(X, Y, z, 0);
+  return false;
+}
+
+Variant clsFunciones::nuevoPt() {
+  model_.InputPoints = std::make_shared<PointList>();
+  return {};
+}
+
+Variant clsFunciones::getBoundary(double X, double Y, double z) {
+  if (model_.CurrentBoundary) model_.CurrentBoundary->AddVertex(X, Y, z, 0);
+  return {};
+}
+
+Variant clsFunciones::getBreak(double X, double Y, double z) {
+  if (model_.CurrentBreakLine) model_.CurrentBreakLine->AddVertex(X, Y, z, 0);
+  return {};
+}
+
+Variant clsFunciones::getHole(double X, double Y, double z) {
+  if (model_.CurrentHole) model_.CurrentHole->AddVertex(X, Y, z, 0);
+  return {};
+}
+
+Variant clsFunciones::addBreak() {
+  if (model_.ConstraintLines && model_.CurrentBreakLine) model_.ConstraintLines->Add(model_.CurrentBreakLine);
+  model_.CurrentBreakLine = NewList(cspath);
+  return {};
+}
+
+Variant clsFunciones::addBoundary() {
+  if (model_.ConstraintLines && model_.CurrentBoundary) model_.ConstraintLines->Add(model_.CurrentBoundary);
+  return {};
+}
+
+Variant clsFunciones::addHole() {
+  if (model_.ConstraintLines && model_.CurrentHole) model_.ConstraintLines->Add(model_.CurrentHole);
+  model_.CurrentHole = NewList(csHole);
+  return {};
+}
+
+// ---- Surface building and files ----
+
+void clsFunciones::buildAndSave(const std::string& folder, const std::string& name, double ladoMax) {
+  const std::string dsp = FileInFolder(folder, name, ".dsp");
+  const std::shared_ptr<PointList> points = model_.InputPoints;
+  if (!points) Raise(errObjectNotSet);
+  Triangulator& triangulator = model_.TriangulatorInUse();
+  triangulator.Initialise(*points, nullptr);
+  model_.CurrentSurface = std::make_shared<TriangleMesh>();
+  model_.CurrentSurface = triangulator.GetTriangleMesh(ladoMax);
+  const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  surface->Tag = name;
+  surface->SaveToBinary(dsp);
+}
+
+Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag, double Radius, double ladoMax) {
+  return InMessageMode([&] {
+    progress_.Show();
+    if (!model_.InputPoints) Raise(errObjectNotSet);
+    model_.InputPoints->Decimate(Radius, false, false);
+    buildAndSave(rutaSup, Tag, ladoMax);
+    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+
+    progress_.ShowLabel(progress_.Text(3));
+    const std::int32_t triangles = surface->TriangleCount;
+    if (triangles > 0) progress_.SetMaximum(triangles);
+    progress_.SetValue(0);
+    std::int32_t line = 0;
+    WriteTriangleListFile(FileInFolder(rutaSup, Tag, ".tin"), *surface, true, [&] {
+      ++line;
+      progress_.ShowLabelThrottled("Triangle " + std::to_string(line) + " of: " +
+                                       std::to_string(surface->TriangleCount),
+                                   line == triangles);
+      Host().DoEvents();
+    });
+    WriteCommaPointFile(FileInFolder(rutaSup, Tag, ".xyz"), *surface, separator_,
+                        [&](std::int32_t point, std::int32_t count) {
+                          progress_.ShowLabelThrottled(
+                              "Punto " + std::to_string(point) + " of: " + std::to_string(count), point == count);
+                          Host().DoEvents();
+                        });
+    progress_.Close();
+  });
+}
+
+Variant clsFunciones::fileImp(const std::string& FileName, const std::string& rutaSup, const std::string& supName,
+                              double Radius, double ladoMax, std::int16_t creatin) {
+  model_.CurrentSurface = std::make_shared<TriangleMesh>();
+  HugeTextFile file;
+  model_.InputPoints = std::make_shared<PointList>();
+  file.OpenFile(FileName, HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ);
+  while (!file.Eof()) {
+    const std::string line = file.ReadLine();
+    std::vector<std::string_view> fields;
+    for (std::size_t start = 0; fields.size() < 3;) {
+      const std::size_t tab = line.find('\t', start);
+      fields.push_back(std::string_view(line).substr(start, tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    if (fields.size() < 3) Raise(errSubscriptOutOfRange);
+    model_.InputPoints->AddVertex(LocaleNumber(fields[0], separator_), LocaleNumber(fields[1], separator_),
+                                  LocaleNumber(fields[2], separator_), 0);
+  }
+  file.CloseFile();
+  model_.InputPoints->Decimate(Radius, false, false);
+  progress_.Show();
+  buildAndSave(rutaSup, supName, ladoMax);
+  if (creatin == 1) {
+    WriteTriangleListFile(FileInFolder(rutaSup, supName, ".tin"), *model_.Surface(), true, [] { Host().DoEvents(); });
+  }
+  progress_.Close();
+  return {};
+}
+
+Variant clsFunciones::saveDTM(const std::string& Tag, const std::string& nombre) {
+  return InSkipMode(Variant(), [&] {
+    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+    surface->Tag = Tag;
+    surface->SaveToBinary(nombre);
+    return Variant();
+  });
+}
+
+std::shared_ptr<TriangleMesh> clsFunciones::openDTM(const std::string& nombre) {
+  model_.CurrentSurface = std::make_shared<TriangleMesh>();
+  const std::shared_ptr<TriangleMesh> surface = model_.CurrentSurface;
+  surface->LoadFromBinary(nombre);
+  return surface;
+}
+
+void clsFunciones::generaTin(const std::string& ruta) {
+  SkipFailure([&] {
+    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+    WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false,
+                          [] { Host().DoEvents(); });
+  });
+}
+
+void clsFunciones::killTin(const std::string& file) {
+  const std::string path = NormalizePath(file);
+  const bool wildcards = path.find_first_of("*?", path.rfind('/') + 1) != std::string::npos;
+  std::vector<std::string> targets;
+  if (wildcards) {
+    const FileNameList names = ListFiles(path);
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    for (std::size_t i = 1; i < names.size(); ++i) targets.push_back(folder + names[i]);
+  } else if (std::filesystem::is_regular_file(path)) {
+    targets.push_back(path);
+  }
+  if (targets.empty()) Raise(errFileNotFound);
+  for (const std::string& target : targets) {
+    std::error_code error;
+    if (!std::filesystem::remove(target, error)) Raise(errPathFileAccess);
+  }
+}
+
+Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
+  return InMessageMode([&] {
+    WriteCommaPointFile(rutaXyz, *model_.Surface(), separator_, [](std::int32_t, std::int32_t) { Host().DoEvents(); });
+  });
+}
+
+// ---- Editing the current surface ----
+
+void clsFunciones::addXYZ(double X, double Y, double z) {
+  const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  surface->AddPoint(X, Y, z, 0);
+  surface->Reindex();
+}
+
+void clsFunciones::changeXYZ(double X, double Y, double /*z*/, double x1, double y1, double z1) {
+  const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  for (std::int32_t i = 1; i <= surface->PointCount; ++i) {
+    double xi = 0, yi = 0, zi = 0;
+    surface->GetPoint(i, xi, yi, zi);
+    // Signed coordinates: a point mirrored through an axis is another point.
+    if (std::abs(X - xi) < 0.001 && std::abs(Y - yi) < 0.001) {
+      surface->ChangePoint(i, x1, y1, z1);
+      break;
+    }
+  }
+  surface->Reindex();
+}
+
+Variant clsFunciones::swap(double x1, double y1, double x2, double y2) {
+  const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  surface->SwapEdge(x1, y1, x2, y2);
+  surface->Reindex();
+  return {};
+}
+
+// ---- Queries ----
+
+std::string clsFunciones::AutoLimite() { return surface_queries::AutoLimite(model_, separator_); }
+
+Variant clsFunciones::info() {
+  SkipFailure([&] {
+    if (!model_.InputPoints) Raise(errObjectNotSet);
+    CurrentDesktop().MessageBox(NumberText(model_.InputPoints->count, separator_), vbOKOnly, "");
+  });
+  return {};
+}
+
+Variant clsFunciones::idpunto(std::int32_t n) {
+  SkipFailure([&] {
+    double x = 0, y = 0, z = 0;
+    if (model_.InputPoints) model_.InputPoints->GetPoint(n, x, y, z);
+  });
+  return {};
+}
+
+std::string clsFunciones::PuntoTM(std::int32_t n) { return surface_queries::PuntoTM(model_, n, separator_); }
+
+std::string clsFunciones::puntoDTM(std::int32_t i) {
+  return InSkipMode(std::string(), [&] { return surface_queries::puntoDTM(model_, i, separator_); });
+}
+
+std::string clsFunciones::GetTriangulo(std::int32_t i) {
+  return InSkipMode(std::string(), [&] { return surface_queries::GetTriangulo(model_, i, separator_); });
+}
+
+std::string clsFunciones::GetExtents() { return surface_queries::GetExtents(model_, separator_); }
+
+std::int32_t clsFunciones::idxTrianguloAt(double X, double Y) {
+  return InSkipMode(std::int32_t{0}, [&] { return surface_queries::idxTrianguloAt(model_, X, Y); });
+}
+
+double clsFunciones::intZ(double X, double Y) {
+  return InSkipMode(0.0, [&] { return surface_queries::intZ(model_, X, Y); });
+}
+
+std::int32_t clsFunciones::Edges() { return surface_queries::Edges(model_); }
+
+std::string clsFunciones::GetEdgetri(std::int32_t Index) { return surface_queries::GetEdgetri(model_, Index); }
+
+std::string clsFunciones::GetIntTri(double x1, double y1, double z1, double x2, double y2, double z2, double x3,
+                                    double y3, double z3) {
+  return InSkipMode(std::string(), [&] {
+    return surface_queries::GetIntTri(model_, x1, y1, z1, x2, y2, z2, x3, y3, z3, separator_);
+  });
+}
+
+std::string clsFunciones::GetXsec(double x1, double y1, double x2, double y2, std::int16_t corta) {
+  return surface_queries::GetXsec(model_, x1, y1, x2, y2, corta, separator_);
+}
+
+std::string clsFunciones::GetXper(const std::string& poly) {
+  return surface_queries::GetXper(model_, poly, separator_);
+}
+
+double clsFunciones::dist(double x1, double y1, double x2, double y2) { return surface_queries::dist(x1, y1, x2, y2); }
+
+std::string clsFunciones::txt2list(const std::string& text, const std::string& delim) {
+  return surface_queries::txt2list(text, delim);
+}
+
+// ---- Contours and grids ----
+
+std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, double /*inicio*/,
+                                                                 std::int32_t /*modo*/, std::int32_t /*suaviz*/) {
+  progress_.ListenToNewStatus();
+  progress_.Show();
+  const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  const double zStart = std::trunc(zmin);
+  Host().DoEvents();
+  model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
+  progress_.Close();
+  return model_.ContourLines;
+}
+
+std::string clsFunciones::getCurva(std::int32_t i) {
+  const std::shared_ptr<Collection<PointList>> contours = model_.ContourLines;
+  if (!contours) Raise(errObjectNotSet);
+  const std::shared_ptr<PointList> contour = contours->Item(i);
+  std::vector<std::vector<std::string>> groups;
+  for (std::int32_t j = 1; j <= contour->count; ++j) {
+    double x = 0, y = 0, z = 0;
+    contour->GetPoint(j, x, y, z);
+    groups.push_back({DefaultNumber(x, separator_), DefaultNumber(y, separator_), DefaultNumber(z, separator_)});
+  }
+  return ListResult(list_shapes::kContour, groups);
+}
+
+void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
+  const std::shared_ptr<TriangleMesh> surface = model_.SurfaceOrEmpty();
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  progress_.Show();
+  // Without a usable step or surface no node is sampled.
+  const bool sampled = lado > 0 && std::isfinite(lado) && surface->PointCount > 0;
+  const double nx = sampled ? (xmax - xmin) / lado : 0;
+  const double ny = sampled ? (ymax - ymin) / lado : 0;
+  const double total = std::trunc((nx + 1) * (ny + 1));
+  SkipFailure([&] { progress_.SetMinimum(0); });
+  SkipFailure([&] { progress_.SetMaximum(RoundToInt32(total)); });
+  SkipFailure([&] { surface->Reindex(); });
+  const std::string totalText = NumberText(total, separator_);
+  SkipFailure([&] {
+    WriteFileAtomically(FileGrid, [&](std::ostream& out) {
+      double c = 1;
+      double x = xmin;
+      for (double i = 1; i <= nx; ++i) {
+        double y = ymin;
+        for (double j = 1; j <= ny; ++j) {
+          // Nodes outside the surface are left out; a node at elevation 0 is written.
+          const double z = surface->InterpolateZ(x, y, std::numeric_limits<double>::quiet_NaN());
+          if (!std::isnan(z)) {
+            out << PrintForm(x, separator_) << PrintForm(y, separator_) << PrintForm(z, separator_) << "\r\n";
+          }
+          SkipFailure([&] { progress_.SetValue(RoundToInt32(c)); });
+          progress_.ShowLabelThrottled("Cell " + NumberText(c, separator_) + " of " + totalText);
+          y += lado;
+          ++c;
+        }
+        x += lado;
+        ++c;
+      }
+    });
+  });
+  if (progress_.Maximum() >= 100) SkipFailure([&] { progress_.SetValue(100); });
+  progress_.ShowLabel("100 % completed.");
+  progress_.Close();
+}
+
+void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
+  SkipFailure([&] { model_.Surface()->GetSquareQuadMesh(lado); });
+  const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
+  CurrentDesktop().MessageBox(NumberText(points, separator_), vbOKOnly, "");
+}
+
+// ---- The progress window driven by the client ----
+
+Variant clsFunciones::BarraProgreso_ini(std::int32_t Max) {
+  progress_.Show();
+  progress_.SetMinimum(0);
+  progress_.SetMaximum(Max);
+  progress_.ShowLabel("1");
+  return {};
+}
+
+Variant clsFunciones::BarraProgreso(std::int32_t valor) {
+  progress_.SetValue(valor);
+  progress_.ShowLabel(NumberText(valor, separator_) + " Puntos importados");
+  Host().DoEvents();
+  return {};
+}
+
+Variant clsFunciones::BarraProgreso_fin() {
+  progress_.Close();
+  return {};
+}
+
+Variant clsFunciones::Do_events() {
+  Host().DoEvents();
+  return {};
+}
+
+}  // namespace qorven

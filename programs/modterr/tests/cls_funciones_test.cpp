@@ -1,0 +1,271 @@
+#include "programs/modterr/cls_funciones.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui/scripted_desktop.h"
+#include "programs/common/tests/temp_folder.h"
+#include "surface/support/automation_error.h"
+#include "tests/support/error_number.h"
+#include "tests/support/fake_host.h"
+
+namespace qorven {
+namespace {
+
+using test::ErrorNumberOf;
+using testing_support::TempFolder;
+
+// Records what the progress window and the cancel question show.
+class RecordingView : public ProgressFormView {
+ public:
+  void ShowProgress(const std::string& caption) override {
+    shown = true;
+    caption_ = caption;
+  }
+  void CloseProgress() override { shown = false; }
+  void SetBar(std::int32_t minimum, std::int32_t maximum, std::int32_t value) override {
+    barMinimum = minimum;
+    barMaximum = maximum;
+    barValue = value;
+  }
+  void SetLabel(const std::string& text) override { label = text; }
+  void RepaintLabel() override {}
+  void ShowCancelQuestion(const std::string& yes, const std::string& no) override { question = yes + "/" + no; }
+  void CloseCancelQuestion() override { question.clear(); }
+
+  bool shown = false;
+  std::string caption_, label, question;
+  std::int32_t barMinimum = 0, barMaximum = 0, barValue = 0;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class ClsFuncionesTest : public testing::Test {
+ protected:
+  ClsFuncionesTest() {
+    SetHostServices(&host_);
+    SetDesktop(&desktop_);
+  }
+  ~ClsFuncionesTest() override {
+    SetDesktop(nullptr);
+    SetHostServices(nullptr);
+  }
+
+  // Feeds a 3 x 3 grid of points, 10 m apart, rising 1 m per 10 m eastwards.
+  void FeedGrid() {
+    f_.Reset();
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) f_.getPT(100 + 10 * i, 200 + 10 * j, 10 + i);
+    }
+  }
+
+  test::FakeHost host_;
+  ScriptedDesktop desktop_;
+  RecordingView view_;
+  MessageList texts_{{"", "Sí", "No", "QORVEN"}};
+  ProgressForm progress_{view_, texts_};
+  TerrainModel model_;
+  clsFunciones f_{model_, progress_, '.'};
+  TempFolder folder_;
+};
+
+TEST_F(ClsFuncionesTest, BeforeAnyResetEachMethodFailsInItsOwnWay) {
+  EXPECT_EQ(ErrorNumberOf([&] { f_.GetExtents(); }), errObjectNotSet);  // report
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getPT(1, 2, 3); }), errObjectNotSet);
+  EXPECT_EQ(f_.intZ(1, 1), 0);  // skip
+  EXPECT_EQ(f_.GetTriangulo(1), "(0 0 0 0 0 0 0 0 0)");
+  EXPECT_EQ(f_.puntoDTM(1), "( 0 0 0 )");
+  f_.getBoundary(1, 2, 3);
+  f_.addBreak();
+  f_.creaDTM(folder_.Path().string(), "t", 0, 1000);  // message
+  ASSERT_EQ(desktop_.Asked.size(), 1u);
+  EXPECT_EQ(desktop_.Asked[0].text, "Object variable or With block variable not set");
+  EXPECT_TRUE(view_.shown);  // the window stays after a failure
+}
+
+TEST_F(ClsFuncionesTest, CreaDtmWritesTheSurfaceItsTrianglesAndItsPoints) {
+  FeedGrid();
+  EXPECT_FALSE(f_.getPT(110, 210, 11));  // a duplicate, thinned away
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  EXPECT_TRUE(desktop_.Asked.empty());
+  EXPECT_FALSE(view_.shown);
+
+  TriangleMesh saved;
+  ASSERT_TRUE(saved.LoadFromBinary(folder_.File("hill.dsp")));
+  EXPECT_EQ(saved.PointCount, 9);
+  EXPECT_EQ(saved.TriangleCount, 8);
+  EXPECT_EQ(saved.Tag.ToText(), "hill");
+
+  std::istringstream tin(ReadFile(folder_.File("hill.tin")));
+  int lines = 0;
+  for (std::string line; std::getline(tin, line); ++lines) {
+    EXPECT_EQ(line.substr(0, 2), "((");
+    EXPECT_EQ(line.back(), '\r');
+  }
+  EXPECT_EQ(lines, 8);
+  const std::string xyz = ReadFile(folder_.File("hill.xyz"));
+  EXPECT_EQ(xyz.substr(0, xyz.find('\n') + 1).back(), '\n');
+  EXPECT_NE(xyz.find("100,200,10\r\n"), std::string::npos);
+  EXPECT_NE(xyz.find("120,220,12\r\n"), std::string::npos);
+}
+
+TEST_F(ClsFuncionesTest, ASurfaceNameThatLeavesTheFolderWritesNothing) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "../escape", 0.001, 1000);
+  ASSERT_EQ(desktop_.Asked.size(), 1u);
+  EXPECT_NE(desktop_.Asked[0].text.find("../escape"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.dsp"));
+
+  model_.CurrentSurface->Tag = "../escape";
+  f_.generaTin(folder_.Path().string());
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.tin"));
+}
+
+TEST_F(ClsFuncionesTest, CreaDtmOnPointsThatGiveNoTriangleStillWritesItsFiles) {
+  f_.Reset();
+  f_.getPT(0, 0, 1);
+  f_.getPT(1, 1, 1);
+  f_.getPT(2, 2, 1);  // collinear: no triangle
+  f_.creaDTM(folder_.Path().string(), "flat", 0.001, 1000);
+  for (const auto& shown : desktop_.Asked) ADD_FAILURE() << shown.text;
+  EXPECT_EQ(ReadFile(folder_.File("flat.tin")), "");
+}
+
+TEST_F(ClsFuncionesTest, FileImpReadsTabPointFilesInTheUsersForm) {
+  struct Case {
+    char separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {'.', "100\t200\t10.5\tfirst\r\n110\t200\t11\r\n100\t210\t12.25\n"},
+      {',', "100\t200\t10,5\tfirst\r\n110\t200\t11\r\n100\t210\t12,25\n"},
+  };
+  for (const Case& c : cases) {
+    clsFunciones f{model_, progress_, c.separator};
+    const std::string file = folder_.Write("points.txt", c.text);
+    f.fileImp(file, folder_.Path().string(), "imported", 0.001, 1000, 1);
+    ASSERT_EQ(model_.InputPoints->count, 3);
+    double x = 0, y = 0, z = 0;
+    model_.InputPoints->GetPoint(1, x, y, z);
+    EXPECT_EQ(z, 10.5);
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.dsp")));
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.tin")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("imported.xyz")));
+    std::filesystem::remove(folder_.File("imported.tin"));
+  }
+  const std::string bad = folder_.Write("bad.txt", "100\t200\n");
+  EXPECT_EQ(ErrorNumberOf([&] { f_.fileImp(bad, folder_.Path().string(), "x", 0, 1000, 0); }),
+            errSubscriptOutOfRange);
+  EXPECT_EQ(model_.CurrentSurface->TriangleCount, 0);
+}
+
+TEST_F(ClsFuncionesTest, ChangeXyzMatchesSignedCoordinatesAndAlwaysReindexes) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  f_.changeXYZ(-100, 200, 0, 100, 200, 50);  // the mirrored point is not (100, 200)
+  EXPECT_EQ(f_.intZ(100, 200), 10);
+  f_.changeXYZ(100.0005, 200, 0, 100, 200, 50);
+  EXPECT_EQ(f_.intZ(100, 200), 50);
+}
+
+TEST_F(ClsFuncionesTest, ConstraintPolylinesCollectAsTheirMethodsSay) {
+  f_.Reset();
+  f_.getBoundary(0, 0, 0);
+  f_.addBoundary();
+  f_.addBoundary();
+  f_.getBreak(1, 1, 1);
+  f_.addBreak();
+  f_.addBreak();
+  ASSERT_EQ(model_.ConstraintLines->Count(), 4);
+  EXPECT_EQ(model_.ConstraintLines->Item(1), model_.ConstraintLines->Item(2));
+  EXPECT_EQ(model_.ConstraintLines->Item(3)->count, 1);
+  EXPECT_EQ(model_.ConstraintLines->Item(4)->count, 0);
+  EXPECT_EQ(model_.ConstraintLines->Item(4)->Model, cspath);
+}
+
+TEST_F(ClsFuncionesTest, KillTinDeletesMatchesOfTheLastComponentOnly) {
+  folder_.Write("a.tin", "");
+  folder_.Write("b.TIN", "");
+  folder_.Write("c.dsp", "");
+  f_.killTin(folder_.File("*.tin"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("a.tin")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("b.TIN")));
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("c.dsp")));
+  EXPECT_EQ(ErrorNumberOf([&] { f_.killTin(folder_.File("*.tin")); }), errFileNotFound);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.killTin(folder_.File("c.dsp; rm -rf x")); }), errFileNotFound);
+  f_.killTin(folder_.File("c.dsp"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("c.dsp")));
+}
+
+TEST_F(ClsFuncionesTest, ContoursAndGridOfAPlane) {
+  FeedGrid();  // z = 10 + (x - 100) / 10
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  const auto contours = f_.creaCurvas(1, 0, 0, 0);
+  ASSERT_TRUE(contours);
+  ASSERT_GE(contours->Count(), 1);
+  const std::string first = f_.getCurva(1);
+  EXPECT_EQ(first.substr(0, 2), "( ");
+  EXPECT_NE(first.find("  "), std::string::npos);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getCurva(contours->Count() + 1); }), errSubscriptOutOfRange);
+
+  const std::string grid = folder_.File("grid.txt");
+  f_.getGrid(grid, 10);  // nodes x = 100, 110 and y = 200, 210
+  EXPECT_EQ(ReadFile(grid),
+            " 100  200  10 \r\n 100  210  10 \r\n 110  200  11 \r\n 110  210  11 \r\n");
+  EXPECT_EQ(view_.barMaximum, 9);
+  EXPECT_EQ(view_.label, "100 % completed.");
+}
+
+TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {
+  f_.Reset();
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) f_.getPT(10 * i, 10 * j, 0);
+  }
+  f_.creaDTM(folder_.Path().string(), "sea", 0.001, 1000);
+  const std::string grid = folder_.File("grid.txt");
+  f_.getGrid(grid, 10);
+  EXPECT_EQ(ReadFile(grid), " 0  0  0 \r\n 0  10  0 \r\n 10  0  0 \r\n 10  10  0 \r\n");
+  f_.getGrid(grid, 0);
+  EXPECT_EQ(ReadFile(grid), "");
+}
+
+TEST_F(ClsFuncionesTest, ClientDrivenProgressRefusesValuesOutsideTheBar) {
+  f_.BarraProgreso_ini(1000);
+  EXPECT_TRUE(view_.shown);
+  EXPECT_EQ(view_.label, "1");
+  f_.BarraProgreso(250);
+  EXPECT_EQ(view_.barValue, 250);
+  EXPECT_EQ(view_.label, "250 Puntos importados");
+  EXPECT_EQ(ErrorNumberOf([&] { f_.BarraProgreso(1001); }), 380);
+  EXPECT_EQ(view_.label, "250 Puntos importados");
+  f_.BarraProgreso_fin();
+  EXPECT_FALSE(view_.shown);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.BarraProgreso_ini(0); }), 380);
+}
+
+TEST_F(ClsFuncionesTest, FinalizaStopsReportingOnceAndEscapeAsksWithoutStopping) {
+  progress_.ListenToNewStatus();
+  bool cancel = false;
+  progress_.OnEscKeyPressed(cancel);
+  EXPECT_FALSE(cancel);
+  EXPECT_EQ(view_.question, "Sí/No");
+  EXPECT_THROW(progress_.OnCancelYes(), ProcessEnded);
+  progress_.OnCancelNo();
+  EXPECT_EQ(view_.question, "");
+
+  f_.BarraProgreso_ini(10);
+  f_.Finaliza();
+  EXPECT_FALSE(view_.shown);
+  EXPECT_FALSE(progress_.WindowStatus()->Enabled);
+  f_.BarraProgreso_ini(10);
+  f_.Finaliza();  // already disabled: the window stays
+  EXPECT_TRUE(view_.shown);
+}
+
+}  // namespace
+}  // namespace qorven
