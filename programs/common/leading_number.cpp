@@ -100,11 +100,10 @@ double LeadingNumber(std::string_view text) {
 }
 
 bool HasLeadingNumber(std::string_view text) {
-  const std::string s = withoutBlanks(text);
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  if (i < s.size() && s[i] == '.') ++i;
-  return i < s.size() && isDigit(s[i]);
+  Cursor at(text);
+  if (at.peek() == '+' || at.peek() == '-') at.advance();
+  if (at.peek() == '.') at.advance();
+  return isDigit(at.peek());
 }
 
 }  // namespace qorven
