@@ -173,6 +173,7 @@ constexpr std::size_t labelCountAt = 38;
 constexpr std::size_t firstIndexAt = 106 + 5 * 32 + 20;
 constexpr std::size_t firstSetAt = firstIndexAt + 2 * 20;
 constexpr std::size_t thirdSetAt = firstSetAt + 2 * 8;
+constexpr std::size_t thirdSetCountAt = thirdSetAt + 10 + 4 + 7;  // after entries 0 and 1
 
 void expectFailedLoadLeavesNoSurface(const TriangleMesh& mesh) {
   EXPECT_EQ(mesh.LastErrorCode, ecWrongFormat);
@@ -212,6 +213,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptFiles,
     testing::Values(
         CorruptCase{"negative_point_count", [](std::string& b) { patchInt32(b, pointCountAt, -1); }},
+        CorruptCase{"negative_triangle_count", [](std::string& b) { patchInt32(b, triangleCountAt, -1); }},
+        CorruptCase{"negative_set_count", [](std::string& b) { patchInt32(b, setCountAt, -1); }},
+        CorruptCase{"negative_class_entry_count", [](std::string& b) { patchInt32(b, entryCountAt, -1); }},
+        CorruptCase{"negative_entry_count_of_a_set", [](std::string& b) { patchInt32(b, thirdSetCountAt, -2); }},
+        CorruptCase{"entry_count_of_a_set_beyond_its_entries",
+                    [](std::string& b) { patchInt32(b, thirdSetCountAt, 30000000); }},
         CorruptCase{"negative_label_count", [](std::string& b) { patchInt32(b, labelCountAt, -5); }},
         CorruptCase{"points_beyond_file", [](std::string& b) { patchInt32(b, pointCountAt, 1000000); }},
         CorruptCase{"triangles_beyond_file", [](std::string& b) { patchInt32(b, triangleCountAt, 2000000000); }},
