@@ -171,8 +171,9 @@ class TriangleMesh : public AutomationObject {
   // holding an object, and Path/File access error (75) when the file cannot be written.
   void SaveToBinary(const std::string& file);
 
-  // Replaces the stored state with the file's: every triangle's vertices become copies
-  // of the points its indexes name (T included); Selected flags are False. The edge
+  // Replaces the stored state with the file's: every triangle's vertices take X, Y and
+  // Z of the points its indexes name, and those indexes in T (so the surface saves
+  // back to the indexes read, whatever T the points carry); Selected flags are False. The edge
   // list, the contour result and LastErrorCode are not touched on success. A missing,
   // unreadable, truncated or inconsistent file (a count the file cannot hold, a point
   // index outside 0..PointCount) gives False with LastErrorCode = ecWrongFormat; the
