@@ -168,6 +168,26 @@ TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   std::make_shared<Status>()->Listen();
 }
 
+// A handler may let other work Listen on a Status of its own: the reports that follow
+// go to that one, and the first, held only as ActiveStatus, is released safely.
+TEST(GetTriangleMesh, ReportsFollowAListenFromInsideAHandler) {
+  auto second = std::make_shared<Status>();
+  std::vector<std::string> firstPhases, secondPhases;
+  second->OnStatusPhase([&](std::string& code) { secondPhases.push_back(code); });
+  auto first = std::make_shared<Status>();
+  first->OnStatusPhase([&](std::string& code) {
+    firstPhases.push_back(code);
+    second->Listen();
+  });
+  first->Listen();
+  first.reset();
+  auto points = test::GridPoints(3, 3, 10);
+  ASSERT_TRUE(triangulate(*points, nullptr));
+  EXPECT_EQ(firstPhases, (std::vector<std::string>{"INITTRI"}));
+  EXPECT_EQ(secondPhases, (std::vector<std::string>{"START_TRIANGULATION", "SAVING_TRIANGLES", "IDLE"}));
+  std::make_shared<Status>()->Listen();
+}
+
 TEST(GetTriangleMesh, CancelDuringInsertionReturnsNoObject) {
   test::FakeHost host;
   host.escape = true;
