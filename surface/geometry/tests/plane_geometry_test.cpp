@@ -122,8 +122,9 @@ TEST(PointInPolygon, ClassifiesAgainstClosedSquare) {
     double x, y;
     std::int16_t expected;
   } cases[] = {{5, 5, 4}, {15, 5, 1}, {0.0005, 10, 2}, {5, 0, 3}, {0, 5, 3}, {5, 10, 3}, {-5, -5, 1},
-               // The right edge, running due north, is seen at -pi rather than +pi: still on it.
-               {10, 5, 3}, {10.001, 5, 3}, {10.01, 5, 1}, {9.99, 5, 4}};
+               // The right edge, running due north, is seen at -pi rather than +pi: still on it,
+               // but only within 0.001 of it, not in the band where points outside see -pi.
+               {10, 5, 3}, {10.001, 5, 3}, {10.0015, 5, 1}, {10.01, 5, 1}, {9.99, 5, 4}};
   for (const auto& c : cases) {
     std::int16_t code = -1;
     PointInPolygon(square, 5, c.x, c.y, code);
