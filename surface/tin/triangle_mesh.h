@@ -446,8 +446,8 @@ class TriangleMesh : public AutomationObject {
   // - an OffSet too small to move a level on stops the series at that level:
   //   ecGeneralFailure;
   // - a line that cannot be made (Smooth 0 for a line of three points or more) ends
-  //   the output there, keeping the lines made before it: ecGeneralFailure, unless a
-  //   cancel set ecInterruptByUser.
+  //   the output there, keeping the lines made before it: LastErrorCode is left as
+  //   the earlier steps set it.
   // Reports progress to ActiveStatus while it cuts (timer checked) and joins (not
   // checked). Should a progress handler edit the surface, the levels still to cut
   // visit the triangles whose elevations spanned them when the call began.
