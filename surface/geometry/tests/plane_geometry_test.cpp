@@ -20,6 +20,8 @@ TEST(PointIdentity, BoundIsExcludedExceptIn2D) {
   EXPECT_TRUE(SamePoint3D(P(0, 0, 0.0009), P(0, 0, 0)));
   EXPECT_FALSE(SamePoint3D(P(0, 0, 0.001), P(0, 0, 0)));
   EXPECT_FALSE(SamePoint2D(P(0.0011, 0), b));
+  EXPECT_TRUE(SamePoint2D(P(0, 0.001), b));
+  EXPECT_FALSE(SamePoint2D(P(0, 0.0011), b));
 }
 
 TEST(Extents, FirstPointSetsBothEnds) {
@@ -89,6 +91,9 @@ TEST(SegmentRelation, ClassifiesAgainstHorizontalSegment) {
   EXPECT_EQ(SegmentRelation(3, 3, 3, 3, 3, 3), 0);  // A = B rejects every point
   EXPECT_EQ(SegmentRelation(0, 0, 10, 10, 5, 5.0001), 2);
   EXPECT_EQ(SegmentRelation(10, 10, 0, 0, 11, 11), 1);
+  // A segment running towards -X: its start is on it, beyond the start is ray 1.
+  EXPECT_EQ(SegmentRelation(10, 0, 0, 0, 10, 0), 2);
+  EXPECT_EQ(SegmentRelation(10, 0, 0, 0, 10.5, 0), 1);
 }
 
 TEST(SegmentsIntersect, TouchingAndCollinearCount) {
