@@ -55,9 +55,8 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     LastErrorCode = ecMissingData;
     return nullptr;
   }
-  Status& status = ActiveStatus();
-  status.SendPhase("INITTRI");
-  status.SendEvents(0, false);
+  ActiveStatus().SendPhase("INITTRI");
+  ActiveStatus().SendEvents(0, false);
   auto mesh = std::make_shared<TriangleMesh>();
 
   // ---- Sort, and enclose every vertex in one large triangle ----
@@ -74,7 +73,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   keptVertices_.push_back(VertexRecord{xmid + 20 * dmax, ymid - 20 * dmax, 0, 0});
 
   // ---- Insert the vertices one by one ----
-  status.SendPhase("START_TRIANGULATION");
+  ActiveStatus().SendPhase("START_TRIANGULATION");
   WorkTriangleTable triangles;
   if (!InsertVertices(keptVertices_, n, triangles)) {
     CancelRequested = false;
@@ -84,8 +83,8 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   std::int32_t count = static_cast<std::int32_t>(triangles.size()) - 1;
 
   const auto finish = [&]() {
-    status.SendEvents(100, false);
-    status.SendPhase("IDLE");
+    ActiveStatus().SendEvents(100, false);
+    ActiveStatus().SendPhase("IDLE");
     return mesh;
   };
   if (count == 0) {
@@ -100,7 +99,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   // After a first call the segments are spent: a second call without a new
   // Initialise triangulates the same vertices without constraints.
   if (constraintEndCount_ > 0 && static_cast<std::int32_t>(constraintEnds_.size()) > constraintEndCount_) {
-    status.SendPhase("SET_CONSTRAINTS");
+    ActiveStatus().SendPhase("SET_CONSTRAINTS");
     const std::int32_t segments = constraintEndCount_ / 2;
     TriangleBoxIndex index(triangles, count, keptVertices_);
     for (std::int32_t k = 1; k <= segments; ++k) {
@@ -124,7 +123,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   compact(triangles, count, [](const WorkTriangle& t) { return !t.IsRemoved(); });
 
   // ---- Output ----
-  status.SendPhase("SAVING_TRIANGLES");
+  ActiveStatus().SendPhase("SAVING_TRIANGLES");
   ReserveTables(*mesh, n, count);
   for (std::int32_t i = 1; i <= n; ++i) {
     reportProgress(i, n);

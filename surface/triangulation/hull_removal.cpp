@@ -58,12 +58,11 @@ void RemoveTrianglesInHole(WorkTriangleTable& triangles, std::int32_t count, con
 // ---- The phases that drive them ----
 
 void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count) {
-  Status& status = ActiveStatus();
-  status.SendPhase("REMOVING_EXTERNAL_HULL");
+  ActiveStatus().SendPhase("REMOVING_EXTERNAL_HULL");
   PlanRing ring;
   ring.reserve(static_cast<std::size_t>(hullEndCount_));
   for (std::int32_t i = 1; i <= hullEndCount_; ++i) {
-    status.SendEvents(percent(i, hullEndCount_), false);
+    ActiveStatus().SendEvents(percent(i, hullEndCount_), false);
     ring.push_back(constraintEnds_[static_cast<std::size_t>(i)]);
   }
   ring.back() = ring.front();
@@ -71,10 +70,9 @@ void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t 
 }
 
 void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count) {
-  Status& status = ActiveStatus();
-  status.SendPhase("MAKING_AREAS");
+  ActiveStatus().SendPhase("MAKING_AREAS");
   for (std::int32_t h = 1; h <= holeCount_; ++h) {
-    status.SendEvents(percent(h, holeCount_), false);
+    ActiveStatus().SendEvents(percent(h, holeCount_), false);
     const auto& range = holeRanges_[static_cast<std::size_t>(h)];
     // A hole of fewer than two vertices has no side and no ring.
     if (range[1] <= 0 || range[2] < range[1]) continue;

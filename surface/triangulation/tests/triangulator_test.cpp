@@ -117,6 +117,10 @@ TEST(GetTriangleMesh, SideEqualToLadoMaxIsTooLong) {
     EXPECT_EQ(mesh->PointCount, 3);
     EXPECT_EQ(mesh->TriangleCount, 0) << ladoMax;
   }
+  // A 3-4-5 triangle: its longest side equals ladoMax 5.
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {4, 0, 2}, {0, 3, 3}});
+  EXPECT_EQ(triangulate(*points, nullptr, 5)->TriangleCount, 0);
+  EXPECT_EQ(triangulate(*points, nullptr, 5.001)->TriangleCount, 1);
 }
 
 TEST(GetTriangleMesh, NoTriangleTouchesAPointWithoutElevation) {
@@ -165,6 +169,26 @@ TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   EXPECT_EQ(phases, (std::vector<std::string>{"INITTRI", "START_TRIANGULATION", "SET_CONSTRAINTS",
                                               "REMOVING_EXTERNAL_HULL", "MAKING_AREAS", "SAVING_TRIANGLES", "IDLE"}));
   EXPECT_EQ(lastProgress, 100);
+  std::make_shared<Status>()->Listen();
+}
+
+// A handler may let other work Listen on a Status of its own: the reports that follow
+// go to that one, and the first, held only as ActiveStatus, is released safely.
+TEST(GetTriangleMesh, ReportsFollowAListenFromInsideAHandler) {
+  auto second = std::make_shared<Status>();
+  std::vector<std::string> firstPhases, secondPhases;
+  second->OnStatusPhase([&](std::string& code) { secondPhases.push_back(code); });
+  auto first = std::make_shared<Status>();
+  first->OnStatusPhase([&](std::string& code) {
+    firstPhases.push_back(code);
+    second->Listen();
+  });
+  first->Listen();
+  first.reset();
+  auto points = test::GridPoints(3, 3, 10);
+  ASSERT_TRUE(triangulate(*points, nullptr));
+  EXPECT_EQ(firstPhases, (std::vector<std::string>{"INITTRI"}));
+  EXPECT_EQ(secondPhases, (std::vector<std::string>{"START_TRIANGULATION", "SAVING_TRIANGLES", "IDLE"}));
   std::make_shared<Status>()->Listen();
 }
 
@@ -332,6 +356,23 @@ TEST(Initialise, LooksUpConstraintVerticesAsFindPointDoes) {
       points->GetPoint(i, a.X, a.Y, a.Z, a.T);
       EXPECT_EQ(e, a) << "seed " << seed << " point " << i;
     }
+  }
+}
+
+// Examples that do not go through FindPoint: a constraint vertex within 0.001 of a
+// point in X and in Y, bounds included, stands for it; one farther is appended.
+TEST(Initialise, ConstraintVertexWithinTheBoxOfAPointIsNotAppended) {
+  const struct {
+    double x, y;
+    bool appended;
+  } cases[] = {{2, 2, false},      {2.0005, 1.9995, false}, {2.001, 2, false},  {2, 1.999, false},
+               {2.001, 2.001, false}, {2.0011, 2, true},     {2, 1.9989, true}, {1.9989, 2.0011, true}};
+  for (const auto& c : cases) {
+    auto points = ListOf(tdPoint, {{2, 2, 5}, {20, 0, 1}, {0, 20, 2}});
+    auto line = ListOf(cspath, {{c.x, c.y, 9}, {10, 10, 9}});
+    Triangulator triangulator;
+    triangulator.Initialise(*points, constraints({line}));
+    EXPECT_EQ(points->count, c.appended ? 5 : 4) << c.x << " " << c.y;
   }
 }
 
