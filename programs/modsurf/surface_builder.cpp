@@ -127,7 +127,13 @@ void SurfaceBuilder::triangulate(bool reindex) {
     triangulator_->Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
     BuiltSurface = triangulator_->GetTriangleMesh(Request.MaximumSide);
   });
-  if (!BuiltSurface) return;
+  if (!BuiltSurface) {
+    if (triangulator_->LastErrorCode != ecNoErrors) {
+      note("no surface built: the triangulation ended with error code " +
+           std::to_string(triangulator_->LastErrorCode));
+    }
+    return;
+  }
   if (reindex) SkipFailure([&] { BuiltSurface->Reindex(); });
   BuiltSurface->Tag = Request.SurfaceName;
 }

@@ -52,10 +52,14 @@ class Triangulator : public AutomationObject {
 
   // Builds the surface of the prepared vertices: every vertex becomes a point (in
   // X order) and every remaining triangle a clockwise triangle, unless it has a side
-  // of ladoMax or longer, a corner at -999 or two coincident corners. Returns no
-  // object with ecMissingData (nothing to triangulate) or ecInterruptByUser (cancel
-  // during insertion); a mesh with ecWrongConstraints when a constraint segment was
-  // refused or no triangle remained. Reports phases and progress to ActiveStatus().
+  // of ladoMax or longer, a corner at -999 or two coincident corners. The geometric
+  // tests are computed in a frame near the data (plan_frame.h), and decided exactly
+  // where rounding would make the surface unsound, so a survey gives the same surface
+  // wherever it lies. Returns no object with ecMissingData
+  // (nothing to triangulate), ecGeneralFailure (a coordinate of 2^31 or more, before
+  // any phase) or ecInterruptByUser (cancel during insertion); a mesh with
+  // ecWrongConstraints when a constraint segment was refused or no triangle remained.
+  // Reports phases and progress to ActiveStatus().
   std::shared_ptr<TriangleMesh> GetTriangleMesh(double ladoMax = 1000);
 
   // ==== Common outline of two surfaces ====
@@ -83,8 +87,9 @@ class Triangulator : public AutomationObject {
   std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const VertexTable& inputPoints);
-  void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
-  void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);
+  // Both read the constraint ends and the vertices in the frame of the tests.
+  void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
+  void removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
 
   // Filled by Initialise; indexes from 1, element 0 present and zero.
   std::int32_t inputPointCount_ = 0;
