@@ -39,10 +39,23 @@ void compact(WorkTriangleTable& triangles, std::int32_t& count, Keep keep) {
   triangles.resize(static_cast<std::size_t>(count) + 1);
 }
 
+// Why a segment was refused, in the words of the list of refused segments.
+std::string reasonOf(SegmentOutcome outcome) {
+  switch (outcome) {
+    case SegmentOutcome::EndNotAVertex:
+      return "an end is not a vertex of the surface (outside the boundary?)";
+    case SegmentOutcome::CrossesConstraint:
+      return "it crosses a constraint segment inserted before it";
+    default:
+      return "the triangles it crosses could not be refilled";
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   LastErrorCode = ecNoErrors;
+  RefusedSegments.clear();
   if (inputPointCount_ == 0 || keptVertexCount_ == 0) {
     LastErrorCode = ecMissingData;
     return nullptr;
@@ -129,12 +142,16 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     for (std::size_t k = 1; k < constraintEnds_.size(); ++k) constraintEnds_[k] = frame.Moved(constraintEnds_[k]);
     const std::int32_t segments = constraintEndCount_ / 2;
     TriangleBoxIndex index(triangles, count, vertices);
+    ConstrainedEdges forced;
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      if (InsertConstraintEdge(a, b, triangles, count, vertices, &index) == -1) {
+      const SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
+        const auto& source = segmentSources_[static_cast<std::size_t>(k - 1)];
+        RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
     }
     if (hullEndCount_ > 0) removeOutsideHull(triangles, count, vertices);

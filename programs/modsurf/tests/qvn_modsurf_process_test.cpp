@@ -309,6 +309,21 @@ TEST_F(QvnModsurf, SampleSurveyFarFromItsCoordinatesGivesTheSameSurface) {
   }
 }
 
+// A break line that crosses an earlier one is refused, and the builder says which
+// and why; the surface is still written.
+TEST_F(QvnModsurf, RefusedConstraintSegmentIsNamedOnStandardError) {
+  folder_.WriteGrid("s", 20, slope);
+  folder_.WriteBlocks("s.brk", "BREAKLINE",
+                      {{{2.5, 10.5, 0}, {17.5, 10.5, 0}}, {{10.5, 2.5, 0}, {10.5, 17.5, 0}}});
+  const ProcessRun result = run({commandLine("0^1^0")});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.standardError.find("constraint segment not inserted: break line 2 of the constraints, from vertex "
+                                      "1 (10.500, 2.500) vertex 2 (10.500, 17.500): it crosses a constraint segment "
+                                      "inserted before it"),
+            std::string::npos)
+      << result.standardError;
+}
+
 // Positions that doubles no longer resolve to the millimetre build no surface.
 TEST_F(QvnModsurf, SurveyBeyondWhatDoublesResolveBuildsNothing) {
   std::ostringstream text;
