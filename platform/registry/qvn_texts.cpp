@@ -2,25 +2,11 @@
 // The set-up step that writes every program's user-interface texts, in the chosen
 // language, into the current user's registry store. The texts folder defaults to
 // "texts" beside this program.
-#include <unistd.h>
-
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "platform/registry/message_texts.h"
-
-namespace {
-
-std::string programFolder() {
-  std::vector<char> path(4096);
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return ".";
-  const std::string exe(path.data(), static_cast<std::size_t>(length));
-  return exe.substr(0, exe.rfind('/'));
-}
-
-}  // namespace
+#include "platform/registry/program_folder.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -28,7 +14,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string language = argv[1];
-  const std::string folder = argc == 3 ? argv[2] : programFolder() + "/texts";
+  const std::string folder = argc == 3 ? argv[2] : qorven::ProgramFolder() + "/texts";
   const qorven::RegistryStore store;
   switch (const int code = qorven::InstallMessageTexts(store, folder, language)) {
     case qorven::RegistrySuccess: return 0;

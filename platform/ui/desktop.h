@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "platform/ui/notify_icon.h"
 #include "surface/support/host_services.h"
 
 namespace qorven {
 
-// The one way from a program to the desktop's dialogs and to the end of its
-// process. The Qt implementation (QtDesktop) shows real dialogs; tests install a
+// The one way from a program to the desktop's dialogs, its notification area and
+// the end of its process. The Qt implementation (QtDesktop) shows real dialogs; tests install a
 // ScriptedDesktop that answers from a script and records what was asked.
 class Desktop {
  public:
@@ -28,6 +29,15 @@ class Desktop {
   // Opens the help file at topic with the desktop's viewer; nothing when the file
   // does not exist.
   virtual void ShowHelp(const std::string& helpFile, int topic) = 0;
+
+  // Opens the folder in the desktop's file manager, handing it the folder's URL (no
+  // shell and no command line is built from the path).
+  virtual void OpenFolder(const std::string& folder) = 0;
+  // Adds, changes or removes an icon of the notification area, with the parts of
+  // the record that its uFlags name. Returns false, and does nothing, when there is
+  // no notification area (a balloon is then written where message boxes without a
+  // desktop go) or when the icon to change or remove is not there.
+  virtual bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) = 0;
 
   // Ends the process at once with the exit status: nothing after the call runs, no
   // file is flushed but the standard streams.

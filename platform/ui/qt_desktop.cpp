@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/ui/qt_notification_area.h"
+
 namespace qorven {
 
 namespace {
@@ -98,6 +100,14 @@ void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {
   // The desktop's viewers take a file, not a topic: the help opens at its start.
   const QString path = QString::fromStdString(helpFile);
   if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void QtDesktop::OpenFolder(const std::string& folder) {
+  if (DialogsCanBeAnswered()) QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
+}
+
+bool QtDesktop::ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) {
+  return QtShellNotifyIcon(dwMessage, lpData);
 }
 
 void QtDesktop::EndProcess(int exitStatus) {

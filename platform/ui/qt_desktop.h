@@ -14,6 +14,11 @@ class QtDesktop : public Desktop {
   std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
   void ShowHelp(const std::string& helpFile, int topic) override;
+  // Nothing where nobody can see the file manager (see DialogsCanBeAnswered).
+  void OpenFolder(const std::string& folder) override;
+  // Each icon is a QSystemTrayIcon; balloons are its messages. Qt reports clicks,
+  // double clicks and clicks on a balloon, but not a balloon's hiding or time-out.
+  bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) override;
   [[noreturn]] void EndProcess(int exitStatus) override;
 };
 

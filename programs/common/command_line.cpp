@@ -21,4 +21,10 @@ std::vector<std::string> SplitFields(const std::string& text, char separator) {
   return fields;
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
 }  // namespace qorven

@@ -12,13 +12,13 @@ namespace qorven {
 
 // What tells the three polyline block files apart.
 struct SurveyFiles::BlockFile {
-  const char* keyword;
+  std::string_view keyword;
   cEnumModel kind;
   int firstCaption;          // text number
   bool closesPolygons;       // boundaries are closed by the reader
   bool progressBeforeLine;   // i / (n - 1) before the line, else (i + 1) / (n - 1) after it
   bool hundredBeforeAppend;  // the final 100 is sent before the last polyline is appended
-  std::shared_ptr<Collection<PointList>> SurveyFiles::*collection;
+  Collection<PointList>& collection;
 };
 
 namespace {
@@ -106,19 +106,25 @@ void SurveyFiles::ReadXYZ(const std::string& path) {
 }
 
 void SurveyFiles::ReadBoundaries(const std::string& path) {
-  readBlocks(path, {"ZONA_INC", csHull, 15, true, false, false, &SurveyFiles::BoundaryPolygons});
+  readBlocks(path, {"ZONA_INC", csHull, 15, true, false, false, *BoundaryPolygons});
 }
 
 void SurveyFiles::ReadBreaklines(const std::string& path) {
-  readBlocks(path, {"BREAKLINE", cspath, 17, false, true, false, &SurveyFiles::ConstraintPolylines});
+  readBlocks(path, {"BREAKLINE", cspath, 17, false, true, false, *ConstraintPolylines});
 }
 
 void SurveyFiles::ReadExclusions(const std::string& path) {
-  readBlocks(path, {"ZONA_EXC", csHole, 16, false, true, true, &SurveyFiles::ConstraintPolylines});
+  readBlocks(path, {"ZONA_EXC", csHole, 16, false, true, true, *ConstraintPolylines});
+}
+
+void SurveyFiles::ReadPolylines(const std::string& path, std::string_view keyword, cEnumModel kind,
+                                Collection<PointList>& polylines) {
+  // The caption text is that of the boundary reader: only a window would show it.
+  readBlocks(path, {keyword, kind, 15, false, true, false, polylines});
 }
 
 void SurveyFiles::readBlocks(const std::string& path, const BlockFile& file) {
-  Collection<PointList>& collection = *(this->*file.collection);
+  Collection<PointList>& collection = file.collection;
   auto newPolyline = [&] {
     auto polyline = std::make_shared<PointList>();
     polyline->Model = file.kind;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "programs/common/line_table.h"
 #include "programs/common/message_list.h"
@@ -85,6 +86,11 @@ class SurveyFiles {
   void ReadBoundaries(const std::string& path);
   void ReadBreaklines(const std::string& path);
   void ReadExclusions(const std::string& path);
+
+  // Appends the polylines of a block file of another keyword to `polylines`, as the
+  // readers above do, each of kind `kind` and left as read (not closed).
+  void ReadPolylines(const std::string& path, std::string_view keyword, cEnumModel kind,
+                     Collection<PointList>& polylines);
 
  private:
   struct BlockFile;

@@ -26,6 +26,12 @@ std::string StandardDescription(std::int32_t number) {
     case errPathNotFound: return "Path not found";
     case errObjectNotSet: return "Object variable or With block variable not set";
     case errInvalidUseOfNull: return "Invalid use of Null";
+    case errReadOnlyProperty: return "Can't assign to read-only property";
+    case errCannotCreateObject: return "Cannot create object";
+    case errMemberNotSupported: return "Object doesn't support this property or method";
+    case errArgumentNotOptional: return "Argument not optional";
+    case errWrongArgumentCount: return "Wrong number of arguments or invalid property assignment";
+    case errServerUnavailable: return "The remote server machine does not exist or is unavailable";
     default: return "Application-defined or object-defined error";
   }
 }

@@ -24,6 +24,12 @@ enum ErrorNumber : std::int32_t {
   errPathNotFound = 76,
   errObjectNotSet = 91,
   errInvalidUseOfNull = 94,
+  errReadOnlyProperty = 383,
+  errCannotCreateObject = 429,
+  errMemberNotSupported = 438,
+  errArgumentNotOptional = 449,
+  errWrongArgumentCount = 450,
+  errServerUnavailable = 462,
 };
 
 // The first error number for errors that a component defines (-2147221504,

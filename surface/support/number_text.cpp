@@ -160,4 +160,39 @@ std::string FormatNumber(double value, std::string_view pattern, char decimalSep
   return text;
 }
 
+double LocaleNumber(std::string_view text, char decimalSeparator) {
+  const char groupSeparator = decimalSeparator == '.' ? ',' : '.';
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+
+  std::string plain;  // the number in the form strtod reads in the C locale
+  std::size_t i = 0;
+  const auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+  bool digits = false;
+  for (; i < text.size() && (isDigit(i) || (text[i] == groupSeparator && digits)); ++i) {
+    if (text[i] != groupSeparator) plain += text[i];
+    digits = true;
+  }
+  if (i < text.size() && text[i] == decimalSeparator) {
+    plain += '.';
+    for (++i; isDigit(i); ++i) {
+      plain += text[i];
+      digits = true;
+    }
+  }
+  if (digits && i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    plain += 'e';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    if (!isDigit(i)) Raise(errTypeMismatch);
+    for (; isDigit(i); ++i) plain += text[i];
+  }
+  if (!digits || i != text.size()) Raise(errTypeMismatch);
+  const double value = std::strtod(plain.c_str(), nullptr);
+  if (std::isinf(value)) Raise(errOverflow);
+  return value;
+}
+
 }  // namespace qorven

@@ -29,4 +29,12 @@ inline std::string FormatNumber(double value, std::string_view pattern) {
   return FormatNumber(value, pattern, LocaleDecimalSeparator());
 }
 
+// Reads a number written in the user's form: blanks around it, an optional sign,
+// digits with the group separator ("," when the decimal separator is ".", "."
+// otherwise) allowed among the integer digits, the decimal separator, and an
+// optional exponent (E or D, either case). Raises Type mismatch (13) for any other
+// text, the empty text included, and Overflow (6) beyond the range of a 64-bit float.
+double LocaleNumber(std::string_view text, char decimalSeparator);
+inline double LocaleNumber(std::string_view text) { return LocaleNumber(text, LocaleDecimalSeparator()); }
+
 }  // namespace qorven

@@ -39,6 +39,7 @@ std::string digitOf(const std::string& keyPath) {
   if (program == "qvn_modsurf") return "3";
   if (program == "qvn_modterr") return "4";
   if (program == "qvn_volsup") return "5";
+  if (program == "qvn_shape") return "6";
   if (program == "qvn_update") return "0";
   return "?";
 }
@@ -48,7 +49,7 @@ TEST(MessageTexts, EveryLanguageHoldsTheSameWellFormedTexts) {
   const RegistryParse english = parseTexts("en");
   ASSERT_EQ(spanish.badLine, 0u) << spanish.problem;
   ASSERT_EQ(english.badLine, 0u) << english.problem;
-  ASSERT_EQ(spanish.data.Keys().size(), 6u);
+  ASSERT_EQ(spanish.data.Keys().size(), 7u);
   ASSERT_EQ(english.data.Keys().size(), spanish.data.Keys().size());
 
   for (const RegistryKey& key : spanish.data.Keys()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/qt_desktop.h"
 #include "platform/ui/scripted_desktop.h"
@@ -20,6 +21,7 @@ TEST(ScriptedDesktop, AnswersFromTheScriptThenTheFallbackThenTheFirstButton) {
   desktop.AnswerEveryOtherWith(vbCancel);
   EXPECT_EQ(desktop.MessageBox("go on?", vbOKCancel, ""), vbCancel);
   EXPECT_EQ(desktop.MessageBox("go on?", vbOKCancel, ""), vbCancel);
+  EXPECT_EQ(desktop.MessagesShown(), (std::vector<std::string>{"stop?", "stop?", "go on?", "go on?"}));
 
   ASSERT_EQ(desktop.Asked.size(), 4u);
   EXPECT_EQ(desktop.Asked[0].kind, ScriptedDesktop::Kind::MessageBox);
@@ -34,11 +36,14 @@ TEST(ScriptedDesktop, RecordsDialogsAndHelp) {
   EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", "Surfaces (*.dsp)"), "/tmp/a.dsp");
   EXPECT_EQ(desktop.SaveFileName("Save as", "/srv", ""), "");  // nothing scripted: cancelled
   desktop.ShowHelp("/opt/Qorven_es.chm", 302);
-  ASSERT_EQ(desktop.Asked.size(), 3u);
+  desktop.OpenFolder("/srv/out folder");
+  ASSERT_EQ(desktop.Asked.size(), 4u);
   EXPECT_EQ(desktop.Asked[1].kind, ScriptedDesktop::Kind::SaveFileName);
   EXPECT_EQ(desktop.Asked[1].title, "/srv");
   EXPECT_EQ(desktop.Asked[2].kind, ScriptedDesktop::Kind::Help);
   EXPECT_EQ(desktop.Asked[2].style, 302);
+  EXPECT_EQ(desktop.Asked[3].kind, ScriptedDesktop::Kind::Folder);
+  EXPECT_EQ(desktop.Asked[3].text, "/srv/out folder");
 }
 
 TEST(ScriptedDesktop, EndProcessThrowsPastStandardHandlers) {
@@ -97,6 +102,22 @@ TEST(QtDesktop, FileDialogsNobodyCanAnswerAreCancelled) {
   EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", ""), "");
   EXPECT_EQ(desktop.SaveFileName("Save", "/tmp", ""), "");
   desktop.ShowHelp("/nonexistent/Qorven_es.chm", 302);  // no file: nothing happens
+}
+
+// Without a system tray the notification area takes nothing, and a balloon goes
+// where the message boxes go.
+TEST(QtDesktop, NotificationAreaNobodyCanSeeTakesNoIconAndWritesBalloons) {
+  QtDesktop desktop;
+  NOTIFYICONDATA icon;
+  icon.uID = 1;
+  icon.uFlags = NIF_MESSAGE;
+  EXPECT_FALSE(desktop.ShellNotifyIcon(NIM_ADD, icon));
+  icon.uFlags = NIF_INFO;
+  icon.szInfo = "QORVEN is up to date.";
+  icon.szInfoTitle = "QORVEN";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(desktop.ShellNotifyIcon(NIM_MODIFY, icon));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "QORVEN: QORVEN is up to date.\n");
 }
 
 }  // namespace

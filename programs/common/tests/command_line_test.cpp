@@ -19,6 +19,11 @@ TEST(CommandLine, FieldsAreCutAtEverySeparator) {
   EXPECT_EQ(SplitFields("", '^'), (std::vector<std::string>{""}));
 }
 
+TEST(CommandLine, TrimBlanksKeepsInnerBlanksAndTabs) {
+  EXPECT_EQ(TrimBlanks("  a b\t "), "a b\t");
+  EXPECT_EQ(TrimBlanks("   "), "");
+}
+
 TEST(SurfaceName, OnlyPlainNamesBecomeFileNames) {
   for (const char* name : {"Terrain", "Phase 2 - north", "cota.1", "..x", "Montaña"}) {
     EXPECT_TRUE(IsPlainName(name)) << name;

@@ -1,10 +1,6 @@
 // Runs the built qvn_modsurf as the CAD host does: a process with its command line,
 // headless, on a surfaces folder of its own.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,32 +8,27 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/registry/message_texts.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "programs/modsurf/tests/survey_folder.h"
-
-extern char** environ;
+#include "tests/support/program_run.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::InSquare;
 using testing_support::PointsOf;
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
 using testing_support::ScopedRegistry;
 using testing_support::Square;
 using testing_support::SurveyFolder;
 using testing_support::TrianglesOf;
 
 double slope(double x, double y) { return 100 + 0.5 * x + 0.25 * y; }
-
-struct ProcessRun {
-  int exitStatus = -1;
-  std::string standardError;
-};
 
 class QvnModsurf : public testing::Test {
  protected:
@@ -46,44 +37,8 @@ class QvnModsurf : public testing::Test {
   }
 
   // Starts qvn_modsurf with the arguments, without a display, and waits for it.
-  ProcessRun run(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string variable = *entry;
-      const std::string name = variable.substr(0, variable.find('='));
-      if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM") environment.push_back(variable);
-    }
-    std::vector<std::string> argv = {QVN_MODSURF_PATH};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-
-    const std::string errorFile = (registry_.Folder() / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, pointers(argv).data(),
-                                    pointers(environment).data());
-    posix_spawn_file_actions_destroy(&actions);
-    ProcessRun result;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << argv[0];
-      return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::ifstream in(errorFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    result.standardError = text.str();
-    return result;
-  }
-
-  static std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) result.push_back(s.data());
-    result.push_back(nullptr);
-    return result;
+  ProgramRun run(const std::vector<std::string>& arguments) const {
+    return RunProgram(QVN_MODSURF_PATH, arguments, (registry_.Folder() / "stderr.txt").string());
   }
 
   // The command line of the CAD host for the survey "s" of the folder.
@@ -112,14 +67,14 @@ class QvnModsurf : public testing::Test {
 TEST_F(QvnModsurf, OneFieldEndsAtOnceWithoutWritingAnything) {
   folder_.WriteGrid("s", 10, slope);
   const std::set<std::string> before = files();
-  const ProcessRun result = run({"s"});
+  const ProgramRun result = run({"s"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_EQ(files(), before);
 }
 
 TEST_F(QvnModsurf, WithoutBoundaryTheSurfaceCoversThePoints) {
   folder_.WriteGrid("s", 10, slope);
-  const ProcessRun result = run({commandLine("1^1^1")});
+  const ProgramRun result = run({commandLine("1^1^1")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   EXPECT_EQ(surface.Tag.ToText(), "s");
@@ -137,7 +92,7 @@ TEST_F(QvnModsurf, FlagsOtherThanOneAreNotSet) {
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(2, 2, 8, 8, 0)});
   for (const std::string flag : {"01", " 1"}) {
     std::filesystem::remove(folder_.File("s.dsp"));
-    const ProcessRun result = run({commandLine(flag + "^0^0")});
+    const ProgramRun result = run({commandLine(flag + "^0^0")});
     ASSERT_EQ(result.exitStatus, 0) << flag << result.standardError;
     EXPECT_EQ(builtSurface().TriangleCount, 200) << '"' << flag << '"';
   }
@@ -152,7 +107,7 @@ TEST_F(QvnModsurf, OneBoundaryConstrainsTheSurfaceToItsInside) {
   // The boundary's vertices take the place of the points they fall on, elevation
   // and all.
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(5, 5, 15, 15, 500)});
-  const ProcessRun result = run({commandLine("1^0^0")});
+  const ProgramRun result = run({commandLine("1^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   ASSERT_GT(surface.TriangleCount, 0);
@@ -177,7 +132,7 @@ TEST_F(QvnModsurf, TwoDisjointBoundariesKeepTheTrianglesInsideEither) {
   // Edges between grid lines, clear of every centroid (a third of a cell from its
   // sides): each zone holds exactly 6 x 6 cells of two triangles.
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(1.9, 1.9, 8.1, 8.1, 0), Square(11.9, 11.9, 18.1, 18.1, 0)});
-  const ProcessRun result = run({commandLine("1^0^0")});
+  const ProgramRun result = run({commandLine("1^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   const TriangleMesh surface = builtSurface();
   int inFirst = 0;
@@ -253,7 +208,7 @@ TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {
   std::filesystem::create_directory(folder_.Path() / "sub");
   folder_.WriteGrid("sub/t", 10, slope);
   const std::set<std::string> before = files();
-  const ProcessRun result = run({"0^sub/t^0^0^0^" + folder_.Field() + "^100"});
+  const ProgramRun result = run({"0^sub/t^0^0^0^" + folder_.Field() + "^100"});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.standardError.find("This surface name cannot be used as a file name: \"sub/t\""),
             std::string::npos)

@@ -4,6 +4,7 @@
 
 #include "surface/support/automation_error.h"
 #include "surface/support/number_text.h"
+#include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
@@ -80,6 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixedFormat, UsesTheGivenSeparatorAndRefusesOtherPatterns) {
   EXPECT_EQ(FormatNumber(3.14159, "0.000", ','), "3,142");
   EXPECT_THROW(FormatNumber(1, "#,##0.00", '.'), AutomationError);
+}
+
+TEST(LocaleNumber, ReadsTheUsersFormAndRefusesEverythingElse) {
+  struct Case {
+    const char* text;
+    char separator;
+    double value;
+  };
+  const Case good[] = {
+      {"10.5", '.', 10.5},    {"10,5", ',', 10.5},       {" -0.25\t", '.', -0.25}, {"1,234.5", '.', 1234.5},
+      {"1.234,5", ',', 1234.5}, {"+3", '.', 3},          {".5", '.', 0.5},         {"2E3", '.', 2000},
+      {"1,5d-1", ',', 0.15},  {"12.", '.', 12},    {"10,5", '.', 105},
+  };
+  for (const Case& c : good) EXPECT_DOUBLE_EQ(LocaleNumber(c.text, c.separator), c.value) << c.text;
+  for (const char* bad : {"", "  ", "abc", "10.5m", "1e", "-", ",5", "1 2"}) {
+    EXPECT_EQ(test::ErrorNumberOf([&] { LocaleNumber(bad, '.'); }), errTypeMismatch) << bad;
+  }
+  EXPECT_EQ(test::ErrorNumberOf([&] { LocaleNumber("1e400", '.'); }), errOverflow);
 }
 
 }  // namespace

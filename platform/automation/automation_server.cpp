@@ -1,0 +1,364 @@
+#include "platform/automation/automation_server.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/automation/describe.h"
+#include "platform/automation/dispatcher.h"
+#include "platform/automation/handle_table.h"
+#include "platform/automation/json_values.h"
+#include "platform/automation/server_folder.h"
+#include "platform/automation/server_registration.h"
+#include "surface/support/automation_error.h"
+
+namespace qorven {
+
+namespace {
+struct UnknownMethod {};
+}  // namespace
+
+struct AutomationServer::Connection {
+  QLocalSocket* socket = nullptr;
+  QByteArray buffer;
+  HandleTable handles;
+  bool open = true;
+};
+
+// An event sent to a client, waiting for its reply.
+struct AutomationServer::PendingEvent {
+  std::weak_ptr<Connection> connection;
+  QEventLoop loop;
+  bool answered = false;
+  QJsonObject reply;
+};
+
+AutomationServer::AutomationServer(std::string serverName, const TypeLibrary& library)
+    : serverName_(std::move(serverName)), library_(library) {
+  idleTimer_.setSingleShot(true);
+  connect(&idleTimer_, &QTimer::timeout, this, &AutomationServer::CheckIdle);
+}
+
+AutomationServer::~AutomationServer() {
+  for (auto& [socket, connection] : connections_) {
+    connection->open = false;
+    socket->disconnect(this);
+    socket->abort();
+    delete socket;
+  }
+  if (listener_ != nullptr) listener_->close();
+  if (lockDescriptor_ != -1) close(lockDescriptor_);
+}
+
+AutomationServer::StartResult AutomationServer::Start(std::string* error) {
+  std::string folder;
+  try {
+    folder = PrepareServerFolder();
+  } catch (const std::exception& failure) {
+    if (error != nullptr) *error = failure.what();
+    return StartResult::Failed;
+  }
+  // The lock, held for the life of the process, makes this the user's one server
+  // of the name; the socket of a server that died without removing it is stale.
+  const std::string lockPath = folder + serverName_ + ".lock";
+  lockDescriptor_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lockDescriptor_ == -1) {
+    if (error != nullptr) *error = "Cannot open " + lockPath;
+    return StartResult::Failed;
+  }
+  if (flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) return StartResult::AlreadyRunning;
+
+  const QString socketPath = QString::fromStdString(SocketPath(serverName_));
+  QLocalServer::removeServer(socketPath);
+  listener_ = new QLocalServer(this);
+  listener_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!listener_->listen(socketPath)) {
+    if (error != nullptr) *error = listener_->errorString().toStdString();
+    return StartResult::Failed;
+  }
+  connect(listener_, &QLocalServer::newConnection, this, &AutomationServer::acceptConnections);
+  idleTimer_.start(startGraceMs_);
+  return StartResult::Listening;
+}
+
+std::size_t AutomationServer::HandleCount() const {
+  std::size_t count = 0;
+  for (const auto& [socket, connection] : connections_) count += connection->handles.Count();
+  return count;
+}
+
+void AutomationServer::acceptConnections() {
+  while (QLocalSocket* socket = listener_->nextPendingConnection()) {
+    if (PeerUid(static_cast<int>(socket->socketDescriptor())) != getuid()) {
+      socket->write(ErrorLine({}, rpcInvalidRequest, "Access denied: the server serves its own user only"));
+      socket->flush();
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->socket = socket;
+    connections_[socket] = connection;
+    std::weak_ptr<Connection> weak = connection;
+    connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
+      if (auto alive = weak.lock()) readFrom(alive);
+    });
+    connect(socket, &QLocalSocket::disconnected, this, [this, weak] {
+      if (auto alive = weak.lock()) dropConnection(alive);
+    });
+    if (socket->bytesAvailable() > 0) readFrom(connection);
+  }
+}
+
+void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
+  connection->buffer += connection->socket->readAll();
+  qsizetype end;
+  while ((end = connection->buffer.indexOf('\n')) != -1) {
+    QByteArray line = connection->buffer.left(end);
+    connection->buffer.remove(0, end + 1);
+    if (line.endsWith('\r')) line.chop(1);
+    if (line.trimmed().isEmpty()) continue;
+    QJsonValue idOfInvalid;
+    auto parsed = ReadMessage(line, &idOfInvalid);
+    // Replies to events go straight to the event that waits for them, which may
+    // be the call being served now.
+    if (auto* message = std::get_if<RpcMessage>(&parsed); message && message->kind == RpcMessage::Kind::Response) {
+      const auto pending = pendingEvents_.find(message->id.toString());
+      if (pending != pendingEvents_.end() && pending->second->connection.lock() == connection) {
+        pending->second->answered = true;
+        pending->second->reply = message->failed ? QJsonObject() : message->result.toObject();
+        pending->second->loop.quit();
+      }
+      continue;
+    }
+    queue_.push_back({connection, std::move(parsed), idOfInvalid});
+  }
+  scheduleDispatch();
+}
+
+void AutomationServer::dropConnection(const std::shared_ptr<Connection>& connection) {
+  connection->open = false;
+  connection->handles.Clear();
+  for (auto& [id, pending] : pendingEvents_) {
+    if (pending->connection.lock() == connection) pending->loop.quit();
+  }
+  connections_.erase(connection->socket);
+  connection->socket->deleteLater();
+  CheckIdle();
+}
+
+// Serving runs from a posted event, never inside readyRead: Qt does not emit
+// readyRead again while a slot of it runs, so a nested message loop there would
+// not see the next message.
+void AutomationServer::scheduleDispatch() {
+  if (dispatchScheduled_ || queue_.empty()) return;
+  dispatchScheduled_ = true;
+  QMetaObject::invokeMethod(this, &AutomationServer::dispatchNext, Qt::QueuedConnection);
+}
+
+void AutomationServer::dispatchNext() {
+  dispatchScheduled_ = false;
+  if (queue_.empty() || ending_) return;
+  QueuedMessage queued = std::move(queue_.front());
+  queue_.pop_front();
+  scheduleDispatch();  // the rest may be served while this one lets the loop run
+  const std::shared_ptr<Connection> connection = queued.connection.lock();
+  if (!connection || !connection->open) return;
+  ++depth_;
+  serve(connection, queued);
+  --depth_;
+  if (depth_ == 0 && idleCheckDue_) CheckIdle();
+}
+
+void AutomationServer::serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued) {
+  if (const auto* error = std::get_if<RpcError>(&queued.message)) {
+    send(*connection, ErrorLine(queued.idOfInvalid, error->code, error->message));
+    return;
+  }
+  const RpcMessage& message = std::get<RpcMessage>(queued.message);
+  const bool answer = message.kind == RpcMessage::Kind::Request;
+  try {
+    const QJsonValue result = handleRequest(connection, message);
+    if (answer) send(*connection, ResultLine(message.id, result));
+  } catch (const AutomationError& error) {
+    if (answer) {
+      send(*connection, ErrorLine(message.id, error.Number(), QString::fromStdString(error.Description()),
+                                  QJsonObject{{"source", QString::fromStdString(error.Source())}}));
+    }
+  } catch (const WireValueError& error) {
+    if (answer) send(*connection, ErrorLine(message.id, rpcInvalidParams, QString("Invalid params: ") + error.what()));
+  } catch (const std::bad_alloc&) {
+    if (answer) send(*connection, ErrorLine(message.id, errOutOfMemory, "Out of memory"));
+  } catch (const UnknownMethod&) {
+    if (answer) send(*connection, ErrorLine(message.id, rpcMethodNotFound, "Method not found: " + message.method));
+  } catch (const std::exception& error) {
+    if (answer) send(*connection, ErrorLine(message.id, rpcInternalError, QString("Internal error: ") + error.what()));
+  }
+}
+
+namespace {
+
+std::int64_t handleParam(const QJsonObject& params) {
+  const QJsonValue value = params.value("object");
+  if (!value.isDouble() || value.toDouble() != static_cast<double>(value.toInteger())) {
+    throw WireValueError("\"object\" must be an object handle");
+  }
+  return value.toInteger();
+}
+
+QString textParam(const QJsonObject& params, const char* name) {
+  const QJsonValue value = params.value(name);
+  if (!value.isString()) throw WireValueError(std::string("\"") + name + "\" must be a string");
+  return value.toString();
+}
+
+InvokeKind kindParam(const QJsonObject& params) {
+  const QString kind = params.value("kind").toString("method");
+  if (kind == "method") return InvokeKind::Method;
+  if (kind == "get") return InvokeKind::PropertyGet;
+  if (kind == "put") return InvokeKind::PropertyPut;
+  throw WireValueError("\"kind\" must be \"method\", \"get\" or \"put\"");
+}
+
+}  // namespace
+
+QJsonValue AutomationServer::handleRequest(const std::shared_ptr<Connection>& connection, const RpcMessage& message) {
+  HandleTable& handles = connection->handles;
+  const HandleOfObject handleOf = [&handles](const ObjectRef& object) { return handles.Add(object); };
+  const ObjectFromHandle objectOf = [&handles](std::int64_t handle, const std::string&) { return handles.Find(handle); };
+  const QJsonObject& params = message.params;
+
+  if (message.method == "create") {
+    return WriteWireValue(Variant(library_.Create(textParam(params, "progid").toStdString())), handleOf);
+  }
+  if (message.method == "describe") return DescribeLibrary(library_);
+  if (message.method == "release") {
+    const std::int64_t handle = handleParam(params);
+    if (!handles.Release(handle)) throw WireValueError("unknown object handle " + std::to_string(handle));
+    CheckIdle();  // takes effect once this call has been answered
+    return QJsonValue(QJsonValue::Null);
+  }
+
+  if (message.method != "call" && message.method != "advise") throw UnknownMethod{};
+  const std::int64_t handle = handleParam(params);
+  const ObjectRef object = handle == 0 ? nullptr : handles.Find(handle);
+  if (handle != 0 && !object) throw WireValueError("unknown object handle " + std::to_string(handle));
+
+  if (message.method == "advise") {
+    if (!object) Raise(errObjectNotSet);
+    const ClassInfo* info = library_.FindClass(object->ClassName());
+    if (info == nullptr || !info->advise) Raise(errMemberNotSupported);
+    std::weak_ptr<Connection> target = connection;
+    info->advise(*object, [this, target, handle](const std::string& name, std::vector<Variant>& args) {
+      raiseEvent(target, handle, name, args);
+    });
+    return QJsonValue(QJsonValue::Null);
+  }
+
+  std::vector<Argument> args;
+  const QJsonValue wireArgs = params.value("args");
+  if (!wireArgs.isUndefined() && !wireArgs.isArray()) throw WireValueError("\"args\" must be an array");
+  for (const QJsonValue& arg : wireArgs.toArray()) args.push_back(ReadWireArgument(arg, objectOf));
+
+  const Variant result = Invoke(library_, object, textParam(params, "member").toStdString(), kindParam(params), args);
+
+  QJsonObject byRef;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i].byRef) byRef[QString::number(i)] = WriteWireValue(args[i].value, handleOf);
+  }
+  return QJsonObject{{"value", WriteWireValue(result, handleOf)}, {"byref", byRef}};
+}
+
+void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::int64_t handle,
+                                  const std::string& name, std::vector<Variant>& args) {
+  const std::shared_ptr<Connection> connection = target.lock();
+  if (!connection || !connection->open) return;
+  HandleTable& handles = connection->handles;
+  QJsonArray wireArgs;
+  for (const Variant& arg : args) {
+    wireArgs.append(WriteWireValue(arg, [&handles](const ObjectRef& object) { return handles.Add(object); }));
+  }
+  const QString id = "event-" + QString::number(nextEventId_++);
+  PendingEvent pending;
+  pending.connection = connection;
+  pendingEvents_[id] = &pending;
+  send(*connection,
+       RequestLine(id, "event", {{"object", static_cast<double>(handle)}, {"name", QString::fromStdString(name)},
+                                 {"args", wireArgs}}));
+  // Other clients' calls are served while the listener answers, as during any
+  // call out of the server.
+  ++depth_;
+  if (connection->open) pending.loop.exec();
+  --depth_;
+  pendingEvents_.erase(id);
+  if (!pending.answered) return;
+  const QJsonObject byRef = pending.reply.value("byref").toObject();
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const QJsonValue value = byRef.value(QString::number(i));
+    if (value.isUndefined()) continue;
+    try {
+      args[i] = ReadWireValue(value, [&handles](std::int64_t h, const std::string&) { return handles.Find(h); });
+    } catch (const WireValueError&) {
+      // A listener's malformed value leaves the argument as it was.
+    }
+  }
+}
+
+void AutomationServer::send(Connection& connection, const QByteArray& line) {
+  if (connection.open) connection.socket->write(line);
+}
+
+void AutomationServer::CheckIdle() {
+  idleCheckDue_ = false;
+  if (ending_ || HandleCount() > 0) return;
+  if (depth_ > 0) {
+    idleCheckDue_ = true;
+    return;
+  }
+  if (windowsLoaded_ && windowsLoaded_()) {
+    idleTimer_.start(500);
+    return;
+  }
+  end();
+}
+
+void AutomationServer::end() {
+  ending_ = true;
+  idleTimer_.stop();
+  listener_->close();
+  for (auto& [socket, connection] : connections_) {
+    connection->open = false;
+    socket->flush();
+    socket->waitForBytesWritten(1000);
+    socket->disconnectFromServer();
+  }
+  QCoreApplication::quit();
+}
+
+int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
+                        std::function<bool()> windowsLoaded) {
+  const RegistryStore store;
+  for (const CreatableClass& creatable : library.Creatables()) {
+    RegisterClass(store, creatable.progId, {serverName, CurrentExecutable()});
+  }
+  AutomationServer server(serverName, library);
+  server.SetWindowsLoaded(std::move(windowsLoaded));
+  std::string error;
+  switch (server.Start(&error)) {
+    case AutomationServer::StartResult::AlreadyRunning: return 0;
+    case AutomationServer::StartResult::Failed:
+      std::fprintf(stderr, "%s: cannot serve automation clients: %s\n", serverName.c_str(), error.c_str());
+      return 1;
+    case AutomationServer::StartResult::Listening: break;
+  }
+  return QCoreApplication::exec();
+}
+
+}  // namespace qorven

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/automation/json_rpc.h"
+#include "platform/automation/type_library.h"
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace qorven {
+
+// Serves the classes of a type library to automation clients of this user over
+// the JSON-RPC protocol of platform/automation/README.md, as one process for
+// every client. Runs on the thread of the application's event loop: messages are
+// queued as they arrive and served one at a time from the loop, so a member that
+// lets the message loop run (Host().DoEvents()) serves the calls that are waiting,
+// from any client, to their end before it goes on. The server quits the
+// application once no client holds an object and no window of the program is
+// loaded. A QCoreApplication (or QApplication) must exist.
+class AutomationServer : public QObject {
+ public:
+  enum class StartResult { Listening, AlreadyRunning, Failed };
+
+  // serverName: the socket's name in ServerFolder() (a program's name, such as
+  // "qvn_modterr"). The library must outlive the server.
+  AutomationServer(std::string serverName, const TypeLibrary& library);
+  ~AutomationServer() override;
+
+  // Takes the server's lock and listens. AlreadyRunning when another process of
+  // this user serves the name; Failed (with the reason in *error) when the socket
+  // folder or the socket cannot be made.
+  StartResult Start(std::string* error = nullptr);
+
+  // Whether the program has a window loaded; while it has, the server stays.
+  void SetWindowsLoaded(std::function<bool()> windowsLoaded) { windowsLoaded_ = std::move(windowsLoaded); }
+
+  // How long the server waits for its first object after Start (default 10 s).
+  void SetStartGrace(int milliseconds) { startGraceMs_ = milliseconds; }
+
+  // Ends the server now if no client holds an object and no window is loaded; a
+  // program calls it when it unloads a window.
+  void CheckIdle();
+
+  // The objects held by clients, over every connection.
+  std::size_t HandleCount() const;
+
+ private:
+  struct Connection;
+  struct PendingEvent;
+  struct QueuedMessage {
+    std::weak_ptr<Connection> connection;
+    std::variant<RpcMessage, RpcError> message;
+    QJsonValue idOfInvalid;
+  };
+
+  void acceptConnections();
+  void readFrom(const std::shared_ptr<Connection>& connection);
+  void dropConnection(const std::shared_ptr<Connection>& connection);
+  void scheduleDispatch();
+  void dispatchNext();
+  void serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued);
+  QJsonValue handleRequest(const std::shared_ptr<Connection>& connection, const RpcMessage& message);
+  void raiseEvent(const std::weak_ptr<Connection>& target, std::int64_t handle, const std::string& name,
+                  std::vector<Variant>& args);
+  void send(Connection& connection, const QByteArray& line);
+  void end();
+
+  std::string serverName_;
+  const TypeLibrary& library_;
+  QLocalServer* listener_ = nullptr;
+  int lockDescriptor_ = -1;
+  std::function<bool()> windowsLoaded_;
+  int startGraceMs_ = 10000;
+  QTimer idleTimer_;
+  std::map<QLocalSocket*, std::shared_ptr<Connection>> connections_;
+  // Messages waiting to be served, in arrival order.
+  std::deque<QueuedMessage> queue_;
+  bool dispatchScheduled_ = false;
+  int depth_ = 0;  // calls being served, nested ones counted
+  bool idleCheckDue_ = false;
+  bool ending_ = false;
+  std::int64_t nextEventId_ = 1;
+  std::map<QString, PendingEvent*> pendingEvents_;
+};
+
+// Runs the program as the automation server `serverName` of `library` until it
+// ends, for a program's main once its QCoreApplication (or QApplication) and host
+// services exist: registers every creatable class of the library in the registry
+// store with this executable, starts the server and runs the event loop.
+// `windowsLoaded` tells whether the program has a window loaded (see
+// AutomationServer::SetWindowsLoaded). Returns the exit status: 0, also when
+// another process already serves the name; 1 with a message on standard error
+// when the server cannot start.
+int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
+                        std::function<bool()> windowsLoaded = {});
+
+}  // namespace qorven

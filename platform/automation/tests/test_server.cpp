@@ -1,0 +1,88 @@
+// The automation server that the end-to-end tests start through activation. It
+// publishes "qvn_test.Probe", whose members let a test share an object between
+// clients, watch objects die, let the message loop run and raise errors.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include "platform/automation/automation_server.h"
+#include "platform/automation/class_builder.h"
+#include "platform/ui/qt_host_services.h"
+#include "platform/ui/qt_platform.h"
+
+namespace qorven {
+namespace {
+
+// A counted object: LiveTallies tells how many exist in the server.
+class Tally : public AutomationObject {
+ public:
+  Tally() { ++live; }
+  ~Tally() override { --live; }
+  const char* ClassName() const override { return "Tally"; }
+  std::int32_t Value = 0;
+  static inline std::int32_t live = 0;
+};
+
+class Probe : public AutomationObject {
+ public:
+  const char* ClassName() const override { return "Probe"; }
+};
+
+// Process-wide state, as a server's shared model is.
+std::shared_ptr<Tally> sharedTally;
+bool waiting = false;
+bool signalled = false;
+bool windowLoaded = false;
+
+// Lets the message loop run until another call signals, or `seconds` pass;
+// whether the signal came.
+bool waitForSignal(double seconds) {
+  signalled = false;
+  waiting = true;
+  const QDeadlineTimer deadline(static_cast<qint64>(seconds * 1000));
+  while (!signalled && !deadline.hasExpired()) {
+    Host().DoEvents();
+    QThread::msleep(1);
+  }
+  waiting = false;
+  return signalled;
+}
+
+TypeLibrary probeLibrary() {
+  TypeLibrary library;
+  library.AddClass(ClassBuilder<Tally>("Tally").Field("Value", &Tally::Value).Build());
+  library.AddClass(
+      ClassBuilder<Probe>("Probe")
+          .Method("Shared", {}, ObjectOf("Tally"),
+                  [](Probe&, CallArgs&) {
+                    if (!sharedTally) sharedTally = std::make_shared<Tally>();
+                    return Variant(sharedTally);
+                  })
+          .Method("NewTally", {}, ObjectOf("Tally"), [](Probe&, CallArgs&) { return Variant(std::make_shared<Tally>()); })
+          .Property("LiveTallies", tLong, [](Probe&) { return Variant(Tally::live); })
+          .Property("Waiting", tBoolean, [](Probe&) { return Variant(waiting); })
+          .Method("WaitForSignal", {ByVal("seconds", tDouble)}, tBoolean,
+                  [](Probe&, CallArgs& a) { return Variant(waitForSignal(a.Double(0))); })
+          .Sub("Signal", {}, [](Probe&, CallArgs&) { signalled = true; })
+          .Sub("Fail", {ByVal("number", tLong)}, [](Probe&, CallArgs& a) { Raise(a.Long(0), "Probe failed", "Probe"); })
+          .Property(
+              "WindowLoaded", tBoolean, [](Probe&) { return Variant(windowLoaded); },
+              [](Probe&, const Variant& v) { windowLoaded = v.IntegerValue() != 0; })
+          .Build());
+  library.AddCreatable("qvn_test.Probe", "Probe", [] { return std::make_shared<Probe>(); });
+  return library;
+}
+
+}  // namespace
+}  // namespace qorven
+
+int main(int argc, char** argv) {
+  qorven::ChooseQtPlatform();
+  QApplication application(argc, argv);
+  qorven::QtHostServices host;
+  qorven::SetHostServices(&host);
+  const qorven::TypeLibrary library = qorven::probeLibrary();
+  const int status = qorven::RunAutomationServer("qvn_test", library, [] { return qorven::windowLoaded; });
+  qorven::SetHostServices(nullptr);
+  return status;
+}

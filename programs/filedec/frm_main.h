@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "programs/common/message_list.h"
+#include "programs/filedec/locale_number.h"
+#include "surface/geometry/point_list.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace qorven {
+
+// The decimation tool's one window: choose a point file and import it, thin the
+// points by a radius and shift or scale their elevations, choose an output file
+// and export the points. It stays above other windows. Its controls carry the
+// object names of their roles (cmdImport, Text2, ...). Message boxes, file dialogs,
+// help and Exit go through CurrentDesktop(); the message loop runs through Host().
+class frmMain : public QWidget {
+ public:
+  // texts: the program's message list (a missing text shows as empty); helpFile:
+  // the help file's path; programFolder: where the open dialog starts; format: how
+  // the user's locale writes numbers, for the import.
+  frmMain(MessageList texts, std::string helpFile, std::string programFolder, NumberFormat format);
+
+  const std::string& InputFileName() const { return InputFileName_; }
+  const std::string& OutputFileName() const { return OutputFileName_; }
+  const std::string& FieldSeparator() const { return FieldSeparator_; }
+  // The points of the last import after any Apply; empty before the first import.
+  std::shared_ptr<const PointList> DecimationPoints() const { return DecimationPoints_; }
+
+  // The handlers of the controls.
+  void cmdOpenFile_Click();
+  // Reads the input file into a new point list; a file that cannot be read leaves
+  // the points of the import before and says why.
+  void cmdImport_Click();
+  // Thins the points by the radius of Text2 (an earlier kept point less than the
+  // radius away in x and in y removes a point), then corrects their elevations by
+  // txtFactor unless it is 0: adding with Option1 selected, else multiplying.
+  void cmdApply_Click();
+  void cmdNewfile_Click();
+  // Writes the points to the output file, whole or not at all.
+  void cmdExport_Click();
+  void cmdHelp_Click();
+  void cmdExit_Click();
+  void Label2_Click();
+  void Option_Click();
+
+ private:
+
+  std::string text(int n) const;
+  std::string fileFilter() const;
+  void message(const std::string& body);
+  void showImported(std::int64_t lines);
+  void enableAfterImport();
+
+  MessageList texts_;
+  std::string helpFile_;
+  std::string programFolder_;
+  NumberFormat format_;
+
+  std::string InputFileName_;
+  std::string OutputFileName_;
+  std::string FieldSeparator_;
+  std::shared_ptr<PointList> DecimationPoints_;
+  // An import, Apply or export is running: the message loop runs during it, and a
+  // click that would start another one, or change the points under it, is ignored.
+  bool running_ = false;
+
+  QLabel* Group1;
+  QPushButton* cmdOpenFile;
+  QLineEdit* Text1;
+  QPushButton* cmdImport;
+  QLabel* Label1;
+  QLabel* lblCont1;
+  QLabel* Group2;
+  QRadioButton* Label2;
+  QLineEdit* Text2;
+  QRadioButton* Option1;
+  QRadioButton* Option2;
+  QLabel* lblFactor;
+  QLineEdit* txtFactor;
+  QCheckBox* Check1;
+  QPushButton* cmdApply;
+  QLabel* Label3;
+  QLabel* lblCont2;
+  QLabel* Group3;
+  QPushButton* cmdNewfile;
+  QLineEdit* Text3;
+  QPushButton* cmdExport;
+  QLabel* Label4;
+  QLabel* Label5;
+  QPushButton* cmdHelp;
+  QPushButton* cmdExit;
+};
+
+}  // namespace qorven

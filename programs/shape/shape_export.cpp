@@ -1,0 +1,144 @@
+#include "programs/shape/shape_export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/ui/desktop.h"
+#include "programs/common/command_line.h"
+#include "programs/shape/shapefile_set.h"
+#include "programs/shape/zip_archive.h"
+#include "surface/support/cp1252.h"
+
+namespace qorven {
+
+namespace {
+
+std::string withSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool hasParentStep(const std::string& path) {
+  for (const std::string& part : SplitFields(path, '/')) {
+    if (part == "..") return true;
+  }
+  return false;
+}
+
+// The output without the extension of its file name; a dot in a folder's name is
+// no extension.
+std::string baseOf(const std::string& output) {
+  const std::size_t slash = output.find_last_of('/');
+  const std::size_t dot = output.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return output;
+  return output.substr(0, dot);
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+ShapeArguments ReadShapeArguments(const std::vector<std::string>& arguments) {
+  ShapeArguments result;
+  const bool quoted = std::any_of(arguments.begin(), arguments.end(),
+                                  [](const std::string& a) { return a.find('"') != std::string::npos; });
+  if (quoted) {
+    std::string line;
+    for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+    const std::vector<std::string> pieces = SplitFields(line, '"');
+    if (pieces.size() < 4) return result;
+    result.input = TrimBlanks(pieces[1]);
+    result.output = TrimBlanks(pieces[3]);
+  } else if (arguments.size() == 2) {
+    result.input = TrimBlanks(arguments[0]);
+    result.output = TrimBlanks(arguments[1]);
+  }
+  result.valid = !result.input.empty() && !result.output.empty();
+  return result;
+}
+
+ExportResult ExportShape(const std::string& inputPath, const std::string& outputPath) {
+  ExportResult result;
+  auto fail = [&](ExportFault fault, std::string path) {
+    result.fault = fault;
+    result.path = std::move(path);
+    return result;
+  };
+  const std::string input = withSlashes(TrimBlanks(inputPath));
+  const std::string output = withSlashes(TrimBlanks(outputPath));
+  if (input.empty() || output.empty()) return fail(ExportFault::Arguments, {});
+  if (hasParentStep(input)) return fail(ExportFault::UnsafePath, input);
+  if (hasParentStep(output)) return fail(ExportFault::UnsafePath, output);
+
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(input, error)) return fail(ExportFault::InputUnreadable, input);
+  std::ifstream file(input, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.is_open() || file.bad()) return fail(ExportFault::InputUnreadable, input);
+  result.reading = ReadOutline(Cp1252ToUtf8(bytes));
+  if (result.reading.fault != OutlineFault::None) return fail(ExportFault::Outline, input);
+
+  const std::string base = baseOf(output);
+  if (!WriteShapefileSet(base, result.reading.outline)) return fail(ExportFault::ShapefileSet, folderOf(base));
+  const std::vector<std::string> members = {base + ".shp", base + ".dbf", base + ".shx", base + ".prj"};
+  result.zipPath = base + ".zip";
+  if (!WriteZipArchive(result.zipPath, members)) return fail(ExportFault::Archive, result.zipPath);
+  for (const std::string& member : members) std::remove(member.c_str());
+  std::remove(input.c_str());
+  return result;
+}
+
+namespace {
+
+std::string text(const MessageList& texts, int n) { return n <= texts.Count() ? texts.Text(n) : std::string(); }
+
+// Text n of the list and the place it concerns.
+std::string reason(const MessageList& texts, const ExportResult& result) {
+  switch (result.fault) {
+    case ExportFault::None: return {};
+    case ExportFault::Arguments: return text(texts, 1);
+    case ExportFault::UnsafePath: return text(texts, 2) + " " + result.path;
+    case ExportFault::InputUnreadable: return text(texts, 3) + " " + result.path;
+    case ExportFault::ShapefileSet: return text(texts, 9) + " " + result.path;
+    case ExportFault::Archive: return text(texts, 10) + " " + result.path;
+    case ExportFault::Outline: break;
+  }
+  const int line = result.reading.line;
+  switch (result.reading.fault) {
+    case OutlineFault::NoDelimiter: return text(texts, 4);
+    case OutlineFault::ShortHeader: return text(texts, 5);
+    case OutlineFault::ShortLine: return text(texts, 6) + " " + std::to_string(line);
+    case OutlineFault::BadArc: return text(texts, 7) + " " + std::to_string(line);
+    case OutlineFault::BadNumber: return text(texts, 11) + " " + std::to_string(line);
+    case OutlineFault::TooFewVertices: return text(texts, 8);
+    case OutlineFault::None: break;
+  }
+  return {};
+}
+
+}  // namespace
+
+int ShapeMain(const std::vector<std::string>& arguments, const MessageList& texts) {
+  const ShapeArguments paths = ReadShapeArguments(arguments);
+  ExportResult result;
+  if (paths.valid) {
+    result = ExportShape(paths.input, paths.output);
+  } else {
+    result.fault = ExportFault::Arguments;
+  }
+  if (result.fault != ExportFault::None) {
+    CurrentDesktop().MessageBox("Error en la exportación.\n\n" + reason(texts, result), vbOKOnly, kShapeTitle);
+    return 1;
+  }
+  CurrentDesktop().OpenFolder(folderOf(result.zipPath));
+  return 0;
+}
+
+}  // namespace qorven

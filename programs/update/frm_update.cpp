@@ -1,0 +1,202 @@
+#include "programs/update/frm_update.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <iostream>
+
+#include "platform/registry/program_folder.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/topmost.h"
+#include "qorven_version.h"
+#include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
+#include "surface/support/number_text.h"
+#include "surface/support/registry_reader.h"
+#include "surface/support/rounding.h"
+
+namespace qorven {
+
+namespace {
+
+constexpr const char* kTooltip = "QORVEN Update";
+constexpr const char* kBalloonTitle = "QORVEN";
+constexpr int kBalloonTimeout = 30000;  // ms
+constexpr const char* kCaptionNotice = "- QORVEN " QORVEN_VERSION_TEXT;
+
+int buttonState(Qt::MouseButtons buttons) {
+  return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+         (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+         (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+frmUpdate::frmUpdate()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      pic(new QLabel(this)),
+      mnuSysTray(new QMenu("QORVEN", this)),
+      AppPath(ProgramFolder()) {
+  setWindowTitle("Hard Drive");
+  setMouseTracking(true);
+  pic->setFixedSize(32, 32);
+  pic->setAutoFillBackground(true);
+  QPalette magenta = pic->palette();
+  magenta.setColor(QPalette::Window, QColor(255, 0, 255));
+  pic->setPalette(magenta);
+  pic->setMouseTracking(true);
+  pic->installEventFilter(this);
+
+  mnuPopup.push_back(mnuSysTray->addSeparator());
+  mnuPopup.push_back(mnuSysTray->addAction("Salir"));
+  for (int index = 0; index < mnuPopup.size(); ++index) {
+    connect(mnuPopup[index], &QAction::triggered, this, [this, index] { mnuPopup_Click(index); });
+  }
+}
+
+frmUpdate::~frmUpdate() = default;
+
+void frmUpdate::Load() {
+  if (loaded_) return;
+  loaded_ = true;
+  try {
+    runLoad();
+  } catch (const AutomationError& e) {
+    CurrentDesktop().MessageBox("Error " + std::to_string(e.Number()) + ": " + e.Description(), vbOKOnly,
+                                kUpdaterTitle);
+    CurrentDesktop().EndProcess(1);
+  }
+}
+
+void frmUpdate::runLoad() {
+  SetTopmost(this, true);
+  SysTray = std::make_unique<clsSysTray>(this);
+  setWindowState(windowState() | Qt::WindowMinimized);
+  QCoreApplication::processEvents();
+  hide();
+  SysTray->Init(this, kTooltip);
+  readTexts();
+  setWindowTitle(QString::fromStdString(m001054 + " " + kCaptionNotice));
+  balloon(m001064);
+  CurrentDesktop().MessageBox(m001064, vbOKOnly, kUpdaterTitle);
+  CurrentDesktop().EndProcess(0);
+}
+
+void frmUpdate::readTexts() {
+  const auto text = [](const char* name) { return ReadRegString(kUpdaterTitle, kUpdaterTextsSection, name, ""); };
+  m001054 = text("m001054");
+  m001057 = text("m001057");
+  m001058 = text("m001058");
+  m001059 = text("m001059");
+  m001060 = text("m001060");
+  m001061 = text("m001061");
+  m001064 = text("m001064");
+}
+
+void frmUpdate::balloon(const std::string& text) {
+  if (SysTray != nullptr) SysTray->ShowBalloonTip(text, 0, kBalloonTitle, kBalloonTimeout);
+}
+
+void frmUpdate::qvn_Ckupdate() {
+  try {
+    synchronise();
+  } catch (const AutomationError& e) {
+    const std::string number = std::to_string(e.Number());
+    CurrentDesktop().MessageBox("Error " + number + ": " + number, vbOKOnly, kUpdaterTitle);
+  }
+}
+
+void frmUpdate::synchronise() {
+  ftp = std::make_unique<FtpClient>();
+  ftp->PercentDone = [this](int percentDone, int& abort) { ftp_PercentDone(percentDone, abort); };
+  ftp->ProgressInfo = [this](const std::string& name, const std::string& value) { ftp_ProgressInfo(name, value); };
+  ftp->AbortCheck = [this](int& abort) { ftp_AbortCheck(abort); };
+  UpdateCancelled = false;
+
+  const auto setting = [](const char* name) { return ReadRegString(kUpdaterTitle, kUpdateAccountSection, name, ""); };
+  ftp->Hostname = setting("Host");
+  ftp->Username = setting("User");
+  ftp->Password = setting("Password");
+  ftp->RequireTls = setting("RequireTls") == "1";
+
+  const auto failure = [this] {
+    std::cerr << "qvn_update: " << ftp->LastErrorText() << std::endl;
+    balloon(m001058);
+  };
+  if (ftp->Connect() != 1) return failure();
+  balloon(m001061);
+  if (ftp->ChangeRemoteDir("/") != 1) return failure();
+  UpdateBusy = true;
+  const int synchronised = ftp->SyncLocalTree(AppPath, 2);
+  UpdateBusy = false;
+  for (const std::string& refused : ftp->Refused()) std::cerr << "qvn_update: refused " << refused << std::endl;
+  // A stop asked for ends the process once the partial file is gone.
+  if (UpdateCancelled) CurrentDesktop().EndProcess(0);
+  if (synchronised != 1) return failure();
+  balloon(ftp->DownloadCount() != 0 ? m001057 : m001064);
+  ftp->Disconnect();
+  CurrentDesktop().EndProcess(0);
+}
+
+void frmUpdate::ftp_PercentDone(int percentDone, int& /*abort*/) {
+  if (percentDone == 25 || percentDone == 50 || percentDone == 75 || percentDone == 100) {
+    balloon(m001060 + " " + NumberText(percentDone) + "%");
+  }
+}
+
+void frmUpdate::ftp_ProgressInfo(const std::string& /*name*/, const std::string& /*value*/) {}
+
+void frmUpdate::ftp_AbortCheck(int& abort) {
+  if (UpdateCancelled) {
+    abort = 1;
+    return;
+  }
+  Host().DoEvents();
+}
+
+void frmUpdate::CancelUpdate() {
+  if (!UpdateBusy) return;
+  balloon(m001059);
+  UpdateCancelled = true;
+}
+
+void frmUpdate::ShowModeless() {
+  Load();
+  show();
+}
+
+void frmUpdate::Form_MouseMove(int Button, int /*Shift*/, float X, float /*Y*/) {
+  if (SysTray != nullptr) SysTray->MouseMove(Button, RoundToInt32(X));
+}
+
+void frmUpdate::pic_MouseMove(int Button, int Shift, float X, float Y) { Form_MouseMove(Button, Shift, X, Y); }
+
+void frmUpdate::RightClick() { mnuSysTray->popup(QCursor::pos()); }
+
+void frmUpdate::mnuPopup_Click(int Index) {
+  if (Index == 1) CurrentDesktop().EndProcess(0);
+}
+
+void frmUpdate::mouseMoveEvent(QMouseEvent* event) {
+  Form_MouseMove(buttonState(event->buttons()), shiftState(event->modifiers()),
+                 static_cast<float>(event->position().x()), static_cast<float>(event->position().y()));
+}
+
+bool frmUpdate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pic && event->type() == QEvent::MouseMove) {
+    const auto* move = static_cast<QMouseEvent*>(event);
+    pic_MouseMove(buttonState(move->buttons()), shiftState(move->modifiers()),
+                  static_cast<float>(move->position().x()), static_cast<float>(move->position().y()));
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace qorven

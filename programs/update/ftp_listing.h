@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qorven {
+
+// One entry of a remote folder's listing.
+struct RemoteEntry {
+  enum class Type { File, Folder, Link, Other };
+  std::string name;
+  Type type = Type::Other;
+  std::optional<std::uint64_t> size;
+  std::optional<std::time_t> modified;  // UTC, whole seconds
+  std::optional<unsigned> mode;         // permission bits, when the server tells them
+};
+
+// The entries of an MLSD answer ("type=file;size=12;modify=20240131120000; name"
+// a line, CR LF or LF). The folder's own and its parent's entries (cdir, pdir) are
+// left out, and so are lines without facts.
+std::vector<RemoteEntry> ParseMlsd(std::string_view text);
+
+// The entries of a LIST answer in the Unix form ("-rw-r--r-- 1 u g 12 Jan 31 12:00
+// name"): type from the first letter (d folder, - file, l link, the link's target
+// dropped from the name), the size; no time (ask for it with MDTM). Lines of
+// another form are left out.
+std::vector<RemoteEntry> ParseUnixList(std::string_view text);
+
+// Whether a remote name may become a file or folder name in the local tree: not
+// empty, not "." or "..", no "/" or "\" (so neither absolute nor leading out of
+// its folder), no control character.
+bool IsSafeRemoteName(std::string_view name);
+
+// "YYYYMMDDHHMMSS" (fractions of a second ignored) as UTC; nothing when malformed.
+std::optional<std::time_t> ParseFtpTime(std::string_view text);
+
+}  // namespace qorven

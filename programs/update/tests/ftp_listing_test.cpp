@@ -1,0 +1,60 @@
+#include "programs/update/ftp_listing.h"
+
+#include <gtest/gtest.h>
+
+namespace qorven {
+namespace {
+
+using Type = RemoteEntry::Type;
+
+TEST(FtpListing, MlsdEntriesWithTheirFacts) {
+  const std::vector<RemoteEntry> entries = ParseMlsd(
+      "type=cdir;modify=20240101000000; .\r\n"
+      "type=pdir;modify=20240101000000; ..\r\n"
+      "type=file;size=12;modify=20240131120005;UNIX.mode=0755; qvn_update\r\n"
+      "Type=dir;modify=20240131120000; help files\r\n"
+      "type=OS.unix=symlink;size=4; link\n"
+      "type=file;size=3;modify=2024; bad time\n"
+      "no facts here\n"
+      "\r\n");
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, "qvn_update");
+  EXPECT_EQ(entries[0].type, Type::File);
+  EXPECT_EQ(entries[0].size, 12u);
+  EXPECT_EQ(entries[0].modified, 1706702405);
+  EXPECT_EQ(entries[0].mode, 0755u);
+  EXPECT_EQ(entries[1].name, "help files");
+  EXPECT_EQ(entries[1].type, Type::Folder);
+  EXPECT_EQ(entries[2].type, Type::Link);
+  EXPECT_EQ(entries[3].name, "bad time");
+  EXPECT_FALSE(entries[3].modified.has_value());
+}
+
+TEST(FtpListing, UnixListEntries) {
+  const std::vector<RemoteEntry> entries = ParseUnixList(
+      "total 12\r\n"
+      "-rw-r--r--   1 owner group     1234 Jan 31 12:00 read me.txt\r\n"
+      "drwxr-xr-x   2 owner group     4096 Jan 31  2023 palettes\r\n"
+      "lrwxrwxrwx   1 owner group        4 Jan 31 12:00 up -> ../..\r\n"
+      "crw-rw-rw-   1 owner group   1,   3 Jan 31 12:00 null\r\n");
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].name, "read me.txt");
+  EXPECT_EQ(entries[0].type, Type::File);
+  EXPECT_EQ(entries[0].size, 1234u);
+  EXPECT_EQ(entries[1].type, Type::Folder);
+  EXPECT_EQ(entries[2].name, "up");
+  EXPECT_EQ(entries[2].type, Type::Link);
+  EXPECT_EQ(entries[3].type, Type::Other);
+}
+
+TEST(FtpListing, OnlyPlainNamesAreSafe) {
+  for (const char* name : {"qvn_update", "help files", "..x", "a..b", "ñandú.txt"}) {
+    EXPECT_TRUE(IsSafeRemoteName(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "../x", "/etc/passwd", "a/b", "..\\x", "C:\\x", "tab\tname", "del\x7F"}) {
+    EXPECT_FALSE(IsSafeRemoteName(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace qorven

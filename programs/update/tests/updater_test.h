@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/registry/tests/scoped_registry.h"
+#include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/offscreen_application.h"
+
+namespace qorven {
+
+// A test of the updater's windows: offscreen, the scripted desktop installed, a
+// registry store and a runtime folder of the test's own.
+class UpdaterTest : public OffscreenApplicationTest {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
+    std::filesystem::permissions(registry_.Folder(), std::filesystem::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", registry_.Folder().c_str(), 1);
+    SetDesktop(&desktop_);
+  }
+  void TearDown() override {
+    SetDesktop(nullptr);
+    if (savedRuntime_) {
+      ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    } else {
+      ::unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+
+  testing_support::ScopedRegistry registry_;
+  ScriptedDesktop desktop_;
+
+ private:
+  std::optional<std::string> savedRuntime_;
+};
+
+}  // namespace qorven

@@ -1,0 +1,63 @@
+#include "programs/volsup/grid_step.h"
+
+#include <cmath>
+
+#include "programs/volsup/run_refused.h"
+#include "surface/support/number_text.h"
+
+namespace qorven {
+
+namespace {
+
+// Positions along one axis: from the minimum while not past the maximum. A side of
+// more positions than the whole budget counts as the budget plus one.
+std::int64_t positionsAlong(double length, double step) {
+  const double count = std::floor(length / step) + 1;
+  return count > static_cast<double>(kGridPointBudget) ? kGridPointBudget + 1 : static_cast<std::int64_t>(count);
+}
+
+}  // namespace
+
+ZoneExtents ExtentsOf(const PointList& zone) {
+  ZoneExtents extents;
+  double zmin = 0;
+  double zmax = 0;
+  zone.GetExtents(extents.xmin, extents.ymin, zmin, extents.xmax, extents.ymax, zmax);
+  return extents;
+}
+
+bool HasArea(const PointList& zone) { return zone.count >= 3; }
+
+double AutomaticGridStep(const ZoneExtents& zone) {
+  return (zone.Width() / 100) * (zone.Width() / zone.Height());
+}
+
+std::int64_t GridPositions(const ZoneExtents& zone, double step) {
+  const std::int64_t columns = positionsAlong(zone.Width(), step);
+  const std::int64_t rows = positionsAlong(zone.Height(), step);
+  if (columns > kGridPointBudget || rows > kGridPointBudget) return kGridPointBudget + 1;
+  return columns * rows;
+}
+
+double StepWithinBudget(const ZoneExtents& zone) {
+  // (W / s + 1) (H / s + 1) <= B solved for s, then rounded up to whole hundredths.
+  const double w = zone.Width();
+  const double h = zone.Height();
+  const double b = static_cast<double>(kGridPointBudget) - 1;
+  const double exact = ((w + h) + std::sqrt((w + h) * (w + h) + 4 * b * w * h)) / (2 * b);
+  double step = std::max(0.01, std::ceil(exact * 100) / 100);
+  while (GridPositions(zone, step) > kGridPointBudget) step += 0.01;
+  return step;
+}
+
+void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts) {
+  if (!std::isfinite(step) || step <= 0) {
+    throw RunRefused(texts.Text(19) + " " + (std::isfinite(step) ? NumberText(step) : std::string("-")));
+  }
+  if (GridPositions(zone, step) > kGridPointBudget) {
+    throw RunRefused(texts.Text(20) + " " + std::to_string(kGridPointBudget) + "; " + texts.Text(31) + " " +
+                     FormatNumber(StepWithinBudget(zone), "0.00"));
+  }
+}
+
+}  // namespace qorven

@@ -1,0 +1,255 @@
+// The volume calculator's windows, offscreen, with the desktop scripted.
+#include "programs/volsup/frm_main.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/registry/message_texts.h"
+#include "platform/registry/registry_store.h"
+#include "platform/registry/tests/scoped_registry.h"
+#include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/offscreen_application.h"
+#include "programs/common/tests/temp_folder.h"
+#include "programs/volsup/frm_prop_sup.h"
+#include "programs/volsup/frm_reporte.h"
+#include "programs/volsup/tests/volume_fixture.h"
+#include "qorven_version.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::PlaneSurface;
+using testing_support::ScopedRegistry;
+using testing_support::TempFolder;
+
+class MainWindow : public OffscreenApplicationTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "es"), RegistrySuccess);
+    SetDesktop(&desktop_);
+    PlaneSurface("Alto", 0, 0, 10, 10, 2, [](double, double) { return 12; })->SaveToBinary(surfaces_.File("alto.dsp"));
+    PlaneSurface("Bajo", 0, 0, 10, 10, 2, [](double x, double) { return 10 + x / 10; })
+        ->SaveToBinary(surfaces_.File("bajo.dsp"));
+    PlaneSurface("Medio", 0, 0, 10, 10, 1, [](double, double) { return 11; })->SaveToBinary(surfaces_.File("medio.dsp"));
+    program_.Write("zonasvol.txt", "ZONA_VOL\n0 0 0\n10 0 0\n10 10 0\n0 10 0\n");
+  }
+  void TearDown() override { SetDesktop(nullptr); }
+
+  std::vector<std::string> itemsOf(const QComboBox* combo) const {
+    std::vector<std::string> items;
+    for (int i = 0; i < combo->count(); ++i) items.push_back(combo->itemText(i).toStdString());
+    return items;
+  }
+
+  std::vector<std::string> messages() const {
+    std::vector<std::string> shown;
+    for (const auto& request : desktop_.Asked) {
+      if (request.kind == ScriptedDesktop::Kind::MessageBox) shown.push_back(request.text);
+    }
+    return shown;
+  }
+
+  ScopedRegistry registry_;
+  ScriptedDesktop desktop_;
+  TempFolder surfaces_;
+  TempFolder program_;
+};
+
+TEST_F(MainWindow, AFolderOfThreeSurfacesFillsBothCombos) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  const std::vector<std::string> names{"Alto", "Bajo", "Medio"};
+  EXPECT_EQ(itemsOf(window.cboSup1), names);
+  EXPECT_EQ(itemsOf(window.cboSup2), names);
+  EXPECT_EQ(window.cboSup1->currentIndex(), -1);
+  EXPECT_EQ(window.cboSup2->currentIndex(), -1);
+  EXPECT_EQ(window.lblStatus->text(), "");
+  EXPECT_TRUE(window.ckPtos->isEnabled());
+  EXPECT_EQ(window.windowTitle().toStdString(), "Cálculo de volumen " QORVEN_VERSION_TEXT);
+  EXPECT_EQ(itemsOf(window.cboPaso), (std::vector<std::string>{"Auto", "0.25", "0.50", "0.75", "1.00", "1.25",
+                                                                 "1.50", "1.75", "2.00", "2.50", "3.0"}));
+  EXPECT_EQ(window.cboPaso->currentText(), "2.00");
+  EXPECT_TRUE(window.Calculator().ZonesLoaded);
+}
+
+TEST_F(MainWindow, SaysWhatDidNotLoad) {
+  surfaces_.Write("roto.dsp", "not a surface");
+  frmMain broken;
+  broken.Load(surfaces_.Path().string(), program_.Path().string() + "/none");
+  EXPECT_EQ(itemsOf(broken.cboSup1), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
+  EXPECT_EQ(broken.lblStatus->text(), "No se pudieron leer estas superficies: roto");
+  EXPECT_FALSE(broken.ckPtos->isEnabled());  // no zone file
+
+  frmMain missing;
+  missing.Load(surfaces_.File("nowhere"), program_.Path().string());
+  EXPECT_EQ(missing.cboSup1->count(), 0);
+  EXPECT_EQ(missing.lblStatus->text().toStdString(),
+            "No hay superficies en la carpeta " + surfaces_.File("nowhere"));
+}
+
+struct ChainCase {
+  std::string name;
+  std::vector<std::string> clicks;  // each toggles its box
+  std::vector<std::string> enabled;
+  std::vector<std::string> disabled;
+};
+
+class ModeChains : public MainWindow, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(ModeChains, EnableAndDisableTheirControls) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  const auto control = [&](const std::string& name) {
+    QWidget* found = window.findChild<QWidget*>(QString::fromStdString(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  };
+  for (const std::string& box : GetParam().clicks) static_cast<QCheckBox*>(control(box))->toggle();
+  for (const std::string& name : GetParam().enabled) EXPECT_TRUE(control(name)->isEnabled()) << name;
+  for (const std::string& name : GetParam().disabled) EXPECT_FALSE(control(name)->isEnabled()) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ModeChains,
+    testing::Values(
+        ChainCase{"two_surfaces",
+                  {"ckSup"},
+                  {"cboSup2"},
+                  {"ckNiveles", "ckNivel", "txtNivel", "txtNivelini", "txtNivelfin", "txtRango"}},
+        // Clearing ckSup runs its handler, which enables the level fields again before
+        // cboSup2 is disabled.
+        ChainCase{"level_after_two_surfaces",
+                  {"ckSup", "ckNivel"},
+                  {"txtNivelini", "txtNivelfin", "txtRango", "ckNiveles", "cboPaso", "txtNivel"},
+                  {"ckSup", "cboSup2"}},
+        ChainCase{"series",
+                  {"ckNiveles"},
+                  {"cboPaso", "txtNivelini"},
+                  {"ckSup", "cboSup2", "ckNivel", "txtNivel", "ckPtos", "txtGsize", "Label5"}},
+        // Clearing the series ticks ckSup, whose handler disables ckNivel and txtNivel
+        // before the series' handler enables them again.
+        ChainCase{"series_cleared",
+                  {"ckNiveles", "ckNiveles"},
+                  {"ckSup", "cboSup2", "ckNivel", "txtNivel", "ckPtos", "txtGsize"},
+                  {"ckNiveles", "txtNivelini", "txtRango"}},
+        ChainCase{"level_cleared", {"ckNivel", "ckNivel"}, {"ckSup", "cboSup2", "ckNiveles", "txtRango"}, {"ckPtos"}}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(MainWindow, LevelFieldsOnLeavingThem) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  const auto leave = [](QLineEdit* field, const char* text) {
+    field->setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(field, &out);
+    return field->text().toStdString();
+  };
+  EXPECT_EQ(leave(window.txtNivelini, "12.5abc"), "12.5");
+  EXPECT_EQ(leave(window.txtNivelfin, "abc"), "0");
+  EXPECT_EQ(leave(window.txtRango, "0.5"), "0.5");
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(leave(window.txtRango, "-1"), "1");
+  EXPECT_EQ(leave(window.txtRango, "abc"), "1");
+  EXPECT_EQ(messages(), (std::vector<std::string>{kIntervalMessage, kIntervalMessage}));
+  EXPECT_EQ(desktop_.Asked[0].title, kProgramTitle);
+}
+
+TEST_F(MainWindow, PropertiesOfTheChosenSurfaces) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.cmdPropSup1->click();
+  EXPECT_EQ(window.lblStatus->text(), "Elija primero una superficie.");
+  EXPECT_EQ(window.PropertiesWindow(), nullptr);
+
+  emit window.cboSup1->textActivated("bajo");  // names compare without regard to case
+  EXPECT_EQ(window.txtNivelini->text(), "10.000");
+  EXPECT_EQ(window.txtNivelfin->text(), "11.000");
+  window.cmdPropSup1->click();
+  ASSERT_NE(window.PropertiesWindow(), nullptr);
+  const auto shown = [&] {
+    std::vector<std::string> values;
+    for (QLineEdit* text : window.PropertiesWindow()->Texts) values.push_back(text->text().toStdString());
+    return values;
+  };
+  // Mean elevation 10.5 over 100 m2.
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Bajo", "9", "8", "10.000", "11.000", "1050.000", "100.00"}));
+  EXPECT_EQ(window.PropertiesWindow()->Labels[5]->text(), "Volumen (m3)");
+
+  emit window.cboSup2->textActivated("Medio");
+  frmPropSup* same = window.PropertiesWindow();
+  window.cmdPropSup2->click();
+  EXPECT_EQ(window.PropertiesWindow(), same);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Medio", "4", "2", "11.000", "11.000", "1100.000", "100.00"}));
+}
+
+TEST_F(MainWindow, CalculatesAndShowsTheReport) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.Calculator().Clock = [] { return ReportStamp{"01/02/2026", "03:04:05"}; };
+  window.ckSup->setChecked(true);
+  emit window.cboSup1->textActivated("Alto");
+  emit window.cboSup2->textActivated("Medio");
+  window.cboPaso->setCurrentText("1.00");
+  window.cmdCalcular->click();
+  EXPECT_TRUE(messages().empty());
+  ASSERT_NE(window.ReportWindow(), nullptr);
+  const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
+  EXPECT_NE(shown.find("001\t      100.00"), std::string::npos) << shown;
+  EXPECT_EQ(window.lblStatus->text(), "Cálculo terminado.");
+}
+
+TEST_F(MainWindow, ASavedReportIsWindows1252WithCrLf) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.Calculator().ReportText = "Relleno m3 ñ\r\nÚltima";
+  window.cmdReporte->click();
+  ASSERT_NE(window.ReportWindow(), nullptr);
+  desktop_.ChooseNextFile(program_.File("reporte"));
+  window.ReportWindow()->cmdGuardar->click();
+  QApplication::processEvents();
+  EXPECT_EQ(FileBytes(program_.File("reporte.txt")), "Relleno m3 \xF1\r\n\xDAltima\r\n");
+  EXPECT_EQ(window.ReportWindow(), nullptr);  // saving closes the window
+}
+
+TEST_F(MainWindow, AReportThatCannotBeWrittenSaysSoAndWritesNothing) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.Calculator().ReportText = "report";
+  // A folder without write permission (root writes there all the same), and a
+  // "folder" that is a file.
+  const std::filesystem::path locked = program_.Path() / "locked";
+  std::filesystem::create_directory(locked);
+  ::chmod(locked.c_str(), 0500);
+  const std::string underAFile = program_.Write("plain", "x") + "/r.txt";
+  std::vector<std::string> targets{underAFile};
+  if (::geteuid() != 0) targets.push_back((locked / "r.txt").string());
+  for (const std::string& target : targets) {
+    desktop_.Asked.clear();
+    window.cmdReporte->click();
+    desktop_.ChooseNextFile(target);
+    window.ReportWindow()->cmdGuardar->click();
+    QApplication::processEvents();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].rfind("No se pudo escribir el archivo " + target + ": ", 0), 0u) << messages()[0];
+  }
+  ::chmod(locked.c_str(), 0700);
+  EXPECT_TRUE(std::filesystem::is_empty(locked));
+  EXPECT_EQ(FileBytes(program_.File("plain")), "x");
+}
+
+}  // namespace
+}  // namespace qorven

@@ -1,0 +1,355 @@
+// The three volume computations: analytic volumes, the report layouts, and the
+// runs they refuse before computing anything.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/scripted_desktop.h"
+#include "programs/common/tests/temp_folder.h"
+#include "programs/volsup/report_cells.h"
+#include "programs/volsup/tests/volume_fixture.h"
+#include "programs/volsup/volume_calculator.h"
+#include "qorven_version.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::FileBytes;
+using testing_support::PlaneSurface;
+using testing_support::RecordingCalculatorView;
+using testing_support::TempFolder;
+using testing_support::VolumeTexts;
+using testing_support::Zone;
+
+constexpr double kRelative = 1e-6;
+
+std::string joined(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string versionLine() {
+  return "QORVEN " + std::to_string(QORVEN_VERSION_MAJOR) + "." + std::to_string(QORVEN_VERSION_MINOR) +
+         std::to_string(QORVEN_VERSION_PATCH);
+}
+
+std::vector<std::string> reportLines(const std::string& report) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = report.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(report.substr(start, end - start));
+  }
+  lines.push_back(report.substr(start));
+  return lines;
+}
+
+class VolumeRuns : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetDesktop(&desktop_);
+    calculator_.Messages = VolumeTexts();
+    calculator_.Clock = [] { return ReportStamp{"12/05/2026", "10:11:12"}; };
+    calculator_.DecimalSeparator = '.';
+    calculator_.ZonesLoaded = true;
+    calculator_.Zones->Add(Zone({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+    calculator_.GridStep = 1;
+  }
+  void TearDown() override { SetDesktop(nullptr); }
+
+  // The messages shown, in order.
+  std::vector<std::string> messages() const {
+    std::vector<std::string> shown;
+    for (const auto& request : desktop_.Asked) {
+      if (request.kind == ScriptedDesktop::Kind::MessageBox) shown.push_back(request.text);
+    }
+    return shown;
+  }
+
+  // The run was refused with `message`: no report and no report window.
+  void expectRefused(const std::string& message) {
+    EXPECT_EQ(messages(), std::vector<std::string>{message});
+    EXPECT_EQ(calculator_.ReportText, "");
+    EXPECT_EQ(view_.ReportsShown, 0);
+  }
+
+  ScriptedDesktop desktop_;
+  RecordingCalculatorView view_;
+  VolumeCalculator calculator_{view_};
+};
+
+// ==== Two surfaces ====
+
+// The report's "0.00" figures of volumes near a million cubic metres hold them to
+// better than 1e-8 relative.
+
+TEST_F(VolumeRuns, ParallelPlanesOneMetreApartGiveTheZoneAreaAsCutOrFill) {
+  const auto plane = [](double offset) {
+    return [offset](double x, double y) { return 10 + 0.001 * x - 0.002 * y + offset; };
+  };
+  const auto upper = PlaneSurface("upper", -500, -500, 1500, 1500, 7, plane(1));
+  const auto lower = PlaneSurface("lower", -500, -500, 1500, 1500, 5, plane(0));
+  calculator_.Zones = std::make_shared<Collection<PointList>>();
+  calculator_.Zones->Add(Zone({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+  for (const bool firstAbove : {true, false}) {
+    calculator_.Surface1 = firstAbove ? upper : lower;
+    calculator_.Surface2 = firstAbove ? lower : upper;
+    for (const double step : {10.0, 7.5}) {
+      calculator_.GridStep = step;
+      calculator_.SurfaceVolumesByZone(false);
+      const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+      ASSERT_EQ(lines.size(), 23u) << calculator_.ReportText;
+      EXPECT_EQ(lines[19], ReportCells("001", firstAbove ? "1000000.00" : "0.00", firstAbove ? "0.00" : "1000000.00"));
+    }
+  }
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(VolumeRuns, OnlyThePartOfTheZoneOnBothSurfacesCounts) {
+  // Surface 1 covers the left half of zone 1 only; it lies 2 m above surface 2.
+  calculator_.Surface1 = PlaneSurface("half", 0, 0, 500, 1000, 5, [](double, double) { return 2; });
+  calculator_.Surface2 = PlaneSurface("base", 0, 0, 1000, 1000, 4, [](double, double) { return 0; });
+  calculator_.Zones = std::make_shared<Collection<PointList>>();
+  calculator_.Zones->Add(Zone({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+  calculator_.Zones->Add(Zone({{0, 0}, {2000, 0}, {2000, 500}, {0, 500}}));
+  calculator_.GridStep = 10;
+  calculator_.SurfaceVolumesByZone(false);
+  const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_EQ(lines.size(), 24u) << calculator_.ReportText;
+  EXPECT_EQ(lines[19], ReportCells("001", "1000000.00", "0.00"));
+  EXPECT_EQ(lines[20], ReportCells("002", "500000.00", "0.00"));
+  EXPECT_EQ(lines[22], ReportCells("t50", "1500000.00", "0.00"));
+}
+
+TEST_F(VolumeRuns, AnalyticCutAndFillOfCrossingPlanes) {
+  // z1 - z2 = x / 100 - 4 over [0, 1000]^2: fill under x = 400, cut beyond.
+  calculator_.Surface1 = PlaneSurface("tilted", 0, 0, 1000, 1000, 10, [](double x, double) { return x / 100; });
+  calculator_.Surface2 = PlaneSurface("flat", 0, 0, 1000, 1000, 10, [](double, double) { return 4; });
+  calculator_.Zones = std::make_shared<Collection<PointList>>();
+  calculator_.Zones->Add(Zone({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}));
+  calculator_.GridStep = 5;
+  calculator_.SurfaceVolumesByZone(false);
+  const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_GE(lines.size(), 23u);
+  EXPECT_EQ(lines[19], ReportCells("001", "1800000.00", "800000.00"));
+}
+
+TEST_F(VolumeRuns, GridTrianglesOfAThousandMetresOrMoreAreKept) {
+  calculator_.Surface1 = PlaneSurface("a", -100, -100, 3100, 3100, 4, [](double, double) { return 1; });
+  calculator_.Surface2 = PlaneSurface("b", -100, -100, 3100, 3100, 4, [](double, double) { return 0; });
+  calculator_.Zones = std::make_shared<Collection<PointList>>();
+  calculator_.Zones->Add(Zone({{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}}));
+  calculator_.GridStep = 1000;
+  calculator_.SurfaceVolumesByZone(false);
+  EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "9000000.00", "0.00"));
+}
+
+TEST_F(VolumeRuns, GoldenSurfacesReport) {
+  calculator_.Surface1 = PlaneSurface("upper", 0, 0, 10, 10, 10, [](double, double) { return 11; });
+  calculator_.Surface2 = PlaneSurface("lower", 0, 0, 10, 10, 10, [](double, double) { return 10.5; });
+  calculator_.Zones->Add(Zone({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+  calculator_.DecimalSeparator = ',';
+  calculator_.GridStep = 0;  // automatic: 0.1 m from the first zone, for both
+  calculator_.SurfaceVolumesByZone(false);
+  EXPECT_EQ(calculator_.ReportText,
+            joined({versionLine(), "", "t39", "", "t40 12/05/2026 -  t41 10:11:12", "", "t27 upper - lower", "",
+                    "t29 upper:", "", "t34 (121) t35 (200) t36 11,000 t37 11,000", "", "t29 lower:", "",
+                    "t34 (121)t35 (200) t36 10,500 t37 10,500", "",
+                    "         t42\t       t43m3\t       t44m3",
+                    "  ----------\t  ----------\t  ----------", "",
+                    "         001\t       50,00\t        0,00",
+                    "         002\t        8,00\t        0,00",
+                    "            \t  ----------\t  ----------",
+                    "         t50\t       58,00\t        0,00"}));
+  EXPECT_DOUBLE_EQ(calculator_.GridStep, 0.1);
+  EXPECT_EQ(view_.ReportsShown, 1);
+  EXPECT_EQ(view_.Statuses.back(), "t55");
+}
+
+TEST_F(VolumeRuns, DifferenceFilePerZoneWithFullStops) {
+  TempFolder folder;
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = PlaneSurface("b", 0, 0, 10, 10, 2, [](double, double) { return 2; });
+  calculator_.DecimalSeparator = ',';
+  calculator_.GridStep = 5;
+  desktop_.ChooseNextFile(folder.File("zone1.xyz"));
+  calculator_.SurfaceVolumesByZone(true);
+  const std::vector<std::string> lines = reportLines(FileBytes(folder.File("zone1.xyz")));
+  // Eight grid triangles of 12.5 m2, the first surface 1 m below: all fill.
+  ASSERT_EQ(lines.size(), 9u) << FileBytes(folder.File("zone1.xyz"));
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(lines[i].ends_with(",-1.000,0.000,12.500")) << lines[i];
+  EXPECT_EQ(lines[8], "");
+  EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "0,00", "100,00"));
+}
+
+TEST_F(VolumeRuns, ACancelledDifferenceFileStopsQuietly) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  calculator_.SurfaceVolumesByZone(true);
+  EXPECT_EQ(desktop_.Asked.size(), 1u);  // the file dialog only
+  EXPECT_EQ(calculator_.ReportText, "");
+  EXPECT_EQ(view_.ReportsShown, 0);
+}
+
+TEST_F(VolumeRuns, AStartWhileAComputationRunsIsIgnored) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  CalculationRequest again;
+  again.ckNivel = true;
+  int nested = 0;
+  view_.WhileShowingStatus = [&] {
+    if (calculator_.Running()) {
+      ++nested;
+      calculator_.Calculate(again);
+    }
+  };
+  CalculationRequest request;
+  request.ckSup = true;
+  request.cboPaso = "1.00";
+  calculator_.Calculate(request);
+  EXPECT_GT(nested, 0);
+  EXPECT_EQ(view_.ReportsShown, 1);
+  EXPECT_EQ(std::count(view_.Statuses.begin(), view_.Statuses.end(), "t54"), 0);  // no level run began
+  EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "0.00", "0.00"));
+}
+
+// ==== Refused runs: a message and no report ====
+
+TEST_F(VolumeRuns, WithoutTheSecondSurfaceNothingIsReported) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.SurfaceVolumesByZone(false);
+  expectRefused("t3");
+}
+
+TEST_F(VolumeRuns, AZoneOfZeroWidthWithTheAutomaticStep) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  calculator_.Zones = std::make_shared<Collection<PointList>>();
+  calculator_.Zones->Add(Zone({{5, 0}, {5, 10}, {5, 5}}));
+  calculator_.GridStep = 0;
+  calculator_.SurfaceVolumesByZone(false);
+  expectRefused("t19 0");
+}
+
+TEST_F(VolumeRuns, AGridAboveTheBudget) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  calculator_.Zones->Add(Zone({{0, 0}, {5000, 0}, {5000, 5000}}));
+  calculator_.GridStep = 1;
+  calculator_.SurfaceVolumesByZone(false);
+  expectRefused("t20 5000000; t31 2.24");
+}
+
+TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
+  calculator_.LevelVolume("0", false);
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.ZonesLoaded = false;
+  calculator_.LevelSeriesVolumes("0", "1", "1");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"t8", "t8"}));
+  EXPECT_EQ(view_.ReportsShown, 0);
+}
+
+struct IntervalCase {
+  std::string name;
+  std::string interval;
+  std::string message;
+};
+
+class BadIntervals : public VolumeRuns, public testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(BadIntervals, AreRefusedBeforeTheFirstLevel) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.LevelSeriesVolumes("0", "10", GetParam().interval);
+  expectRefused(GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, BadIntervals,
+                         testing::Values(IntervalCase{"zero", "0", kIntervalMessage},
+                                         IntervalCase{"negative", "-1", kIntervalMessage},
+                                         IntervalCase{"unreadable", "abc", kIntervalMessage},
+                                         IntervalCase{"too_many_levels", "0.0001", "t47 10000"}),
+                         [](const auto& p) { return p.param.name; });
+
+// ==== Levels ====
+
+TEST_F(VolumeRuns, TiltedPlaneAgainstALevelIsTheWedge) {
+  // z = x over [0, 10]^2: 500 m3 above the level 0, 500 m3 below the level 10.
+  calculator_.Surface1 = PlaneSurface("tilted", 0, 0, 10, 10, 10, [](double x, double) { return x; });
+  calculator_.GridStep = 0.5;
+  calculator_.LevelVolume("0", false);
+  std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  EXPECT_EQ(lines.back(), ReportCells("0.00", "0.00", "500.00"));
+  calculator_.LevelVolume("10", false);
+  lines = reportLines(calculator_.ReportText);
+  EXPECT_EQ(lines.back(), ReportCells("10.00", "500.00", "0.00"));
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(VolumeRuns, LevelAcrossTheSurfaceSplitsTheVolume) {
+  calculator_.Surface1 = PlaneSurface("tilted", 0, 0, 10, 10, 10, [](double x, double) { return x; });
+  calculator_.GridStep = 1;
+  calculator_.LevelVolume("4", false);
+  // Below 4: the wedge 4 x 4 / 2 x 10 = 80; above: 6 x 6 / 2 x 10 = 180.
+  EXPECT_EQ(reportLines(calculator_.ReportText).back(), ReportCells("4.00", "80.00", "180.00"));
+}
+
+TEST_F(VolumeRuns, GoldenSingleLevelReport) {
+  calculator_.Surface1 = PlaneSurface("plano", 0, 0, 10, 10, 2, [](double, double) { return 12; });
+  calculator_.GridStep = 0;  // automatic: 0.1 m over the square zone
+  calculator_.LevelVolume("10", false);
+  const std::string expected =
+      joined({versionLine(), "", "t39 - t13", "", "t40 12/05/2026 -  t41 10:11:12", "", "t29 plano", "",
+              "t34 ( 9) t35 ( 8) t36 12.000 t37 12.000", "", "         t12\t       t43m3\t      t44 m3",
+              "  ----------\t  ----------\t  ----------", ""}) +
+      "       10.00\t        0.00\t      200.00";
+  EXPECT_EQ(calculator_.ReportText, expected);
+  EXPECT_EQ(view_.ReportsShown, 1);
+}
+
+struct SeriesCase {
+  std::string name;
+  std::string first, last, interval;
+  std::vector<std::string> levels;
+};
+
+class LevelSeries : public VolumeRuns, public testing::WithParamInterface<SeriesCase> {};
+
+TEST_P(LevelSeries, VisitTheLevelsByRepeatedAddition) {
+  calculator_.Surface1 = PlaneSurface("s", 0, 0, 10, 10, 2, [](double, double) { return 100; });
+  calculator_.GridStep = 5;
+  calculator_.LevelSeriesVolumes(GetParam().first, GetParam().last, GetParam().interval);
+  std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_GE(lines.size(), 14u);
+  EXPECT_EQ(lines.back(), "");  // every level line ends with CR LF
+  std::vector<std::string> levels;
+  for (std::size_t i = 13; i + 1 < lines.size(); ++i) levels.push_back(lines[i].substr(0, 12));
+  std::vector<std::string> expected;
+  for (const std::string& level : GetParam().levels) expected.push_back(PadLeft(level, " ", 12));
+  EXPECT_EQ(levels, expected);
+  EXPECT_EQ(view_.ProgressMaximum, static_cast<int>(expected.size()));
+  EXPECT_EQ(view_.ProgressValue, static_cast<int>(expected.size()));
+  EXPECT_EQ(view_.ReportsShown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelSeries,
+    testing::Values(SeriesCase{"whole_metres", "100", "103", "1", {"100.00", "101.00", "102.00", "103.00"}},
+                    SeriesCase{"tenths_from_zero", "0", "0.3", "0.1", {"0.00", "0.10", "0.20"}},
+                    SeriesCase{"tenths_from_a_hundred", "100", "100.3", "0.1", {"100.00", "100.10", "100.20", "100.30"}},
+                    SeriesCase{"first_above_last", "5", "4", "1", {}}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(VolumeRuns, GoldenSeriesReport) {
+  calculator_.Surface1 = PlaneSurface("plano", 0, 0, 10, 10, 2, [](double x, double) { return 100 + x; });
+  calculator_.GridStep = 1;
+  calculator_.LevelSeriesVolumes("100", "110", "5");
+  EXPECT_EQ(calculator_.ReportText,
+            joined({versionLine(), "", "t39 - t13", "", "t40 12/05/2026 -  t41 10:11:12", "", "t29 plano", "",
+                    "t34 (9) t35 (8) t36 100.000 t37 110.000", "", "         t12\t       t43m3\t      t44 m3",
+                    "  ----------\t  ----------\t  ----------", "", "      100.00\t        0.00\t      500.00",
+                    "      105.00\t      125.00\t      125.00", "      110.00\t      500.00\t        0.00"}));
+}
+
+}  // namespace
+}  // namespace qorven

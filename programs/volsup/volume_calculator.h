@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "programs/common/message_list.h"
+#include "programs/volsup/prism_volume.h"
+#include "programs/volsup/volume_report.h"
+#include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
+#include "surface/tin/triangle_mesh.h"
+
+namespace qorven {
+
+// The message, fixed in every language, for an interval of levels that is not above 0.
+constexpr const char* kIntervalMessage = "El rango debe ser mayor que 0.";
+// The title of message boxes that give none.
+constexpr const char* kProgramTitle = "Calculo de volumen";
+// The most levels one series computes.
+constexpr int kMaxLevels = 10000;
+
+// The number of a level field (txtNivel, txtNivelini, txtNivelfin, txtRango): the
+// leading-number rule, which reads "." as the decimal point, except that a text
+// without "." may use the locale's decimal separator instead, as the window writes
+// the levels (12,5 reads 12.5 where "," is that separator). Raises Overflow (6) as
+// LeadingNumber.
+double LevelFieldNumber(std::string text, char decimalSeparator);
+
+// What the computations write to the main window; the window (frmMain) implements
+// it and tests record it.
+class CalculatorView {
+ public:
+  virtual ~CalculatorView() = default;
+  virtual void ShowStatus(const std::string& text) = 0;          // lblStatus
+  virtual void SetProgressMaximum(int maximum) = 0;              // ProgressBar1
+  virtual void SetProgressValue(int value) = 0;
+  virtual void ShowReport() = 0;                                 // frmReporte, modeless
+};
+
+// The main window's fields that a calculation reads (cmdCalcular).
+struct CalculationRequest {
+  bool ckSup = false;
+  bool ckNivel = false;
+  bool ckNiveles = false;
+  bool ckPtos = false;  // also write elevation difference files
+  std::string cboPaso = "2.00";
+  std::string txtNivel = "0.000";
+  std::string txtNivelini = "0.000";
+  std::string txtNivelfin = "0.000";
+  std::string txtRango = "1.00";
+};
+
+// The volume calculator's program state and everything it does without widgets:
+// start-up, surface choice and the three computations (cut and fill between two
+// surfaces zone by zone, volumes against one level and against a series of levels,
+// both inside the first zone). Message boxes and file dialogs go through
+// CurrentDesktop(); the message loop runs through Host().
+class VolumeCalculator {
+ public:
+  explicit VolumeCalculator(CalculatorView& view);
+
+  // Start-up after the message list is loaded: surfaces folder = commandLine;
+  // every binary surface file of the folder becomes a surface (LoadSurface); the
+  // zone file of programFolder is read when it exists. Returns the status line that
+  // tells what did not load (a folder without surfaces, surfaces that failed to
+  // load), or "" when everything did.
+  std::string Start(const std::string& commandLine, const std::string& programFolder);
+
+  // Texts 1..60 of the section "Language\\qvn_volsup", the language code and the
+  // help file path.
+  void LoadLanguage(const std::string& programFolder);
+
+  // Creates a surface, loads the binary surface file at path into it and appends it
+  // to Surfaces whatever the load gave.
+  void LoadSurface(const std::string& path);
+
+  // The names offered in both combos: those of the surfaces that have one.
+  std::vector<std::string> SurfaceNames() const;
+
+  // The first surface whose name equals name without regard to case, or none.
+  std::shared_ptr<TriangleMesh> FindSurface(const std::string& name) const;
+  // cboSup1: the match becomes Surface1 and is re-indexed; returns its lowest and
+  // highest elevations "0.000" (for txtNivel, txtNivelini and txtNivelfin), or
+  // nothing when no surface matches (nothing changes then).
+  bool ChooseSurface1(const std::string& name, std::string& lowest, std::string& highest);
+  // cboSup2: the match becomes Surface2 and is re-indexed.
+  void ChooseSurface2(const std::string& name);
+
+  // cmdCalcular: empties ReportText, reads the grid step (0, automatic, for "Auto"
+  // or text without a leading number) and runs the mode ticked: the series, else
+  // the single level, else the comparison of two surfaces. Ignored while a
+  // calculation runs.
+  void Calculate(const CalculationRequest& request);
+  bool Running() const { return running_; }
+
+  // The three computations. Each checks its inputs, every grid step and interval
+  // before it lays any grid, and refuses a run with a message box and no report;
+  // on success ReportText holds the whole report and the report window is shown.
+  // An error of the library stops the run with "Error: " + number + description
+  // and no report.
+  void SurfaceVolumesByZone(bool differenceFiles);
+  void LevelVolume(const std::string& level, bool differenceFile);
+  void LevelSeriesVolumes(const std::string& first, const std::string& last, const std::string& interval);
+
+  // The date and time a report is stamped with; set by the program (the user's
+  // locale) or a test.
+  std::function<ReportStamp()> Clock;
+  // The decimal separator of the report's numbers (the user's locale).
+  char DecimalSeparator;
+
+  MessageList Messages;
+  std::string LanguageCode;
+  std::string HelpFile;
+  std::string SurfacesFolder;
+  std::vector<std::shared_ptr<TriangleMesh>> Surfaces;
+  std::shared_ptr<TriangleMesh> Surface1;
+  std::shared_ptr<TriangleMesh> Surface2;
+  double GridStep = 0;  // 0: automatic
+  std::string ReportText;
+  bool ZonesLoaded = false;
+  std::shared_ptr<Collection<PointList>> Zones = std::make_shared<Collection<PointList>>();
+
+ private:
+  // Runs a computation: keeps a second start out, turns refusals and library
+  // errors into message boxes, and leaves ReportText empty unless it completed.
+  void runGuarded(const std::function<void()>& computation);
+  // The start of the level modes: status text 54, then the first zone; raises
+  // RunRefused with text 8 without Surface1 or a first zone that encloses anything.
+  const PointList& levelZone();
+  // The end of a computation: the report in ReportText, status text 55, the report
+  // window shown.
+  void complete(const std::string& report);
+  // GridStep, or the automatic step of the zone; checked against the zone.
+  double stepFor(const PointList& zone) const;
+  // Cut and fill of the zone TIN's triangles between the two surfaces at each
+  // centroid; writes a difference line per triangle on both into `differences`
+  // when given.
+  CutFillSums zoneVolumes(const TriangleMesh& zoneTin, std::ostream* differences);
+  // Below and above sums of one level over the zone; writes difference lines when
+  // given. statusPrefix starts the per-triangle status line.
+  // With onSurfaceOnly (the single level) only grid positions on Surface1 are kept
+  // and the progress bar follows the triangles.
+  CutFillSums levelVolumes(double level, const PointList& zone, double step, bool onSurfaceOnly,
+                           const std::string& statusPrefix, std::ostream* differences);
+  // The status and the progress value of triangle i of count, at most every few tens
+  // of milliseconds and always for the last.
+  void showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count, bool progress);
+  std::string text(int n) const { return Messages.Text(n); }
+  VolumeReport report() const;
+
+  CalculatorView& view_;
+  bool running_ = false;
+  double lastShown_ = 0;
+};
+
+}  // namespace qorven
