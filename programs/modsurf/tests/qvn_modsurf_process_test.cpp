@@ -270,7 +270,7 @@ TEST_F(QvnModsurf, RefusedConstraintSegmentIsNamedOnStandardError) {
   folder_.WriteGrid("s", 20, slope);
   folder_.WriteBlocks("s.brk", "BREAKLINE",
                       {{{2.5, 10.5, 0}, {17.5, 10.5, 0}}, {{10.5, 2.5, 0}, {10.5, 17.5, 0}}});
-  const ProcessRun result = run({commandLine("0^1^0")});
+  const ProgramRun result = run({commandLine("0^1^0")});
   EXPECT_EQ(result.exitStatus, 0);
   EXPECT_NE(result.standardError.find("constraint segment not inserted: break line 2 of the constraints, from vertex "
                                       "1 (10.500, 2.500) vertex 2 (10.500, 17.500): it crosses a constraint segment "
@@ -288,7 +288,7 @@ TEST_F(QvnModsurf, SurveyBeyondWhatDoublesResolveBuildsNothing) {
     for (int x = 0; x <= 10; ++x) text << 1e11 + x * 0.01 << ' ' << 1e11 + y * 0.01 << " 10\r\n";
   }
   folder_.Write("s.xyz", text.str());
-  const ProcessRun result = run({commandLine("1^1^1")});
+  const ProgramRun result = run({commandLine("1^1^1")});
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_FALSE(std::filesystem::exists(folder_.File("s.dsp")));
   EXPECT_NE(result.standardError.find("error code 1000"), std::string::npos) << result.standardError;
