@@ -57,7 +57,7 @@ void RemoveTrianglesInHole(WorkTriangleTable& triangles, std::int32_t count, con
 
 // ---- The phases that drive them ----
 
-void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count) {
+void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices) {
   ActiveStatus().SendPhase("REMOVING_EXTERNAL_HULL");
   PlanRing ring;
   ring.reserve(static_cast<std::size_t>(hullEndCount_));
@@ -66,10 +66,10 @@ void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t 
     ring.push_back(constraintEnds_[static_cast<std::size_t>(i)]);
   }
   ring.back() = ring.front();
-  RemoveTrianglesOutsideHull(triangles, count, ring, keptVertices_);
+  RemoveTrianglesOutsideHull(triangles, count, ring, vertices);
 }
 
-void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count) {
+void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices) {
   ActiveStatus().SendPhase("MAKING_AREAS");
   for (std::int32_t h = 1; h <= holeCount_; ++h) {
     ActiveStatus().SendEvents(percent(h, holeCount_), false);
@@ -78,7 +78,7 @@ void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t coun
     if (range[1] <= 0 || range[2] < range[1]) continue;
     PlanRing ring(constraintEnds_.begin() + range[1], constraintEnds_.begin() + range[2] + 1);
     ring.back() = ring.front();
-    RemoveTrianglesInHole(triangles, count, ring, keptVertices_);
+    RemoveTrianglesInHole(triangles, count, ring, vertices);
   }
 }
 

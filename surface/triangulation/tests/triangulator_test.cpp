@@ -229,14 +229,33 @@ TEST(Constraints, BreakLineForcesTheOtherDiagonal) {
   EXPECT_EQ(points->count, 4);  // both ends were points already
 }
 
-TEST(Constraints, SegmentThroughAVertexIsRefusedAndTheOthersStillGoIn) {
+TEST(Constraints, SegmentThroughAVertexGoesInAsTwoPieces) {
   auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 0.0005, 2}, {10, 0, 3}, {5, 4, 4}, {5, -4, 5}, {2, 6, 6}});
   auto through = ListOf(cspath, {{0, 0, 1}, {10, 0, 3}});
   auto fine = ListOf(cspath, {{0, 0, 1}, {5, 4, 4}});
-  const auto mesh = triangulate(*points, constraints({through, fine}), 1000, ecWrongConstraints);
+  const auto mesh = triangulate(*points, constraints({through, fine}));
   ASSERT_TRUE(mesh);
   EXPECT_TRUE(test::NoOverlaps(*mesh));
-  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 4}}}));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 0.0005}}, {{5, 0.0005}, {10, 0}}, {{0, 0}, {5, 4}}}));
+}
+
+// Of two crossing break lines the later one is refused and listed; the earlier
+// stays whole.
+TEST(Constraints, SegmentCrossingAnEarlierOneIsRefused) {
+  auto points = test::RandomPoints(300, 4, 100);
+  auto first = ListOf(cspath, {{10.5, 50.25, 1}, {90.5, 50.75, 1}});
+  auto second = ListOf(cspath, {{50.25, 10.5, 1}, {50.75, 30.5, 1}, {50.5, 90.25, 1}});
+  Triangulator triangulator;
+  triangulator.Initialise(*points, constraints({first, second}));
+  const auto mesh = triangulator.GetTriangleMesh();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(triangulator.LastErrorCode, ecWrongConstraints);
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{10.5, 50.25}, {90.5, 50.75}}, {{50.25, 10.5}, {50.75, 30.5}}}));
+  ASSERT_EQ(triangulator.RefusedSegments.size(), 1u);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Item, 2);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Vertex, 2);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Reason, "it crosses a constraint segment inserted before it");
 }
 
 TEST(Constraints, BreakLineVertexNearAPointUsesThatPoint) {
