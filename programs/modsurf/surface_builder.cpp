@@ -1,6 +1,7 @@
 #include "programs/modsurf/surface_builder.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "platform/ui/desktop.h"
 #include "programs/common/line_table.h"
@@ -127,9 +128,33 @@ void SurfaceBuilder::triangulate(bool reindex) {
     triangulator_->Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
     BuiltSurface = triangulator_->GetTriangleMesh(Request.MaximumSide);
   });
-  if (!BuiltSurface) return;
+  for (const RefusedSegment& refused : triangulator_->RefusedSegments) noteRefused(refused);
+  if (!BuiltSurface) {
+    if (triangulator_->LastErrorCode != ecNoErrors) {
+      note("no surface built: the triangulation ended with error code " +
+           std::to_string(triangulator_->LastErrorCode));
+    }
+    return;
+  }
   if (reindex) SkipFailure([&] { BuiltSurface->Reindex(); });
   BuiltSurface->Tag = Request.SurfaceName;
+}
+
+void SurfaceBuilder::noteRefused(const RefusedSegment& refused) const {
+  const PointList& list = *Files.ConstraintPolylines->Item(refused.Item);
+  const char* kind = list.Model == csHull ? "boundary" : list.Model == csHole ? "exclusion zone" : "break line";
+  std::string where;
+  for (const std::int32_t v : {refused.Vertex, refused.Vertex + 1}) {
+    double x = 0, y = 0, z = 0;
+    list.GetPoint(v, x, y, z);
+    std::ostringstream at;
+    at.setf(std::ios::fixed);
+    at.precision(3);
+    at << " vertex " << v << " (" << x << ", " << y << ")";
+    where += at.str();
+  }
+  note(std::string("constraint segment not inserted: ") + kind + " " + std::to_string(refused.Item) +
+       " of the constraints, from" + where + ": " + refused.Reason);
 }
 
 void SurfaceBuilder::save() {

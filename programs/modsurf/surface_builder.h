@@ -55,6 +55,9 @@ class SurfaceBuilder {
   // Triangulates SurfacePoints with ConstraintPolylines into BuiltSurface, then
   // re-indexes it when asked and names it.
   void triangulate(bool reindex);
+  // One line on the standard error for a constraint segment the triangulation
+  // refused: the polyline, the segment's vertices and why.
+  void noteRefused(const RefusedSegment& refused) const;
   void save();
   // Sets the caption and repaints the window.
   void showCaption(const std::string& caption);

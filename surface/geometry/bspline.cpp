@@ -13,8 +13,10 @@ namespace {
 // Index arithmetic runs in 64 bits: n + k + 1 must not wrap for the largest n.
 using Index = std::int64_t;
 
-// Within this distance of the end of the parameter range a sample takes the last
-// control point instead of the basis, which is all 0 at the end itself.
+// Within this distance of n + k - 2 a sample takes the last control point instead of
+// the basis. For order 2 that is the end of the parameter range, where the basis is
+// all 0; above order 2 it lies beyond the range and no sample reaches it; order 1
+// takes the last control point at t = n - 1.
 constexpr double endTolerance = 1E-07;
 
 Index usableOrder(Index n, Index k) { return std::clamp<Index>(k, 1, n + 1); }
@@ -84,13 +86,14 @@ void BSplineCurve(std::span<const PlanPoint> P, std::int32_t k, std::span<PlanPo
   const Index m = static_cast<Index>(Q.size()) - 1;
   const Index order = usableOrder(n, k);
   const double tmax = static_cast<double>(n - order + 2);
+  const double end = static_cast<double>(n + order - 2);
   const std::vector<double> U = knotVector(n, order);
   std::vector<double> N(static_cast<std::size_t>(order)), W(static_cast<std::size_t>(order + 1));
 
   Q[0] = P[0];
   for (Index i = 1; i <= m - 1; ++i) {
     const double t = (static_cast<double>(i) / static_cast<double>(m)) * tmax;
-    Q[i] = std::fabs(t - tmax) > endTolerance ? curvePoint(P, order, U, t, N, W) : P[n];
+    Q[i] = std::fabs(t - end) > endTolerance ? curvePoint(P, order, U, t, N, W) : P[n];
   }
   Q[m] = P[n];
 }

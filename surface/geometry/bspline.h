@@ -18,7 +18,8 @@ namespace qorven {
 // Fills Q (0..m, allocated by the caller) with the curve over the control points
 // P (0..n) sampled at t = (i / m) x tmax: Q(0) = P(0), Q(m) = P(n), and each inner
 // sample is the sum of the basis values times the control points, or P(n) when t
-// lies within 1E-07 of tmax. With m = 0, Q(0) = P(n). Raises Subscript out of range
+// lies within 1E-07 of n + k - 2 (tmax for order 2, beyond every sample above it,
+// n - 1 for order 1). With m = 0, Q(0) = P(n). Raises Subscript out of range
 // (9) when P or Q is empty and Overflow (6) when P holds more points than a 32-bit
 // index reaches.
 void BSplineCurve(std::span<const PlanPoint> P, std::int32_t k, std::span<PlanPoint> Q);

@@ -1,5 +1,6 @@
 #include "surface/geometry/plane_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "surface/support/automation_error.h"
@@ -135,6 +136,13 @@ double PointLineDistance(double px, double py, double x1, double y1, double x2, 
          std::sqrt((y2 - y1) * (y2 - y1) + (x2 - x1) * (x2 - x1));
 }
 
+double PointSegmentDistance(double px, double py, double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((px - x1) * dx + (py - y1) * dy) / length2, 0.0, 1.0) : 0;
+  return std::hypot(px - (x1 + t * dx), py - (y1 + t * dy));
+}
+
 std::int16_t SegmentRelation(double x1, double y1, double x2, double y2, double px, double py) {
   const double cross = (px - x1) * (y2 - y1) - (py - y1) * (x2 - x1);
   if (std::fabs(cross) >= MaxD(std::fabs(x2 - x1), std::fabs(y2 - y1))) return 0;
@@ -192,9 +200,14 @@ void PointInPolygon(std::span<const PlanPoint> V, std::int32_t n, double x, doub
     const double dx = V[j + 1].X - x;
     const double dy = V[j + 1].Y - y;
     const double w = Atan2(dy * c - dx * s, dx * c + dy * s);
-    // A point on an edge sees it at an angle of +pi or -pi, which of the two depending
-    // on rounding (the single-precision bearing of an edge running due south, say).
-    if (std::fabs(std::fabs(w) - pi) < PointTolerance) {
+    // An angle near +pi is on the edge. A point exactly on an edge may see it at -pi
+    // instead, by rounding (the single-precision bearing of an edge running due south,
+    // say); but points just outside every edge of an anticlockwise ring see -pi too, so
+    // -pi counts only within 0.001 of the edge itself.
+    const bool nearPlusPi = std::fabs(w - pi) < PointTolerance;
+    const bool nearMinusPi = std::fabs(w + pi) < PointTolerance;
+    if (nearPlusPi ||
+        (nearMinusPi && PointSegmentDistance(x, y, V[j].X, V[j].Y, V[j + 1].X, V[j + 1].Y) < PointTolerance)) {
       code = 3;
       return;
     }

@@ -54,6 +54,8 @@ double PlaneZ(double xp, double yp, double x1, double y1, double z1, double x2, 
 bool InTriangleBox(double x, double y, const VertexRecord& A, const VertexRecord& B, const VertexRecord& C);
 // Distance of (px, py) from the infinite line through (x1, y1) and (x2, y2).
 double PointLineDistance(double px, double py, double x1, double y1, double x2, double y2);
+// Distance of (px, py) from the segment from (x1, y1) to (x2, y2), ends included.
+double PointSegmentDistance(double px, double py, double x1, double y1, double x2, double y2);
 
 // Where P lies against the line from A = (x1, y1) to B = (x2, y2): 0 off the line
 // (a coarse test admits up to about one unit), 1 on the ray beyond A, 3 on the ray
@@ -69,9 +71,10 @@ std::int16_t SegmentIntersection(double x1, double y1, double x2, double y2, dou
 
 // Classifies (x, y) against the closed ring of vertices 1..n, vertex i at V[i - 1],
 // by the angles its edges subtend at the point: code 0 when n < 3, 2 within 0.001 of
-// a vertex, 3 on an edge (seen at an angle within 0.001 of pi either way, a band of
-// about a four-thousandth of the edge's length), 1 outside (angle sum near 0), 4
-// inside (sum beyond pi); otherwise code keeps the caller's value. Only the n - 1 edges from
+// a vertex, 3 on an edge (seen at an angle within 0.001 of +pi, a band of about a
+// four-thousandth of the edge's length on one side; or of -pi from within 0.001 of the
+// edge), 1 outside (angle sum near 0), 4 inside (sum beyond pi); otherwise code keeps
+// the caller's value. Only the n - 1 edges from
 // vertex j to j + 1 are walked, so an open ring loses its closing edge. Raises
 // Subscript out of range (9) when V holds fewer than n vertices.
 void PointInPolygon(std::span<const PlanPoint> V, std::int32_t n, double x, double y, std::int16_t& code);

@@ -16,14 +16,6 @@ constexpr double vertexReach = 0.002;
 // four-thousandth of its length; a thousandth leaves room to spare.
 constexpr double edgeReach = 0.001;
 
-double distanceToSegment(double x, double y, const PlanPoint& a, const PlanPoint& b) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y;
-  const double length2 = dx * dx + dy * dy;
-  double t = length2 > 0 ? ((x - a.X) * dx + (y - a.Y) * dy) / length2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  return std::hypot(x - (a.X + t * dx), y - (a.Y + t * dy));
-}
-
 }  // namespace
 
 RingClassifier::RingClassifier(std::span<const PlanPoint> V, std::int32_t n) : ring_(V), n_(n) {
@@ -87,7 +79,7 @@ std::int64_t RingClassifier::column(double x) const {
 bool RingClassifier::isNear(double x, double y) const {
   for (const std::int32_t e : cellEdges_[static_cast<std::size_t>(row(y) * columns_ + column(x))]) {
     const Edge& edge = edges_[static_cast<std::size_t>(e)];
-    if (distanceToSegment(x, y, edge.a, edge.b) <= edge.band) return true;
+    if (PointSegmentDistance(x, y, edge.a.X, edge.a.Y, edge.b.X, edge.b.Y) <= edge.band) return true;
   }
   return false;
 }

@@ -219,7 +219,11 @@ bool HugeTextFile::OpenFile(std::string FileName, std::int32_t Access, std::int3
   bufferPos_ = 1;
   if (reading) {
     fillBuffer();
-    if (unicode_ && bytesInBuffer_ >= 2 && buffer_[0] == '\xFF' && buffer_[1] == '\xFE') bufferPos_ = 2;
+    if (unicode_ && bytesInBuffer_ >= 2 && buffer_[0] == '\xFF' && buffer_[1] == '\xFE') {
+      bufferPos_ = 2;
+      // A mark that ends the buffer: what follows it, or the end of the file.
+      if (bufferPos_ > extent()) fillBuffer();
+    }
   } else {
     bytesInBuffer_ = bufferBytes_;
     // The mark belongs at the start of the file only: appending to text that is
@@ -264,7 +268,9 @@ void HugeTextFile::fillBuffer() {
     got += static_cast<std::size_t>(count);
   }
   bytesInBuffer_ = got;
-  if (got == 0) atEof_ = true;
+  // The file ends within this fill: a UTF-16 file's odd last byte is no character, so
+  // a fill of that byte alone is the end as much as a fill of nothing.
+  if (got < unitBytes()) atEof_ = true;
 }
 
 std::size_t HugeTextFile::findLineFeed() const {

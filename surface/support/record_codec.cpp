@@ -245,6 +245,10 @@ PropertySet RecordReader::Set() {
     Raise(errTypeMismatch);
   }
   set.EntryCount = Int32();
+  // The setters append after entry EntryCount: a count beyond the entries read would
+  // have them write outside the array, or allocate far more than the file holds.
+  const std::size_t lastEntry = set.Entries.empty() ? 0 : set.Entries.size() - 1;
+  if (set.EntryCount < 0 || static_cast<std::size_t>(set.EntryCount) > lastEntry) Raise(errInputPastEndOfFile);
   set.Deleted = Boolean();
   return set;
 }

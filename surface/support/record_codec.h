@@ -56,8 +56,9 @@ class RecordWriter {
 
 // Reads the record encoding from a stream, checking every count against the bytes
 // left before it allocates: a value or count that the rest of the stream cannot
-// hold raises Input past end of file (62). A type code or dimension count that no
-// writer produces raises Type mismatch (13).
+// hold raises Input past end of file (62), and so does a set's EntryCount outside
+// the entries read (0 for a set without an entry array). A type code or dimension
+// count that no writer produces raises Type mismatch (13).
 class RecordReader {
  public:
   // Reads from the stream's current position to its end.

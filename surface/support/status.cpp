@@ -25,6 +25,9 @@ void Status::raiseProgress(std::int32_t& PercentComplete) {
 }
 
 void Status::SendEvents(std::int32_t& PercentComplete, bool CheckTimer) {
+  // A handler may Listen on another Status, releasing this one when it was only
+  // ActiveStatus: it must live until the call ends.
+  const std::shared_ptr<Status> alive = weak_from_this().lock();
   if (!Enabled) return;
   if (CheckTimer && Host().Seconds() - nextEventTime_ < Delay) return;
   raiseProgress(PercentComplete);
@@ -47,6 +50,7 @@ void Status::SendEvents(const std::int32_t& PercentComplete, bool CheckTimer) {
 }
 
 void Status::SendPhase(const std::string& strCode) {
+  const std::shared_ptr<Status> alive = weak_from_this().lock();
   if (!Enabled) return;
   std::string code = strCode;
   for (std::size_t i = 0; i < statusPhaseHandlers_.size(); ++i) statusPhaseHandlers_[i](code);

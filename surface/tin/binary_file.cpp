@@ -167,9 +167,14 @@ bool TriangleMesh::ReadBinary(std::istream& in) {
       for (std::size_t k = 0; k < 3; ++k) {
         if (record[k] < 0 || record[k] > p) Raise(errSubscriptOutOfRange);
       }
-      triangles[i].V1 = points[static_cast<std::size_t>(record[0])];
-      triangles[i].V2 = points[static_cast<std::size_t>(record[1])];
-      triangles[i].V3 = points[static_cast<std::size_t>(record[2])];
+      // The coordinates come from the points; T is the index itself, as a triangle's
+      // vertices carry it, so that saving writes back the indexes read even where a
+      // point's own T (a tag, or what a file stored in the spare point 0) differs.
+      VertexRecord* vertices[3] = {&triangles[i].V1, &triangles[i].V2, &triangles[i].V3};
+      for (std::size_t k = 0; k < 3; ++k) {
+        *vertices[k] = points[static_cast<std::size_t>(record[k])];
+        vertices[k]->T = record[k];
+      }
       triangles[i].Color = record[3];
       triangles[i].Group = record[4];
     }

@@ -57,8 +57,8 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
   try {
     contours::emitContours(chained, contourMode_, contourSmooth_, span, *contourResult_.get());
   } catch (const AutomationError&) {
-    // The lines made before the one that failed stay in the result.
-    if (LastErrorCode == ecNoErrors) LastErrorCode = ecGeneralFailure;
+    // The lines made before the one that failed stay in the result; the failure is
+    // absorbed and leaves LastErrorCode as it was.
   }
   ActiveStatus().SendEvents(100, false);
   return contourResult_.get();

@@ -171,8 +171,9 @@ class TriangleMesh : public AutomationObject {
   // holding an object, and Path/File access error (75) when the file cannot be written.
   void SaveToBinary(const std::string& file);
 
-  // Replaces the stored state with the file's: every triangle's vertices become copies
-  // of the points its indexes name (T included); Selected flags are False. The edge
+  // Replaces the stored state with the file's: every triangle's vertices take X, Y and
+  // Z of the points its indexes name, and those indexes in T (so the surface saves
+  // back to the indexes read, whatever T the points carry); Selected flags are False. The edge
   // list, the contour result and LastErrorCode are not touched on success. A missing,
   // unreadable, truncated or inconsistent file (a count the file cannot hold, a point
   // index outside 0..PointCount) gives False with LastErrorCode = ecWrongFormat; the
@@ -445,8 +446,8 @@ class TriangleMesh : public AutomationObject {
   // - an OffSet too small to move a level on stops the series at that level:
   //   ecGeneralFailure;
   // - a line that cannot be made (Smooth 0 for a line of three points or more) ends
-  //   the output there, keeping the lines made before it: ecGeneralFailure, unless a
-  //   cancel set ecInterruptByUser.
+  //   the output there, keeping the lines made before it: LastErrorCode is left as
+  //   the earlier steps set it.
   // Reports progress to ActiveStatus while it cuts (timer checked) and joins (not
   // checked). Should a progress handler edit the surface, the levels still to cut
   // visit the triangles whose elevations spanned them when the call began.

@@ -9,6 +9,8 @@
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/circum_circle.h"
+#include "surface/triangulation/exact_predicates.h"
+#include "surface/triangulation/pseudo_polygon_fill.h"
 
 namespace qorven {
 
@@ -39,8 +41,8 @@ class Segment {
   const PlanPoint& A() const { return a_; }
 
   // Whether the segment crosses edge U-V; with `detectVertex`, a crossing point at U
-  // or V tells that the segment runs through that vertex.
-  Crossing crosses(const VertexRecord& u, const VertexRecord& v, bool detectVertex) const {
+  // or V tells that the segment runs through that vertex (V when *atV is set).
+  Crossing crosses(const VertexRecord& u, const VertexRecord& v, bool detectVertex, bool* atV = nullptr) const {
     const double m2 = slope(u.X, u.Y, v.X, v.Y);
     if (m_ == m2) return Crossing::None;
     const double xi = (m_ * a_.X - a_.Y - m2 * u.X + u.Y) / (m_ - m2);
@@ -54,7 +56,10 @@ class Segment {
       return std::fabs(xi - x) < PointTolerance && std::fabs(yi - y) < PointTolerance;
     };
     if (near(a_.X, a_.Y) || near(b_.X, b_.Y)) return Crossing::None;
-    if (detectVertex && (near(u.X, u.Y) || near(v.X, v.Y))) return Crossing::ThroughVertex;
+    if (detectVertex && (near(u.X, u.Y) || near(v.X, v.Y))) {
+      if (atV != nullptr) *atV = !near(u.X, u.Y);
+      return Crossing::ThroughVertex;
+    }
     return Crossing::Crossed;
   }
 
@@ -166,8 +171,133 @@ bool tilesTheCavity(const WorkTriangleTable& crossedBefore, const WorkTriangleTa
 
 }  // namespace
 
-std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
-                                  std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index) {
+namespace {
+
+// Whether u-v and a-b cross at a point inside both.
+bool properlyCross(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u, const VertexRecord& v) {
+  return Orientation(a, b, u) * Orientation(a, b, v) < 0 && Orientation(u, v, a) * Orientation(u, v, b) < 0;
+}
+
+// Whether w lies on the segment a-b between its ends.
+bool onOpenSegment(const VertexRecord& a, const VertexRecord& b, const VertexRecord& w) {
+  if (Orientation(a, b, w) != 0) return false;
+  if ((w.X == a.X && w.Y == a.Y) || (w.X == b.X && w.Y == b.Y)) return false;
+  return std::min(a.X, b.X) <= w.X && w.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= w.Y &&
+         w.Y <= std::max(a.Y, b.Y);
+}
+
+// The vertex at exactly p among the corners of the triangles at the positions, or 0.
+std::int32_t vertexAt(const PlanPoint& p, const std::vector<std::int32_t>& positions, const WorkTriangleTable& triangles,
+                      const VertexTable& vertices) {
+  for (const std::int32_t t : positions) {
+    const WorkTriangle& tri = triangles[static_cast<std::size_t>(t)];
+    for (const std::int32_t corner : {tri.V1, tri.V2, tri.V3}) {
+      const VertexRecord& w = vertices[static_cast<std::size_t>(corner)];
+      if (w.X == p.X && w.Y == p.Y) return corner;
+    }
+  }
+  return 0;
+}
+
+bool isEdgeOf(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& positions,
+              const WorkTriangleTable& triangles) {
+  return std::any_of(positions.begin(), positions.end(), [&](std::int32_t t) {
+    const WorkTriangle& tri = triangles[static_cast<std::size_t>(t)];
+    const auto has = [&tri](std::int32_t v) { return tri.V1 == v || tri.V2 == v || tri.V3 == v; };
+    return has(a) && has(b);
+  });
+}
+
+// Refills the triangles that A-B crosses with the pseudo-polygons of its two sides,
+// found and filled by exact tests. `firstSideLeft` tells which side goes first.
+SegmentResult refillByPseudoPolygons(std::int32_t indexA, std::int32_t indexB, bool firstSideLeft,
+                                     const std::vector<std::int32_t>& examined, WorkTriangleTable& triangles,
+                                     const VertexTable& vertices, TriangleBoxIndex* index,
+                                     const ConstrainedEdges* constrained) {
+  const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
+  const VertexRecord& a = vertex(indexA);
+  const VertexRecord& b = vertex(indexB);
+
+  // ---- The crossed triangles: those with an edge that A-B crosses ----
+  std::vector<std::int32_t> crossed;
+  for (const std::int32_t t : examined) {
+    const WorkTriangle& tri = triangles[static_cast<std::size_t>(t)];
+    const std::array<std::int32_t, 3> corners = {tri.V1, tri.V2, tri.V3};
+    bool crossedHere = false;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t u = corners[static_cast<std::size_t>(k)], v = corners[static_cast<std::size_t>((k + 1) % 3)];
+      if (u != indexA && u != indexB && onOpenSegment(a, b, vertex(u))) return {SegmentOutcome::ThroughVertex, u};
+      if (!properlyCross(a, b, vertex(u), vertex(v))) continue;
+      if (constrained != nullptr && constrained->Has(u, v)) return {SegmentOutcome::CrossesConstraint, 0};
+      crossedHere = true;
+    }
+    if (crossedHere) crossed.push_back(t);
+  }
+  if (crossed.empty()) return {SegmentOutcome::NotRefilled, 0};
+  std::sort(crossed.begin(), crossed.end());
+  WorkTriangleTable before;
+  for (const std::int32_t t : crossed) before.push_back(triangles[static_cast<std::size_t>(t)]);
+
+  // ---- Their outline, one ring through A and B ----
+  std::map<std::int32_t, std::vector<std::int32_t>> around;
+  for (const auto& [edge, uses] : edgeUse(before)) {
+    if (uses > 2) return {SegmentOutcome::NotRefilled, 0};
+    if (uses == 2) continue;
+    around[edge.first].push_back(edge.second);
+    around[edge.second].push_back(edge.first);
+  }
+  if (std::any_of(around.begin(), around.end(), [](const auto& entry) { return entry.second.size() != 2; }) ||
+      !around.count(indexA)) {
+    return {SegmentOutcome::NotRefilled, 0};
+  }
+  // The chain of one side, from A to B.
+  const auto chainFrom = [&](std::int32_t first, int side) {
+    std::vector<std::int32_t> chain = {indexA};
+    std::int32_t previous = indexA, at = first;
+    while (at != indexB && chain.size() <= around.size()) {
+      if (Orientation(a, b, vertex(at)) != side) return std::vector<std::int32_t>{};
+      chain.push_back(at);
+      const auto& next = around[at];
+      const std::int32_t following = next[0] == previous ? next[1] : next[0];
+      previous = at;
+      at = following;
+    }
+    if (at != indexB) return std::vector<std::int32_t>{};
+    chain.push_back(indexB);
+    return chain;
+  };
+  const auto& fromA = around[indexA];
+  const int firstSide = firstSideLeft ? 1 : -1;
+  const bool firstLeads = Orientation(a, b, vertex(fromA[0])) == firstSide;
+  const auto chain1 = chainFrom(firstLeads ? fromA[0] : fromA[1], firstSide);
+  const auto chain2 = chainFrom(firstLeads ? fromA[1] : fromA[0], -firstSide);
+  if (chain1.size() < 3 || chain2.size() < 3 || chain1.size() + chain2.size() != around.size() + 2) {
+    return {SegmentOutcome::NotRefilled, 0};
+  }
+
+  // ---- Fill both sides into the crossed positions ----
+  WorkTriangleTable after;
+  FillPseudoPolygon(chain1, vertices, after);
+  FillPseudoPolygon(chain2, vertices, after);
+  if (after.size() > crossed.size() || !tilesTheCavity(before, after, indexA, indexB, vertices)) {
+    return {SegmentOutcome::NotRefilled, 0};
+  }
+  // Fewer triangles tile the same area when crossed ones had none (corners in a
+  // line): their positions are marked removed.
+  after.resize(crossed.size());
+  for (std::size_t k = 0; k < crossed.size(); ++k) {
+    triangles[static_cast<std::size_t>(crossed[k])] = after[k];
+    if (index != nullptr) index->Changed(crossed[k]);
+  }
+  return {SegmentOutcome::Inserted, 0};
+}
+
+}  // namespace
+
+SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
+                                   std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
+                                   ConstrainedEdges* constrained) {
+  if (A.X == B.X && A.Y == B.Y) return {};
   const Segment segment(A, B);
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
 
@@ -189,17 +319,50 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
     const std::array<CavityEdge, 3> sides = {CavityEdge{tri.V1, tri.V2}, CavityEdge{tri.V2, tri.V3},
                                              CavityEdge{tri.V3, tri.V1}};
     for (const CavityEdge& side : sides) {
-      const Crossing crossing = segment.crosses(vertex(side.P1), vertex(side.P2), true);
-      if (crossing == Crossing::ThroughVertex) return -1;
+      bool atP2 = false;
+      const Crossing crossing = segment.crosses(vertex(side.P1), vertex(side.P2), true, &atP2);
+      if (crossing == Crossing::ThroughVertex) return {SegmentOutcome::ThroughVertex, atP2 ? side.P2 : side.P1};
       if (crossing == Crossing::None) continue;
       crossed.push_back(t);
       corners.insert(corners.end(), {tri.V1, tri.V2, tri.V3});
       edges.insert(edges.end(), sides.begin(), sides.end());
     }
   }
-  if (crossed.empty()) return 0;
+  const std::int32_t endA = vertexAt(A, examined, triangles, vertices);
+  const std::int32_t endB = vertexAt(B, examined, triangles, vertices);
+  // An end that is not a vertex of the triangulation (a constraint vertex outside the
+  // boundary) would make a corner at the origin.
+  if (endA == 0 || endB == 0) return {SegmentOutcome::EndNotAVertex, 0};
+  const auto inserted = [&]() {
+    if (constrained != nullptr) constrained->Add(endA, endB);
+    return SegmentResult{};
+  };
+  if (isEdgeOf(endA, endB, examined, triangles)) return inserted();
+  // The literal refill below is tried first; crossed triangles that are not, and
+  // what it cannot refill, go to the pseudo-polygons.
+  const bool shallow = std::fabs(B.Y - A.Y) <= std::fabs(B.X - A.X);
+  const bool firstSideLeft = shallow ? B.X > A.X : B.Y < A.Y;  // north of a shallow segment, east of a steep one
+  const auto byPseudoPolygons = [&]() {
+    const SegmentResult result =
+        refillByPseudoPolygons(endA, endB, firstSideLeft, examined, triangles, vertices, index, constrained);
+    return result.Outcome == SegmentOutcome::Inserted ? inserted() : result;
+  };
+  if (crossed.empty()) return byPseudoPolygons();
   removeRepeats(corners);
   removeRepeats(crossed);
+
+  // ---- An earlier constraint among the edges the refill would replace ----
+  if (constrained != nullptr) {
+    WorkTriangleTable crossedTriangles;
+    for (const std::int32_t t : crossed) crossedTriangles.push_back(triangles[static_cast<std::size_t>(t)]);
+    for (const auto& [edge, uses] : edgeUse(crossedTriangles)) {
+      if (!constrained->Has(edge.first, edge.second)) continue;
+      if (uses >= 2 || segment.crosses(vertex(edge.first), vertex(edge.second), false) == Crossing::Crossed ||
+          properlyCross(vertex(endA), vertex(endB), vertex(edge.first), vertex(edge.second))) {
+        return {SegmentOutcome::CrossesConstraint, 0};
+      }
+    }
+  }
 
   // ---- Find the ends among the corners ----
   std::int32_t indexA = 0;
@@ -212,9 +375,7 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
     if (isB) indexB = corner;
     if (isA || isB) corner = 0;
   }
-  // An end that is not a vertex of the triangulation (a constraint vertex outside the
-  // boundary) would make a corner at the origin.
-  if (indexA == 0 || indexB == 0) return -1;
+  if (indexA == 0 || indexB == 0) return byPseudoPolygons();
   removeZeros(corners);
 
   // ---- Split the corners by the side of the line they lie on ----
@@ -262,7 +423,7 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
   // that is not convex can defeat: a position left free keeps a crossed triangle
   // that overlaps the new ones, a triangle beyond the crossed positions overlaps
   // another, and a triangle can reach out of the cavity. Then the crossed triangles
-  // go back and the segment is refused.
+  // go back and the pseudo-polygons fill the area instead.
   const bool filled = std::all_of(free.begin(), free.end(), [](std::int32_t t) { return t == 0; });
   if (filled && triangles.size() == tableSize) {
     WorkTriangleTable after;
@@ -272,12 +433,40 @@ std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTr
       if (index != nullptr) {
         for (const std::int32_t t : crossed) index->Changed(t);
       }
-      return 0;
+      return inserted();
     }
   }
   triangles.resize(tableSize);
   for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];
-  return -1;
+  return byPseudoPolygons();
+}
+
+SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
+                                      std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
+                                      ConstrainedEdges& constrained) {
+  SegmentOutcome outcome = SegmentOutcome::Inserted;
+  std::vector<std::pair<PlanPoint, PlanPoint>> pieces = {{A, B}};  // the last is forced next
+  // Each split leaves two pieces with a vertex between their ends; there are no more
+  // splits than vertices.
+  std::size_t splits = 0;
+  while (!pieces.empty()) {
+    const auto [a, b] = pieces.back();
+    pieces.pop_back();
+    SegmentResult result = InsertConstraintEdge(a, b, triangles, count, vertices, index, &constrained);
+    if (result.Outcome == SegmentOutcome::ThroughVertex) {
+      const VertexRecord& v = vertices[static_cast<std::size_t>(result.Vertex)];
+      const PlanPoint through{v.X, v.Y};
+      const bool anEnd = (through.X == a.X && through.Y == a.Y) || (through.X == b.X && through.Y == b.Y);
+      if (!anEnd && ++splits <= vertices.size()) {
+        pieces.push_back({through, b});
+        pieces.push_back({a, through});
+        continue;
+      }
+      result.Outcome = SegmentOutcome::NotRefilled;
+    }
+    if (result.Outcome != SegmentOutcome::Inserted && outcome == SegmentOutcome::Inserted) outcome = result.Outcome;
+  }
+  return outcome;
 }
 
 void TriangulateCavity(const std::vector<std::int32_t>& side, WorkTriangleTable& triangles,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "surface/geometry/ring_classifier.h"
@@ -9,19 +11,59 @@
 
 namespace qorven {
 
+// The constraint segments in the triangulation, as pairs of vertex indexes.
+class ConstrainedEdges {
+ public:
+  void Add(std::int32_t a, std::int32_t b) { edges_.insert(key(a, b)); }
+  bool Has(std::int32_t a, std::int32_t b) const { return edges_.count(key(a, b)) != 0; }
+
+ private:
+  static std::uint64_t key(std::int32_t a, std::int32_t b) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32 |
+           static_cast<std::uint32_t>(std::max(a, b));
+  }
+  std::unordered_set<std::uint64_t> edges_;
+};
+
+// What became of a segment forced into the triangulation.
+enum class SegmentOutcome {
+  Inserted,           // it is an edge now, or already was
+  ThroughVertex,      // it runs through Vertex (within 0.001): to be forced in two pieces
+  EndNotAVertex,      // an end is not a vertex of the triangulation
+  CrossesConstraint,  // it would cross a constraint segment forced before
+  NotRefilled,        // the crossed triangles bound no area that could be refilled
+};
+
+struct SegmentResult {
+  SegmentOutcome Outcome = SegmentOutcome::Inserted;
+  std::int32_t Vertex = 0;  // the vertex it runs through
+  friend bool operator==(const SegmentResult&, const SegmentResult&) = default;
+};
+
 // Forces the segment A-B (the exact positions of two vertices) into the
 // triangulation: the triangles among 1..count that it crosses are replaced, in their
 // own positions, by triangles of the two sides of the segment, so that A-B becomes
-// an edge. Returns 0 when the segment was inserted or already was an edge; -1 when it
-// was refused, leaving the triangulation as it was: it runs through another vertex,
-// an end is not a vertex, the crossed triangles do not bound a closed ring, or the
-// new triangles of the two sides do not tile exactly the crossed positions and
-// their area with the segment as an edge.
+// an edge. The two sides are first filled by the circles of their corners
+// (TriangulateCavity); where that does not tile the crossed area exactly with the
+// segment as an edge, each side is filled as a pseudo-polygon instead
+// (FillPseudoPolygon), its triangles written into the crossed positions in table
+// order, those of the first side first. Any outcome but Inserted leaves the
+// triangulation as it was. With `constrained`, a segment that would cross one of its
+// edges is refused, and an inserted one joins it.
 // With an index of the table, only the triangles near the segment are examined, in
 // table order, which finds the same triangles; the index learns the refilled
 // positions. Without one, every triangle is.
-std::int32_t InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
-                                  std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index = nullptr);
+SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
+                                   std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index = nullptr,
+                                   ConstrainedEdges* constrained = nullptr);
+
+// Forces A-B as InsertConstraintEdge does, in pieces between the vertices it runs
+// through: each piece from the start, or from such a vertex, to the next. Returns
+// Inserted when every piece went in, otherwise the outcome of the first piece
+// refused (the other pieces are still forced).
+SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
+                                      std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
+                                      ConstrainedEdges& constrained);
 
 // Fills one side of a cavity: every triple of the side list (corners in list order)
 // that is not collinear, whose circle holds no other point of the list and whose

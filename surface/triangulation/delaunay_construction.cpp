@@ -5,8 +5,9 @@
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
-#include "surface/triangulation/circum_circle.h"
 #include "surface/triangulation/constraint_edges.h"
+#include "surface/triangulation/exact_predicates.h"
+#include "surface/triangulation/plan_frame.h"
 #include "surface/triangulation/sort_points_by_x.h"
 #include "surface/triangulation/triangulator.h"
 #include "surface/triangulation/vertex_insertion.h"
@@ -38,45 +39,81 @@ void compact(WorkTriangleTable& triangles, std::int32_t& count, Keep keep) {
   triangles.resize(static_cast<std::size_t>(count) + 1);
 }
 
-// Twice the signed area by the trapezoid rule; positive for corners running
-// clockwise with X to the east and Y to the north.
-double clockwiseArea(const VertexRecord& q1, const VertexRecord& q2, const VertexRecord& q3) {
-  const VertexRecord* q[4] = {&q1, &q2, &q3, &q1};
-  double s = 0;
-  for (int k = 0; k < 3; ++k) s = s + (q[k + 1]->X - q[k]->X) * (q[k]->Y + q[k + 1]->Y) / 2;
-  return s;
+// Why a segment was refused, in the words of the list of refused segments.
+std::string reasonOf(SegmentOutcome outcome) {
+  switch (outcome) {
+    case SegmentOutcome::EndNotAVertex:
+      return "an end is not a vertex of the surface (outside the boundary?)";
+    case SegmentOutcome::CrossesConstraint:
+      return "it crosses a constraint segment inserted before it";
+    default:
+      return "the triangles it crosses could not be refilled";
+  }
 }
 
 }  // namespace
 
 std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   LastErrorCode = ecNoErrors;
+  RefusedSegments.clear();
   if (inputPointCount_ == 0 || keptVertexCount_ == 0) {
     LastErrorCode = ecMissingData;
     return nullptr;
   }
-  Status& status = ActiveStatus();
-  status.SendPhase("INITTRI");
-  status.SendEvents(0, false);
+  const std::int32_t n = keptVertexCount_;
+  keptVertices_.resize(static_cast<std::size_t>(n) + 1);
+  const bool constrained =
+      constraintEndCount_ > 0 && static_cast<std::int32_t>(constraintEnds_.size()) > constraintEndCount_;
+
+  // ---- The frame of the geometric tests ----
+  PlanFrame frame;
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const VertexRecord& v = keptVertices_[static_cast<std::size_t>(i)];
+    frame.Include(v.X, v.Y);
+  }
+  frame.Include(inputExtents_.Min.X, inputExtents_.Min.Y);
+  frame.Include(inputExtents_.Max.X, inputExtents_.Max.Y);
+  for (std::int32_t k = 1; constrained && k <= constraintEndCount_; ++k) {
+    frame.Include(constraintEnds_[static_cast<std::size_t>(k)].X, constraintEnds_[static_cast<std::size_t>(k)].Y);
+  }
+  if (!frame.Fix()) {
+    LastErrorCode = ecGeneralFailure;
+    return nullptr;
+  }
+
+  ActiveStatus().SendPhase("INITTRI");
+  ActiveStatus().SendEvents(0, false);
   auto mesh = std::make_shared<TriangleMesh>();
 
   // ---- Sort, and enclose every vertex in one large triangle ----
-  const std::int32_t n = keptVertexCount_;
-  keptVertices_.resize(static_cast<std::size_t>(n) + 1);
   SortPointsByX(1, n, keptVertices_);
-  const double dx = inputExtents_.Max.X - inputExtents_.Min.X;
-  const double dy = inputExtents_.Max.Y - inputExtents_.Min.Y;
-  const double dmax = dx > dy ? dx : dy;
-  const double xmid = (inputExtents_.Max.X + inputExtents_.Min.X) / 2;
-  const double ymid = (inputExtents_.Max.Y + inputExtents_.Min.Y) / 2;
-  keptVertices_.push_back(VertexRecord{xmid - 20 * dmax, ymid - 20 * dmax, 0, 0});
-  keptVertices_.push_back(VertexRecord{xmid, ymid + 20 * dmax, 0, 0});
-  keptVertices_.push_back(VertexRecord{xmid + 20 * dmax, ymid - 20 * dmax, 0, 0});
+  VertexTable vertices;  // in the frame
+  vertices.reserve(static_cast<std::size_t>(n) + 4);
+  vertices.push_back(VertexRecord{});
+  for (std::int32_t i = 1; i <= n; ++i) vertices.push_back(frame.Moved(keptVertices_[static_cast<std::size_t>(i)]));
+  const auto enclose = [n](const ExtentsRecord& e, VertexTable& table) {
+    const double dx = e.Max.X - e.Min.X;
+    const double dy = e.Max.Y - e.Min.Y;
+    const double dmax = dx > dy ? dx : dy;
+    const double xmid = (e.Max.X + e.Min.X) / 2;
+    const double ymid = (e.Max.Y + e.Min.Y) / 2;
+    table.resize(static_cast<std::size_t>(n) + 1);
+    table.push_back(VertexRecord{xmid - 20 * dmax, ymid - 20 * dmax, 0, 0});
+    table.push_back(VertexRecord{xmid, ymid + 20 * dmax, 0, 0});
+    table.push_back(VertexRecord{xmid + 20 * dmax, ymid - 20 * dmax, 0, 0});
+  };
+  enclose(inputExtents_, keptVertices_);
+  ExtentsRecord movedExtents = inputExtents_;
+  const PlanPoint movedMin = frame.Moved(PlanPoint{inputExtents_.Min.X, inputExtents_.Min.Y});
+  const PlanPoint movedMax = frame.Moved(PlanPoint{inputExtents_.Max.X, inputExtents_.Max.Y});
+  movedExtents.Min.X = movedMin.X, movedExtents.Min.Y = movedMin.Y;
+  movedExtents.Max.X = movedMax.X, movedExtents.Max.Y = movedMax.Y;
+  enclose(movedExtents, vertices);
 
   // ---- Insert the vertices one by one ----
-  status.SendPhase("START_TRIANGULATION");
+  ActiveStatus().SendPhase("START_TRIANGULATION");
   WorkTriangleTable triangles;
-  if (!InsertVertices(keptVertices_, n, triangles)) {
+  if (!InsertVertices(vertices, n, triangles)) {
     CancelRequested = false;
     LastErrorCode = ecInterruptByUser;
     return nullptr;
@@ -84,8 +121,8 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   std::int32_t count = static_cast<std::int32_t>(triangles.size()) - 1;
 
   const auto finish = [&]() {
-    status.SendEvents(100, false);
-    status.SendPhase("IDLE");
+    ActiveStatus().SendEvents(100, false);
+    ActiveStatus().SendPhase("IDLE");
     return mesh;
   };
   if (count == 0) {
@@ -99,20 +136,25 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   // ---- Force the constraint segments, then cut to the boundary and the holes ----
   // After a first call the segments are spent: a second call without a new
   // Initialise triangulates the same vertices without constraints.
-  if (constraintEndCount_ > 0 && static_cast<std::int32_t>(constraintEnds_.size()) > constraintEndCount_) {
-    status.SendPhase("SET_CONSTRAINTS");
+  if (constrained) {
+    ActiveStatus().SendPhase("SET_CONSTRAINTS");
+    for (std::size_t k = 1; k < constraintEnds_.size(); ++k) constraintEnds_[k] = frame.Moved(constraintEnds_[k]);
     const std::int32_t segments = constraintEndCount_ / 2;
-    TriangleBoxIndex index(triangles, count, keptVertices_);
+    TriangleBoxIndex index(triangles, count, vertices);
+    ConstrainedEdges forced;
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      if (InsertConstraintEdge(a, b, triangles, count, keptVertices_, &index) == -1) {
+      const SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
+        const auto& source = segmentSources_[static_cast<std::size_t>(k - 1)];
+        RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
     }
-    if (hullEndCount_ > 0) removeOutsideHull(triangles, count);
-    if (holeCount_ > 0) removeInHoles(triangles, count);
+    if (hullEndCount_ > 0) removeOutsideHull(triangles, count, vertices);
+    if (holeCount_ > 0) removeInHoles(triangles, count, vertices);
     constraintEnds_.clear();
   }
 
@@ -124,7 +166,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   compact(triangles, count, [](const WorkTriangle& t) { return !t.IsRemoved(); });
 
   // ---- Output ----
-  status.SendPhase("SAVING_TRIANGLES");
+  ActiveStatus().SendPhase("SAVING_TRIANGLES");
   ReserveTables(*mesh, n, count);
   for (std::int32_t i = 1; i <= n; ++i) {
     reportProgress(i, n);
@@ -139,7 +181,11 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     const WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
     std::int32_t a = t.V1, b = t.V2, c = t.V3;
     const auto vertex = [this](std::int32_t i) -> const VertexRecord& { return keptVertices_[static_cast<std::size_t>(i)]; };
-    if (clockwiseArea(vertex(a), vertex(b), vertex(c)) < 0) std::swap(b, c);
+    // Clockwise: counter-clockwise corners swap their last two.
+    if (Orientation(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)],
+                    vertices[static_cast<std::size_t>(c)]) > 0) {
+      std::swap(b, c);
+    }
     const VertexRecord& va = vertex(a);
     const VertexRecord& vb = vertex(b);
     const VertexRecord& vc = vertex(c);

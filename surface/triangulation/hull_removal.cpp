@@ -57,30 +57,28 @@ void RemoveTrianglesInHole(WorkTriangleTable& triangles, std::int32_t count, con
 
 // ---- The phases that drive them ----
 
-void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count) {
-  Status& status = ActiveStatus();
-  status.SendPhase("REMOVING_EXTERNAL_HULL");
+void Triangulator::removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices) {
+  ActiveStatus().SendPhase("REMOVING_EXTERNAL_HULL");
   PlanRing ring;
   ring.reserve(static_cast<std::size_t>(hullEndCount_));
   for (std::int32_t i = 1; i <= hullEndCount_; ++i) {
-    status.SendEvents(percent(i, hullEndCount_), false);
+    ActiveStatus().SendEvents(percent(i, hullEndCount_), false);
     ring.push_back(constraintEnds_[static_cast<std::size_t>(i)]);
   }
   ring.back() = ring.front();
-  RemoveTrianglesOutsideHull(triangles, count, ring, keptVertices_);
+  RemoveTrianglesOutsideHull(triangles, count, ring, vertices);
 }
 
-void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count) {
-  Status& status = ActiveStatus();
-  status.SendPhase("MAKING_AREAS");
+void Triangulator::removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices) {
+  ActiveStatus().SendPhase("MAKING_AREAS");
   for (std::int32_t h = 1; h <= holeCount_; ++h) {
-    status.SendEvents(percent(h, holeCount_), false);
+    ActiveStatus().SendEvents(percent(h, holeCount_), false);
     const auto& range = holeRanges_[static_cast<std::size_t>(h)];
     // A hole of fewer than two vertices has no side and no ring.
     if (range[1] <= 0 || range[2] < range[1]) continue;
     PlanRing ring(constraintEnds_.begin() + range[1], constraintEnds_.begin() + range[2] + 1);
     ring.back() = ring.front();
-    RemoveTrianglesInHole(triangles, count, ring, keptVertices_);
+    RemoveTrianglesInHole(triangles, count, ring, vertices);
   }
 }
 

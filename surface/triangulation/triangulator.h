@@ -16,6 +16,13 @@ namespace qorven {
 class PointFinder;
 class TriangleMesh;
 
+// A constraint segment that GetTriangleMesh could not force into the surface.
+struct RefusedSegment {
+  std::int32_t Item = 0;    // the list, by its position in the collection given to Initialise
+  std::int32_t Vertex = 0;  // the segment runs from this vertex of the list to the next
+  std::string Reason;
+};
+
 // Turns survey points and constraint polylines (a boundary, holes or exclusion
 // zones, break lines) into a constrained Delaunay surface.
 //
@@ -26,6 +33,8 @@ class Triangulator : public AutomationObject {
  public:
   cEnumModel Model = tdTerrain;  // read and set by no member
   cExitCodes LastErrorCode = ecNoErrors;  // set only by GetTriangleMesh
+  // The constraint segments the last GetTriangleMesh refused, in the order forced.
+  std::vector<RefusedSegment> RefusedSegments;
 
   const char* ClassName() const override { return "Triangulator"; }
 
@@ -52,10 +61,17 @@ class Triangulator : public AutomationObject {
 
   // Builds the surface of the prepared vertices: every vertex becomes a point (in
   // X order) and every remaining triangle a clockwise triangle, unless it has a side
-  // of ladoMax or longer, a corner at -999 or two coincident corners. Returns no
-  // object with ecMissingData (nothing to triangulate) or ecInterruptByUser (cancel
-  // during insertion); a mesh with ecWrongConstraints when a constraint segment was
-  // refused or no triangle remained. Reports phases and progress to ActiveStatus().
+  // of ladoMax or longer, a corner at -999 or two coincident corners. The geometric
+  // tests are computed in a frame near the data (plan_frame.h), and decided exactly
+  // where rounding would make the surface unsound, so a survey gives the same surface
+  // wherever it lies. Returns no object with ecMissingData
+  // (nothing to triangulate), ecGeneralFailure (a coordinate of 2^31 or more, before
+  // any phase) or ecInterruptByUser (cancel during insertion); a mesh with
+  // ecWrongConstraints when a constraint segment was refused or no triangle remained.
+  // A segment that runs through a vertex (within 0.001) is forced in pieces from
+  // vertex to vertex; one that would cross a segment forced before it, or that ends
+  // off the triangulated vertices, is refused and listed in RefusedSegments.
+  // Reports phases and progress to ActiveStatus().
   std::shared_ptr<TriangleMesh> GetTriangleMesh(double ladoMax = 1000);
 
   // ==== Common outline of two surfaces ====
@@ -83,8 +99,9 @@ class Triangulator : public AutomationObject {
   std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const VertexTable& inputPoints);
-  void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count);
-  void removeInHoles(WorkTriangleTable& triangles, std::int32_t count);
+  // Both read the constraint ends and the vertices in the frame of the tests.
+  void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
+  void removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
 
   // Filled by Initialise; indexes from 1, element 0 present and zero.
   std::int32_t inputPointCount_ = 0;
@@ -95,6 +112,10 @@ class Triangulator : public AutomationObject {
   std::vector<std::array<std::int32_t, 3>> holeRanges_;  // [hole]: vertex count, first and last entry
   std::int16_t hullMode_ = 0;  // 1 nothing bounds the surface, 2 a boundary does
   std::vector<PlanPoint> constraintEnds_;  // 0..constraintEndCount_; segment k is 2k-1, 2k
+  std::vector<std::array<std::int32_t, 2>> segmentSources_;  // segment k at k-1: collection item, first vertex
+  std::int32_t hullItem_ = 0;
+  std::vector<std::array<std::int32_t, 2>> breakLineSources_;  // per break-line segment
+  std::vector<std::int32_t> holeItems_;                        // per hole, from 1
   std::int32_t hullEndCount_ = 0;
   std::int32_t constraintEndCount_ = 0;
   ExtentsRecord inputExtents_;

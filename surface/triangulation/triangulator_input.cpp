@@ -61,6 +61,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
       const PointList& item = itemAt(i);
       if (item.Model == csHull) {
         addHullVertices(finder, item);
+        hullItem_ = i;
         hullMode_ = 2;
       } else if (item.Model == cspath) {
         // A single vertex makes no segment; it would pair with the next line's end.
@@ -69,9 +70,11 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
           const std::int32_t index = lookUpConstraintVertex(finder, item, j);
           breakLineEnds_.push_back(index);
           if (j > 1 && j < item.count) breakLineEnds_.push_back(index);
+          if (j < item.count) breakLineSources_.push_back({i, j});
         }
       } else if (item.Model == csHole) {
         ++holeCount_;
+        holeItems_.push_back(i);
         std::vector<std::int32_t> indexes(1, 0);
         for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(finder, item, k));
         holeIndexes_.push_back(std::move(indexes));
@@ -134,10 +137,12 @@ void Triangulator::buildConstraintEnds(const VertexTable& inputPoints) {
     return PlanPoint{v.X, v.Y};
   };
   constraintEnds_.assign(1, PlanPoint{});
+  segmentSources_.clear();
   if (hullMode_ == 2) {
     for (std::size_t i = 2; i < hullIndexes_.size(); ++i) {
       constraintEnds_.push_back(plan(hullIndexes_[i - 1]));
       constraintEnds_.push_back(plan(hullIndexes_[i]));
+      segmentSources_.push_back({hullItem_, static_cast<std::int32_t>(i) - 1});
     }
     hullEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
   }
@@ -145,6 +150,7 @@ void Triangulator::buildConstraintEnds(const VertexTable& inputPoints) {
     constraintEnds_.push_back(plan(breakLineEnds_[j]));
     constraintEnds_.push_back(plan(breakLineEnds_[j + 1]));
   }
+  segmentSources_.insert(segmentSources_.end(), breakLineSources_.begin(), breakLineSources_.end());
   for (std::int32_t h = 1; h <= holeCount_; ++h) {
     auto& range = holeRanges_[static_cast<std::size_t>(h)];
     const auto& indexes = holeIndexes_[static_cast<std::size_t>(h)];
@@ -152,6 +158,7 @@ void Triangulator::buildConstraintEnds(const VertexTable& inputPoints) {
     for (std::size_t k = 2; k < indexes.size(); ++k) {
       constraintEnds_.push_back(plan(indexes[k - 1]));
       constraintEnds_.push_back(plan(indexes[k]));
+      segmentSources_.push_back({holeItems_[static_cast<std::size_t>(h - 1)], static_cast<std::int32_t>(k) - 1});
     }
     range[2] = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
   }

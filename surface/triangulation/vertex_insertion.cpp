@@ -8,6 +8,7 @@
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
 #include "surface/triangulation/circum_circle.h"
+#include "surface/triangulation/exact_predicates.h"
 
 // The insertion keeps the triangle table exactly as a scan of every open triangle
 // per vertex would leave it: the same triangles in the same positions with the same
@@ -25,24 +26,20 @@
 // circle holds the vertex or nearly does. In a Delaunay triangulation every such
 // triangle is linked to the containing one through triangles whose circles hold the
 // vertex; the margin carries the growth across circles that rounding puts just off
-// it. Where the vertex does not see the whole outline of its cavity from inside
-// (rounding in degenerate input), the fans made there fold over their neighbours;
-// they are watched and seed every later search while they remain open. Where the
-// outline is not one ring (coincident vertices can pinch it), the fans no longer
-// form a surface whose neighbours can be kept, and every later vertex scans the
-// whole table as the literal construction does.
+// it.
+//
+// Rounding can make that cavity unfit: an outline the vertex does not see whole from
+// inside (its fans would fold over their neighbours), an outline that is not one
+// ring, or no cavity at all for a vertex that lies on no earlier one. Such a cavity
+// is decided again exactly (exact_predicates.h): from the triangle that contains the
+// vertex, a neighbour whose circle holds the vertex joins as long as the vertex
+// still sees the whole outline, which keeps the triangulation valid.
 
 namespace qorven {
 
 namespace {
 
 constexpr std::int32_t none = -1;
-
-// The sign of the turn a -> b -> c: 1 left, -1 right, 0 collinear.
-int turn(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c) {
-  const double cross = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
-  return (cross > 0) - (cross < 0);
-}
 
 // Remembers the last vertex inserted in each cell of a grid, to start a walk near
 // the next vertex.
@@ -186,9 +183,12 @@ class Insertion {
   }
   bool outlineIsRing();
 
-  void scanAll(std::int32_t i);
+  bool contains(std::int32_t id, const VertexRecord& p) const;
   std::int32_t locate(const VertexRecord& p) const;
   void growCavity(std::int32_t i, std::int32_t start);
+  bool seesOutlineEdge(std::int32_t i, std::int32_t id, int k) const;
+  bool cavityIsFit(std::int32_t i, std::int32_t start);
+  void growCavityExactly(std::int32_t i, std::int32_t start);
   void removeFromTable();
   void collectOutline();
   void linkFans(std::int32_t i);
@@ -210,29 +210,25 @@ class Insertion {
   std::vector<std::int32_t> idAt_;  // the table: slot -> id, slot 0 unused
   std::vector<std::int32_t> vertexTriangle_;  // a triangle made with each vertex
   InsertedVertexGrid hints_;
-  std::vector<std::int32_t> watched_;  // triangles of cavities that were not discs
   std::vector<OutlineMark> outlineMarks_;  // by vertex
   // Working lists of one insertion, kept to spare allocations.
   std::vector<std::int32_t> cavity_, pending_, removed_, fans_;
   std::vector<RemovedEdge> edges_, outline_;
-  bool scanning_ = false;              // neighbours lost: scan the whole table
 };
 
-// Every triangle of the table whose circle holds vertex i, as the literal scan tests
-// them.
-void Insertion::scanAll(std::int32_t i) {
-  const VertexRecord& p = vertex(i);
-  cavity_.clear();
-  for (std::size_t slot = 1; slot < idAt_.size(); ++slot) {
-    const std::int32_t id = idAt_[slot];
-    const Circle c = circleOf(id);
-    if (c.r == 0 || completeAt(id, c, i)) continue;
-    if (std::sqrt((c.xc - p.X) * (c.xc - p.X) + (c.yc - p.Y) * (c.yc - p.Y)) < c.r) cavity_.push_back(id);
+// Whether triangle id contains p, on its sides included.
+bool Insertion::contains(std::int32_t id, const VertexRecord& p) const {
+  const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
+  const int inside = Orientation(vertex(t.V1), vertex(t.V2), vertex(t.V3));
+  if (inside == 0) return false;
+  for (int k = 0; k < 3; ++k) {
+    if (Orientation(vertex(corner(t, k)), vertex(corner(t, (k + 1) % 3)), p) == -inside) return false;
   }
+  return true;
 }
 
-// Walks from a triangle near p towards p; returns a triangle that contains p, or none
-// when the walk does not settle.
+// Walks from a triangle near p towards p; returns a triangle that contains p. Where
+// the walk does not settle, the table is searched.
 std::int32_t Insertion::locate(const VertexRecord& p) const {
   const std::int32_t from = hints_.Near(p);
   std::int32_t t = from != none ? vertexTriangle_[static_cast<std::size_t>(from)] : none;
@@ -241,21 +237,25 @@ std::int32_t Insertion::locate(const VertexRecord& p) const {
   for (std::size_t step = 0; step < limit; ++step) {
     const WorkTriangle& tri = nodes_[static_cast<std::size_t>(t)].triangle;
     std::int32_t next = none;
-    bool undecided = false;
+    bool undecided = false, stuck = false;
     for (int e = 0; e < 3 && next == none; ++e) {
       const int k = static_cast<int>((step + static_cast<std::size_t>(e)) % 3);  // turn the start: no cycles
       const VertexRecord& a = vertex(corner(tri, k));
       const VertexRecord& b = vertex(corner(tri, (k + 1) % 3));
-      const int inside = turn(a, b, vertex(corner(tri, (k + 2) % 3)));
+      const int inside = Orientation(a, b, vertex(corner(tri, (k + 2) % 3)));
       if (inside == 0) {
         undecided = true;
-      } else if (turn(a, b, p) == -inside) {
+      } else if (Orientation(a, b, p) == -inside) {
         next = nodes_[static_cast<std::size_t>(t)].neighbours[static_cast<std::size_t>(k)];
-        if (next == none) return none;
+        if (next == none) stuck = true;
       }
     }
-    if (next == none) return undecided ? none : t;
+    if (stuck || (next == none && undecided)) break;
+    if (next == none) return t;
     t = next;
+  }
+  for (std::size_t slot = 1; slot < idAt_.size(); ++slot) {
+    if (contains(idAt_[slot], p)) return idAt_[slot];
   }
   return none;
 }
@@ -272,7 +272,6 @@ void Insertion::growCavity(std::int32_t i, std::int32_t start) {
     pending_.push_back(id);
   };
   visit(start);
-  for (const std::int32_t id : watched_) visit(id);
   while (!pending_.empty()) {
     const std::int32_t id = pending_.back();
     pending_.pop_back();
@@ -326,8 +325,7 @@ void Insertion::removeFromTable() {
 // share struck out. Striking out pairs in list order pairs the first and second
 // occurrence of an edge (in either direction), the third and fourth, and so on; on
 // a mesh where an edge has at most two triangles, linked as neighbours, that leaves
-// exactly the edges whose neighbour was not removed. Scanning the whole table, the
-// mesh may not be so, and the pairs are struck out as listed.
+// exactly the edges whose neighbour was not removed.
 void Insertion::collectOutline() {
   edges_.clear();
   for (const std::int32_t id : removed_) {
@@ -339,25 +337,10 @@ void Insertion::collectOutline() {
     }
   }
   outline_.clear();
-  if (!scanning_) {
-    for (std::size_t e = 0; e < edges_.size(); ++e) {
-      const std::int32_t beyond = nodes_[static_cast<std::size_t>(removed_[e / 3])].neighbours[e % 3];
-      const bool shared = beyond != none && nodes_[static_cast<std::size_t>(beyond)].visited == search_;
-      if (!shared) outline_.push_back(edges_[e]);
-    }
-    return;
-  }
-  const std::size_t m = edges_.size();
-  for (std::size_t a = 0; a + 1 < m; ++a) {
-    for (std::size_t b = a + 1; b < m; ++b) {
-      CavityEdge& ea = edges_[a].edge;
-      CavityEdge& eb = edges_[b].edge;
-      if (ea.P1 == eb.P2 && ea.P2 == eb.P1) ea = eb = CavityEdge{};
-      if (ea.P1 == eb.P1 && ea.P2 == eb.P2) ea = eb = CavityEdge{};
-    }
-  }
-  for (const RemovedEdge& e : edges_) {
-    if (e.edge.P1 != 0 && e.edge.P2 != 0) outline_.push_back(e);
+  for (std::size_t e = 0; e < edges_.size(); ++e) {
+    const std::int32_t beyond = nodes_[static_cast<std::size_t>(removed_[e / 3])].neighbours[e % 3];
+    const bool shared = beyond != none && nodes_[static_cast<std::size_t>(beyond)].visited == search_;
+    if (!shared) outline_.push_back(edges_[e]);
   }
 }
 
@@ -417,23 +400,86 @@ void Insertion::linkFans(std::int32_t i) {
   if (!fans_.empty()) vertexTriangle_[static_cast<std::size_t>(i)] = fans_.front();
 }
 
+// Whether vertex i sees edge k of cavity triangle id from inside, strictly.
+bool Insertion::seesOutlineEdge(std::int32_t i, std::int32_t id, int k) const {
+  const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
+  const VertexRecord& a = vertex(corner(t, k));
+  const VertexRecord& b = vertex(corner(t, (k + 1) % 3));
+  return Orientation(a, b, vertex(corner(t, (k + 2) % 3))) * Orientation(a, b, vertex(i)) > 0;
+}
+
+// Whether the fans of the cavity to vertex i make a disc whose triangles do not fold:
+// an outline of one ring, every edge of it seen from inside; or no cavity, for a
+// vertex on a corner of the triangle that contains it.
+bool Insertion::cavityIsFit(std::int32_t i, std::int32_t start) {
+  const VertexRecord& p = vertex(i);
+  if (cavity_.empty()) {
+    if (start == none) return false;
+    const WorkTriangle& t = nodes_[static_cast<std::size_t>(start)].triangle;
+    for (int k = 0; k < 3; ++k) {
+      if (vertex(corner(t, k)).X == p.X && vertex(corner(t, k)).Y == p.Y) return true;
+    }
+    return false;
+  }
+  ++search_;
+  for (const std::int32_t id : cavity_) nodes_[static_cast<std::size_t>(id)].visited = search_;
+  outline_.clear();
+  for (const std::int32_t id : cavity_) {
+    const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t beyond = nodes_[static_cast<std::size_t>(id)].neighbours[static_cast<std::size_t>(k)];
+      if (beyond != none && nodes_[static_cast<std::size_t>(beyond)].visited == search_) continue;
+      if (!seesOutlineEdge(i, id, k)) return false;
+      outline_.push_back(RemovedEdge{CavityEdge{corner(t, k), corner(t, (k + 1) % 3)}, corner(t, (k + 2) % 3), beyond});
+    }
+  }
+  return outlineIsRing();
+}
+
+// The cavity decided exactly, from the triangle that contains vertex i: a neighbour
+// across an outline edge joins when its circle holds the vertex and the vertex sees
+// its two other edges; a vertex on an outline edge takes the triangle beyond as well.
+void Insertion::growCavityExactly(std::int32_t i, std::int32_t start) {
+  cavity_.clear();
+  pending_.clear();
+  ++search_;
+  const WorkTriangle& first = nodes_[static_cast<std::size_t>(start)].triangle;
+  for (const std::int32_t c : {first.V1, first.V2, first.V3}) {
+    if (vertex(c).X == vertex(i).X && vertex(c).Y == vertex(i).Y) return;  // on an earlier vertex
+  }
+  const auto join = [&](std::int32_t id) {
+    nodes_[static_cast<std::size_t>(id)].visited = search_;
+    cavity_.push_back(id);
+    pending_.push_back(id);
+  };
+  join(start);
+  while (!pending_.empty()) {
+    const std::int32_t id = pending_.back();
+    pending_.pop_back();
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t next = nodes_[static_cast<std::size_t>(id)].neighbours[static_cast<std::size_t>(k)];
+      if (next == none || nodes_[static_cast<std::size_t>(next)].visited == search_) continue;
+      const WorkTriangle& t = nodes_[static_cast<std::size_t>(next)].triangle;
+      if (InCircle(vertex(t.V1), vertex(t.V2), vertex(t.V3), vertex(i)) <= 0) continue;
+      // The edges of `next` other than the one it shares with `id` must be seen.
+      bool seen = true;
+      for (int m = 0; m < 3 && seen; ++m) {
+        const std::int32_t across = nodes_[static_cast<std::size_t>(next)].neighbours[static_cast<std::size_t>(m)];
+        if (across != id) seen = seesOutlineEdge(i, next, m);
+      }
+      if (seen) join(next);
+    }
+  }
+}
+
 void Insertion::Insert(std::int32_t i) {
   const VertexRecord& p = vertex(i);
 
   // ---- The triangles whose circle holds the vertex ----
-  if (scanning_) {
-    scanAll(i);
-  } else {
-    watched_.erase(std::remove_if(watched_.begin(), watched_.end(),
-                                  [&](std::int32_t id) { return !alive(id) || completeAt(id, circleOf(id), i); }),
-                   watched_.end());
-    const std::int32_t start = locate(p);
-    if (start != none) {
-      growCavity(i, start);
-    } else {
-      scanAll(i);
-    }
-  }
+  const std::int32_t start = locate(p);
+  if (start == none) return;  // outside the enclosing triangle: left unconnected
+  growCavity(i, start);
+  if (!cavityIsFit(i, start)) growCavityExactly(i, start);
 
   // ---- Remove them as the table scan would; the edges they do not share remain ----
   removeFromTable();
@@ -448,22 +494,12 @@ void Insertion::Insert(std::int32_t i) {
     nodes_[static_cast<std::size_t>(fan)].slot = static_cast<std::int32_t>(idAt_.size()) - 1;
     fans_.push_back(fan);
   }
-  if (scanning_) return;
+  // A vertex on an earlier one removes nothing and leaves the mesh as it was.
+  if (fans_.empty()) return;
 
-  // ---- Keep the neighbours, while the outline is a ring ----
-  if (!outlineIsRing()) {
-    scanning_ = true;
-    return;
-  }
+  // ---- Link the fans to their neighbours and to each other ----
+  outlineIsRing();  // marks the outline for the links
   linkFans(i);
-  // Where the vertex does not see every outline edge from inside, the fans fold over
-  // their neighbours: watch them while they stay open.
-  const bool star = std::all_of(outline_.begin(), outline_.end(), [&](const RemovedEdge& e) {
-    return turn(vertex(e.edge.P1), vertex(e.edge.P2), vertex(e.opposite)) *
-               turn(vertex(e.edge.P1), vertex(e.edge.P2), p) >
-           0;
-  });
-  if (!star) watched_.insert(watched_.end(), fans_.begin(), fans_.end());
   hints_.Add(p, i);
 }
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -241,8 +242,85 @@ TEST_F(QvnModsurf, SampleSurveyGivesTheSameSurfaceFileAsEver) {
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::uint64_t hash = 0xcbf29ce484222325;  // 64-bit FNV-1a
   for (const char byte : bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3;
-  EXPECT_EQ(bytes.size(), 199057u);
-  EXPECT_EQ(hash, 0xb3792fd54fc2b977u);
+  EXPECT_EQ(bytes.size(), 199045u);
+  EXPECT_EQ(hash, 0x63268a90003d1b68u);
+}
+
+// The sample survey (samples/) under another name, its plan positions moved by
+// (dx, dy): every line of three numbers is a position, every other line a keyword.
+void writeSample(const SurveyFolder& folder, const std::string& name, double dx, double dy) {
+  for (const char* extension : {".xyz", ".bnd", ".brk", ".exc"}) {
+    std::ifstream in(std::string(QORVEN_SAMPLES_DIR) + "/hillside" + extension);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      double x, y, z;
+      if (fields >> x >> y >> z) {
+        char moved[96];
+        std::snprintf(moved, sizeof moved, "%.3f %.3f %.3f", x + dx, y + dy, z);
+        out << moved << "\r\n";
+      } else {
+        out << line << "\n";
+      }
+    }
+    folder.Write(name + extension, out.str());
+  }
+}
+
+// The survey moved to about (500 000, 1 100 000) gives the surface it gives at its
+// own coordinates, moved back.
+TEST_F(QvnModsurf, SampleSurveyFarFromItsCoordinatesGivesTheSameSurface) {
+  const double dx = 500000 - 356000, dy = 1100000 - 4717000;
+  writeSample(folder_, "own", 0, 0);
+  writeSample(folder_, "moved", dx, dy);
+  ASSERT_EQ(run({"0^own^1^1^1^" + folder_.Field() + "^100"}).exitStatus, 0);
+  ASSERT_EQ(run({"0^moved^1^1^1^" + folder_.Field() + "^100"}).exitStatus, 0);
+  TriangleMesh own, moved;
+  ASSERT_TRUE(own.LoadFromBinary(folder_.File("own.dsp")));
+  ASSERT_TRUE(moved.LoadFromBinary(folder_.File("moved.dsp")));
+  ASSERT_GT(own.TriangleCount, 5000);
+  ASSERT_EQ(moved.PointCount, own.PointCount);
+  ASSERT_EQ(moved.TriangleCount, own.TriangleCount);
+  const auto near = [&](const VertexRecord& m, const VertexRecord& o) {
+    return std::fabs(m.X - dx - o.X) < 1e-6 && std::fabs(m.Y - dy - o.Y) < 1e-6 && m.Z == o.Z;
+  };
+  const auto ownPoints = PointsOf(own), movedPoints = PointsOf(moved);
+  for (std::size_t i = 0; i < ownPoints.size(); ++i) ASSERT_TRUE(near(movedPoints[i], ownPoints[i])) << "point " << i + 1;
+  const auto ownTriangles = TrianglesOf(own), movedTriangles = TrianglesOf(moved);
+  for (std::size_t t = 0; t < ownTriangles.size(); ++t) {
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(near(movedTriangles[t].V[k], ownTriangles[t].V[k])) << "triangle " << t + 1;
+  }
+}
+
+// A break line that crosses an earlier one is refused, and the builder says which
+// and why; the surface is still written.
+TEST_F(QvnModsurf, RefusedConstraintSegmentIsNamedOnStandardError) {
+  folder_.WriteGrid("s", 20, slope);
+  folder_.WriteBlocks("s.brk", "BREAKLINE",
+                      {{{2.5, 10.5, 0}, {17.5, 10.5, 0}}, {{10.5, 2.5, 0}, {10.5, 17.5, 0}}});
+  const ProgramRun result = run({commandLine("0^1^0")});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_NE(result.standardError.find("constraint segment not inserted: break line 2 of the constraints, from vertex "
+                                      "1 (10.500, 2.500) vertex 2 (10.500, 17.500): it crosses a constraint segment "
+                                      "inserted before it"),
+            std::string::npos)
+      << result.standardError;
+}
+
+// Positions that doubles no longer resolve to the millimetre build no surface.
+TEST_F(QvnModsurf, SurveyBeyondWhatDoublesResolveBuildsNothing) {
+  std::ostringstream text;
+  text.setf(std::ios::fixed);
+  text.precision(3);
+  for (int y = 0; y <= 10; ++y) {
+    for (int x = 0; x <= 10; ++x) text << 1e11 + x * 0.01 << ' ' << 1e11 + y * 0.01 << " 10\r\n";
+  }
+  folder_.Write("s.xyz", text.str());
+  const ProgramRun result = run({commandLine("1^1^1")});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("s.dsp")));
+  EXPECT_NE(result.standardError.find("error code 1000"), std::string::npos) << result.standardError;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/registry/message_texts.h"
@@ -129,6 +130,38 @@ TEST_F(SurfaceBuilderTest, TrailingKeywordTurnsOneBoundaryIntoTwo) {
   ASSERT_EQ(builder.Main(commandLine("1^0^0")), 0);
   EXPECT_EQ(builder.BuiltSurface->TriangleCount, 72);
   EXPECT_EQ(view_.Captions.back(), "Applying " + std::to_string(728 * 2) + " boundary test(s)");
+}
+
+// Points within 0.001 of an earlier one are thinned out before the triangulation.
+TEST_F(SurfaceBuilderTest, CoincidentPointsAreThinnedOut) {
+  std::ostringstream points;
+  for (int y = 0; y <= 10; ++y) {
+    for (int x = 0; x <= 10; ++x) points << x << ' ' << y << ' ' << x + y << "\r\n";
+  }
+  points << "3.0005 4 7\r\n5 5.0009 10\r\n7 2 9\r\n";
+  folder_.Write("s.xyz", points.str());
+  SurfaceBuilder builder(view_);
+  ASSERT_EQ(builder.Main(commandLine("0^0^0")), 0);
+  EXPECT_EQ(builder.BuiltSurface->PointCount, 121);
+  EXPECT_EQ(builder.BuiltSurface->TriangleCount, 200);
+}
+
+// A point without elevation under a vertex of an exclusion zone gives way to that
+// vertex: no triangle takes the missing elevation.
+TEST_F(SurfaceBuilderTest, ExclusionZoneVertexReplacesAPointWithoutElevation) {
+  folder_.WriteGrid("s", 20, [](double x, double y) { return x == 10 && y == 10 ? -999 : 100 + x - y; });
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(0, 0, 20, 20, 0)});
+  folder_.WriteBlocks("s.exc", "ZONA_EXC", {Square(10, 10, 14, 14, 50)});
+  SurfaceBuilder builder(view_);
+  ASSERT_EQ(builder.Main(commandLine("1^0^1")), 0);
+  int uses = 0;
+  for (const auto& t : testing_support::TrianglesOf(*builder.BuiltSurface)) {
+    for (const VertexRecord& v : t.V) {
+      EXPECT_NE(v.Z, -999);
+      if (v.X == 10 && v.Y == 10) ++uses;
+    }
+  }
+  EXPECT_GT(uses, 0);
 }
 
 TEST_F(SurfaceBuilderTest, NameThatCannotBeAFileNameIsRefused) {

@@ -116,10 +116,12 @@ TEST(BSplineCurve, OrderIsBroughtWithinTheControlPoints) {
   EXPECT_EQ(sampleCurve(segment, 3, 4), (std::vector<PlanPoint>{{0, 0}, {1, 0.5}, {2, 1}, {3, 1.5}, {4, 2}}));
   // One point: every sample is that point.
   EXPECT_EQ(sampleCurve({{3, 4}}, 3, 3), (std::vector<PlanPoint>(4, PlanPoint{3, 4})));
-  // Order 1 is the step function: t = 2 lies in the knot span of control point 2.
+  // Order 1 is the step function, but a sample at t = n + k - 2 takes the last control
+  // point: n = 3 and m = 2 sample t = 2, which gives P(3); t = 1 and 3 give P(1), P(3).
   const std::vector<PlanPoint> P = {{0, 0}, {1, 1}, {2, 4}, {3, 9}};
-  EXPECT_EQ(sampleCurve(P, 1, 2)[1], (PlanPoint{2, 4}));
-  EXPECT_EQ(sampleCurve(P, 0, 2)[1], (PlanPoint{2, 4}));
+  EXPECT_EQ(sampleCurve(P, 1, 2)[1], (PlanPoint{3, 9}));
+  EXPECT_EQ(sampleCurve(P, 0, 2)[1], (PlanPoint{3, 9}));
+  EXPECT_EQ(sampleCurve(P, 1, 4), (std::vector<PlanPoint>{{0, 0}, {1, 1}, {3, 9}, {3, 9}, {3, 9}}));
 }
 
 TEST(BSplineCurve, EmptyArraysRaise) {

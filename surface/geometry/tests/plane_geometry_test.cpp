@@ -20,6 +20,8 @@ TEST(PointIdentity, BoundIsExcludedExceptIn2D) {
   EXPECT_TRUE(SamePoint3D(P(0, 0, 0.0009), P(0, 0, 0)));
   EXPECT_FALSE(SamePoint3D(P(0, 0, 0.001), P(0, 0, 0)));
   EXPECT_FALSE(SamePoint2D(P(0.0011, 0), b));
+  EXPECT_TRUE(SamePoint2D(P(0, 0.001), b));
+  EXPECT_FALSE(SamePoint2D(P(0, 0.0011), b));
 }
 
 TEST(Extents, FirstPointSetsBothEnds) {
@@ -89,6 +91,9 @@ TEST(SegmentRelation, ClassifiesAgainstHorizontalSegment) {
   EXPECT_EQ(SegmentRelation(3, 3, 3, 3, 3, 3), 0);  // A = B rejects every point
   EXPECT_EQ(SegmentRelation(0, 0, 10, 10, 5, 5.0001), 2);
   EXPECT_EQ(SegmentRelation(10, 10, 0, 0, 11, 11), 1);
+  // A segment running towards -X: its start is on it, beyond the start is ray 1.
+  EXPECT_EQ(SegmentRelation(10, 0, 0, 0, 10, 0), 2);
+  EXPECT_EQ(SegmentRelation(10, 0, 0, 0, 10.5, 0), 1);
 }
 
 TEST(SegmentsIntersect, TouchingAndCollinearCount) {
@@ -122,8 +127,9 @@ TEST(PointInPolygon, ClassifiesAgainstClosedSquare) {
     double x, y;
     std::int16_t expected;
   } cases[] = {{5, 5, 4}, {15, 5, 1}, {0.0005, 10, 2}, {5, 0, 3}, {0, 5, 3}, {5, 10, 3}, {-5, -5, 1},
-               // The right edge, running due north, is seen at -pi rather than +pi: still on it.
-               {10, 5, 3}, {10.001, 5, 3}, {10.01, 5, 1}, {9.99, 5, 4}};
+               // The right edge, running due north, is seen at -pi rather than +pi: still on it,
+               // but only within 0.001 of it, not in the band where points outside see -pi.
+               {10, 5, 3}, {10.001, 5, 3}, {10.0015, 5, 1}, {10.01, 5, 1}, {9.99, 5, 4}};
   for (const auto& c : cases) {
     std::int16_t code = -1;
     PointInPolygon(square, 5, c.x, c.y, code);

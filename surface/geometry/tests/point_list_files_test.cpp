@@ -157,6 +157,27 @@ TEST(PropertiesFile, EveryTruncationRaisesAndLeavesThePropertiesAsTheyWere) {
   }
 }
 
+// A set's EntryCount is where the setters append: a file whose count is negative or
+// beyond the entries it holds is refused, and setting a property afterwards works on
+// the tables kept.
+TEST(PropertiesFile, EntryCountsBeyondTheEntriesReadAreRefused) {
+  const std::string header = hexBytes("01000000 00000000 0000 00000000 0000");  // n 1, m 0, set 0
+  const std::string withEntries = hexBytes("0100 02000000 00000000 0000 0000 0100 6b 0000");  // entries 0..1
+  const std::string trailer = hexBytes("0000 0000 0000");  // not deleted; object entry 0
+  const std::string counts[] = {hexBytes("feffffff"), hexBytes("80c3c901"), hexBytes("feffff7f")};
+  for (const std::string& count : counts) {
+    for (const std::string& entries : {hexBytes("0000"), withEntries}) {
+      PointList target = makeList(tdPoint, {{1, 1, 1}});
+      target.SetPointProperty(1, "keep", Variant(1.5));
+      const std::string file = header + entries + count + trailer;
+      EXPECT_EQ(ErrorNumberOf([&] { readProperties(target, file); }), errInputPastEndOfFile) << file.size();
+      target.SetPointProperty(1, "k", Variant(2.5));
+      EXPECT_EQ(target.PointProperty(1, "keep"), Variant(1.5));
+      EXPECT_EQ(target.PointProperty(1, "k"), Variant(2.5));
+    }
+  }
+}
+
 struct DamageCase {
   const char* name;
   std::size_t offset;
@@ -176,13 +197,16 @@ TEST_P(DamagedFiles, RaiseWithoutAllocatingOrChanging) {
   EXPECT_EQ(savedBytes(target), before);
 }
 
-// Offsets in the tagged file: the tag at 68, count at 87, n at 91, set 1's entry array at 205.
+// Offsets in the tagged file: the tag at 68, count at 87, n at 91, set 1's entry array at
+// 205 and its EntryCount at 231.
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFiles,
     testing::Values(DamageCase{"two_billion_vertices", 87, hexBytes("00943577"), errInputPastEndOfFile},
                     DamageCase{"negative_vertex_count", 87, hexBytes("ffffffff"), errInputPastEndOfFile},
                     DamageCase{"negative_set_count", 91, hexBytes("feffffff"), errInputPastEndOfFile},
                     DamageCase{"two_billion_entries", 205, hexBytes("00943577"), errInputPastEndOfFile},
+                    DamageCase{"negative_entry_count", 231, hexBytes("feffffff"), errInputPastEndOfFile},
+                    DamageCase{"entry_count_beyond_entries", 231, hexBytes("02000000"), errInputPastEndOfFile},
                     DamageCase{"object_type_code", 68, hexBytes("0900"), errTypeMismatch}),
     [](const testing::TestParamInfo<DamageCase>& p) { return p.param.name; });
 

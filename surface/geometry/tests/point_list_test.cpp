@@ -84,6 +84,10 @@ TEST(FindPoint, InclusiveBoxAndElevationFilter) {
   EXPECT_EQ(list.FindPoint(10, 10, 0.5, -1), 2);
   EXPECT_EQ(list.FindPoint(10.6, 10), 1);
   EXPECT_EQ(list.FindPoint(10.6012, 10), 0);
+  // The lower bounds count too.
+  const PointList one = makeList(tdPoint, {{2, 3, 0, 0}});
+  EXPECT_EQ(one.FindPoint(2.5, 3.5, 0.5), 1);
+  EXPECT_EQ(one.FindPoint(2.5000001, 3, 0.5), 0);
 }
 
 TEST(ChangePoint, ClosedKindsKeepEndsEqual) {

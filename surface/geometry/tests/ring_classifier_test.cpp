@@ -49,6 +49,14 @@ std::vector<PlanPoint> doubledVertices() {
 std::vector<PlanPoint> triangle() { return {{2, 1}, {12, 3}, {4, 9}, {2, 1}}; }
 std::vector<PlanPoint> sliverTriangle() { return {{0, 0}, {1000, 1}, {400, 0.5}, {0, 0}}; }
 
+// A hexagon whose side vertices share their Y with inner points far from every edge,
+// such as (10, 5): the crossing count must take the vertex once.
+std::vector<PlanPoint> hexagon() { return {{5, 0}, {15, 0}, {20, 5}, {15, 10}, {5, 10}, {0, 5}, {5, 0}}; }
+
+// A ring of edges shorter than 1.4 m: the 0.001 box of a vertex reaches farther from it
+// than a thousandth of the edges' length.
+std::vector<PlanPoint> smallRing() { return {{0, 0}, {0.6, 0.1}, {0.5, 0.7}, {-0.2, 0.4}, {0, 0}}; }
+
 // A figure eight: the winding number is +1 in one lobe and -1 in the other.
 std::vector<PlanPoint> figureEight() { return {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}; }
 
@@ -74,6 +82,11 @@ std::vector<PlanPoint> probesFor(const std::vector<PlanPoint>& ring) {
         probes.push_back({a.X + side * offset, a.Y - side * offset});
       }
     }
+  }
+  // Across the ring at the height of each vertex, on a grid of whole units.
+  const double step = std::max(1.0, std::ceil((maxX - minX) / 40));
+  for (const PlanPoint& v : ring) {
+    for (double px = std::floor(minX); px <= maxX; px += step) probes.push_back({px, v.Y});
   }
   probes.push_back({1e9, 1e9});
   probes.push_back({NAN, 0});
@@ -102,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Rings, SameAsPointInPolygon,
                                          RingCase{"open_square", openSquare}, RingCase{"wobbly", wobblyRing},
                                          RingCase{"doubled_vertices", doubledVertices},
                                          RingCase{"figure_eight", figureEight}, RingCase{"triangle", triangle},
-                                         RingCase{"sliver_triangle", sliverTriangle}),
+                                         RingCase{"sliver_triangle", sliverTriangle},
+                                         RingCase{"hexagon", hexagon}, RingCase{"small_ring", smallRing}),
                          [](const testing::TestParamInfo<RingCase>& p) { return p.param.name; });
 
 TEST(RingClassifier, ShortRingsAreCodeZero) {

@@ -84,6 +84,7 @@ struct SplitCase {
   std::string name;
   std::string bytes;
   std::vector<std::string> lines;
+  bool unicode = false;
 };
 
 class LineSplitting : public HugeTextFileTest, public testing::WithParamInterface<SplitCase> {};
@@ -94,7 +95,7 @@ TEST_P(LineSplitting, SameLinesWhateverTheBufferSize) {
   for (const std::int32_t size : kBufferSizes) {
     SCOPED_TRACE("BufferSize " + std::to_string(size));
     HugeTextFile file;
-    EXPECT_FALSE(file.OpenFile(path(), HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ, size));
+    EXPECT_FALSE(file.OpenFile(path(), HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ, size, false, c.unicode));
     EXPECT_EQ(file.Eof(), c.lines.empty());
     EXPECT_EQ(readAll(file), c.lines);
     EXPECT_EQ(file.LineCount(), Variant::Decimal(static_cast<double>(c.lines.size())));
@@ -117,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Files, LineSplitting,
                                          SplitCase{"windows_1252_text",
                                                    "Pe\xf1"
                                                    "a\r\n\x80 \x93q\x94\n",
-                                                   {"Pe\u00f1a", "\u20ac \u201cq\u201d"}}),
+                                                   {"Pe\u00f1a", "\u20ac \u201cq\u201d"}},
+                                         // UTF-16: a file of the mark alone is empty, and an odd
+                                         // last byte is no character.
+                                         SplitCase{"unicode_mark_alone", "\xFF\xFE", {}, true},
+                                         SplitCase{"unicode_odd_last_byte", std::string("a\0\n\0x", 5), {"a"}, true}),
                          [](const testing::TestParamInfo<SplitCase>& p) { return p.param.name; });
 
 // The literal reading of a text file: lines end at LF, one CR before it dropped.

@@ -127,6 +127,39 @@ TEST_F(StatusEvents, ListenMovesReportsToTheNewObject) {
   EXPECT_TRUE(log_.empty());
 }
 
+// A handler may let other work run, which may Listen on a Status of its own: the
+// reporting object, held only as ActiveStatus, must outlive the call that reports.
+TEST_F(StatusEvents, HandlerThatListensElsewhereLeavesTheReporterAlive) {
+  host_.escape = true;
+  const auto listenElsewhere = [] { std::make_shared<Status>()->Listen(); };
+  for (const std::string event : {"Progress", "EscKeyPressed", "StatusPhase"}) {
+    auto reporter = std::make_shared<Status>();
+    std::vector<std::string> heard;
+    if (event == "Progress") reporter->OnProgress([&](std::int32_t&) { listenElsewhere(); });
+    if (event == "EscKeyPressed") reporter->OnEscKeyPressed([&](bool& cancel) {
+        listenElsewhere();
+        cancel = true;
+      });
+    if (event == "StatusPhase") reporter->OnStatusPhase([&](std::string&) { listenElsewhere(); });
+    reporter->OnProgress([&](std::int32_t& percent) { heard.push_back("progress " + std::to_string(percent)); });
+    reporter->OnStatusPhase([&](std::string& code) { heard.push_back(code); });
+    reporter->Listen();
+    reporter.reset();
+    CancelRequested = false;
+    if (event == "StatusPhase") {
+      ActiveStatus().SendPhase("INITTRI");
+      EXPECT_EQ(heard, (std::vector<std::string>{"INITTRI"}));
+    } else {
+      ActiveStatus().SendEvents(30, false);
+      const std::vector<std::string> progress = {"progress 30"};
+      const std::vector<std::string> cancelled = {"progress 30", "progress 100"};
+      EXPECT_EQ(heard, event == "Progress" ? progress : cancelled) << event;
+      EXPECT_EQ(CancelRequested, event == "EscKeyPressed");
+    }
+  }
+  CancelRequested = false;
+}
+
 TEST_F(StatusEvents, SilencedStatusRestoresEnabledOnEveryPath) {
   try {
     SilencedStatus silenced;

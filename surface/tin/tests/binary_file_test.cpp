@@ -150,8 +150,8 @@ TEST(BinarySurfaceFile, TrianglesAreRebuiltFromThePointsTheirIndexesName) {
   TriangleMesh loaded;
   ASSERT_TRUE(load(loaded, savedBytes(mesh)));
   EXPECT_EQ(triangleOf(loaded, 1), (std::array<double, 9>{0, 0, 0, 10, 0, 0, 0, 10, 0}));
-  // The vertices now carry the points' tags, which are saved rounded half to even.
-  EXPECT_EQ(savedIndexes(loaded), (std::vector<std::int32_t>{1, 2, 4}));
+  // The vertices carry the indexes read, not the points' tags 2.5 and 3.5.
+  EXPECT_EQ(savedIndexes(loaded), (std::vector<std::int32_t>{1, 2, 3}));
 }
 
 // ---- Loading bad input ----
@@ -173,6 +173,21 @@ constexpr std::size_t labelCountAt = 38;
 constexpr std::size_t firstIndexAt = 106 + 5 * 32 + 20;
 constexpr std::size_t firstSetAt = firstIndexAt + 2 * 20;
 constexpr std::size_t thirdSetAt = firstSetAt + 2 * 8;
+constexpr std::size_t thirdSetCountAt = thirdSetAt + 10 + 4 + 7;  // after entries 0 and 1
+
+// A triangle may use the spare point 0, which a file may fill with values of its own:
+// such a file loads, and saves back byte for byte.
+TEST(BinarySurfaceFile, TriangleOnTheSparePointSavesBackAsLoaded) {
+  std::string bytes = smallSurfaceFile(0);
+  const double spare[4] = {5, 6, 7, 9};  // T 9 names no point
+  std::memcpy(&bytes[firstIndexAt - 20 - 5 * 32], spare, sizeof spare);
+  patchInt32(bytes, firstIndexAt + 20, 0);
+  TriangleMesh mesh;
+  ASSERT_TRUE(load(mesh, bytes));
+  EXPECT_EQ(triangleOf(mesh, 2), (std::array<double, 9>{5, 6, 7, 10, 10, 4, 0, 10, 3}));
+  EXPECT_EQ(savedBytes(mesh), bytes);
+  EXPECT_EQ(mesh.LastErrorCode, ecNoErrors);
+}
 
 void expectFailedLoadLeavesNoSurface(const TriangleMesh& mesh) {
   EXPECT_EQ(mesh.LastErrorCode, ecWrongFormat);
@@ -212,6 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CorruptFiles,
     testing::Values(
         CorruptCase{"negative_point_count", [](std::string& b) { patchInt32(b, pointCountAt, -1); }},
+        CorruptCase{"negative_triangle_count", [](std::string& b) { patchInt32(b, triangleCountAt, -1); }},
+        CorruptCase{"negative_set_count", [](std::string& b) { patchInt32(b, setCountAt, -1); }},
+        CorruptCase{"negative_class_entry_count", [](std::string& b) { patchInt32(b, entryCountAt, -1); }},
+        CorruptCase{"negative_entry_count_of_a_set", [](std::string& b) { patchInt32(b, thirdSetCountAt, -2); }},
+        CorruptCase{"entry_count_of_a_set_beyond_its_entries",
+                    [](std::string& b) { patchInt32(b, thirdSetCountAt, 30000000); }},
         CorruptCase{"negative_label_count", [](std::string& b) { patchInt32(b, labelCountAt, -5); }},
         CorruptCase{"points_beyond_file", [](std::string& b) { patchInt32(b, pointCountAt, 1000000); }},
         CorruptCase{"triangles_beyond_file", [](std::string& b) { patchInt32(b, triangleCountAt, 2000000000); }},

@@ -251,12 +251,12 @@ TEST(InterpolateCurveLevel, StopsWhereTheIntervalNoLongerMovesTheLevel) {
   EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
 }
 
-TEST(InterpolateCurveLevel, SmoothZeroKeepsTheLinesBeforeTheFirstLongOneAndReportsIt) {
+TEST(InterpolateCurveLevel, SmoothZeroKeepsTheLinesBeforeTheFirstLongOneAndLeavesTheCode) {
   auto cone = smallCone();
   const Contours rings = cone->InterpolateCurveLevel(2.5, 1.25, 0);
   ASSERT_TRUE(rings);
   EXPECT_EQ(rings->Count(), 0);
-  EXPECT_EQ(cone->LastErrorCode, ecGeneralFailure);
+  EXPECT_EQ(cone->LastErrorCode, ecNoErrors);
 
   // Lines of two points need no control points.
   auto triangle = oneTriangle({0, 0, 0}, {10, 0, 10}, {0, 10, 10});

@@ -94,6 +94,24 @@ TEST(InterpolateZ, OutsideTheSurfaceGivesTheDefault) {
   EXPECT_EQ(TriangleMesh().InterpolateZ(1, 1, 3), 3);
 }
 
+// Examples that do not go through the ring test: an anticlockwise triangle on the
+// plane z = 0.01 x + 0.02 y takes the points within 0.001 of its sides and no farther.
+TEST(InterpolateZ, AnticlockwiseTriangleTakesItsSidesAndNoBandOutside) {
+  TriangleMesh mesh;
+  mesh.AddTriangle(0, 0, 0, 1, 1000, 0, 10, 2, 0, 1000, 20, 3);
+  const struct {
+    double x, y;
+    bool taken;
+  } cases[] = {{250, 250, true},         {500, 500, true},          {500.0003, 500.0003, true},
+               {500.001, 500.001, false}, {500.15, 500.15, false},   {1000, 0, true},
+               {600, 0, true},            {999.9, 0.15, false}};
+  for (const auto& c : cases) {
+    const double expected = c.taken ? 0.01 * c.x + 0.02 * c.y : NoValue;
+    EXPECT_NEAR(mesh.InterpolateZ(c.x, c.y, NoValue), expected, 1e-9) << c.x << " " << c.y;
+    EXPECT_EQ(mesh.TriangleAt(c.x, c.y), c.taken ? 1 : 0) << c.x << " " << c.y;
+  }
+}
+
 // Where the deciding triangle has no plan area the query gives 0, its plane V1's Z.
 TEST(InterpolateZ, TriangleWithoutPlanAreaGivesZeroWhereGetZGivesV1) {
   TriangleMesh mesh;

@@ -69,11 +69,11 @@ TEST_P(IndexedSearch, SameAsScanningEveryTriangle) {
     const VertexRecord& b = scanned.vertices[std::min<std::uint32_t>(n, i + 1 + static_cast<std::uint32_t>(random() % 40))];
     PlanPoint A{a.X, a.Y}, B{b.X, b.Y};
     if (!GetParam().betweenVertices) B = PlanPoint{(a.X + b.X) / 2 + 0.37, (a.Y + b.Y) / 2};
-    const std::int32_t expected = InsertConstraintEdge(A, B, scanned.triangles, count, scanned.vertices);
-    const std::int32_t actual = InsertConstraintEdge(A, B, indexed.triangles, count, indexed.vertices, &index);
-    ASSERT_EQ(actual, expected) << "segment " << k;
+    const SegmentResult expected = InsertConstraintEdge(A, B, scanned.triangles, count, scanned.vertices);
+    const SegmentResult actual = InsertConstraintEdge(A, B, indexed.triangles, count, indexed.vertices, &index);
+    ASSERT_TRUE(actual == expected) << "segment " << k;
     ASSERT_EQ(indexed.triangles, scanned.triangles) << "segment " << k;
-    inserted += expected == 0;
+    inserted += expected.Outcome == SegmentOutcome::Inserted;
   }
   EXPECT_GE(inserted, GetParam().minInserted);
 }

@@ -117,6 +117,10 @@ TEST(GetTriangleMesh, SideEqualToLadoMaxIsTooLong) {
     EXPECT_EQ(mesh->PointCount, 3);
     EXPECT_EQ(mesh->TriangleCount, 0) << ladoMax;
   }
+  // A 3-4-5 triangle: its longest side equals ladoMax 5.
+  auto points = ListOf(tdPoint, {{0, 0, 1}, {4, 0, 2}, {0, 3, 3}});
+  EXPECT_EQ(triangulate(*points, nullptr, 5)->TriangleCount, 0);
+  EXPECT_EQ(triangulate(*points, nullptr, 5.001)->TriangleCount, 1);
 }
 
 TEST(GetTriangleMesh, NoTriangleTouchesAPointWithoutElevation) {
@@ -168,6 +172,26 @@ TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   std::make_shared<Status>()->Listen();
 }
 
+// A handler may let other work Listen on a Status of its own: the reports that follow
+// go to that one, and the first, held only as ActiveStatus, is released safely.
+TEST(GetTriangleMesh, ReportsFollowAListenFromInsideAHandler) {
+  auto second = std::make_shared<Status>();
+  std::vector<std::string> firstPhases, secondPhases;
+  second->OnStatusPhase([&](std::string& code) { secondPhases.push_back(code); });
+  auto first = std::make_shared<Status>();
+  first->OnStatusPhase([&](std::string& code) {
+    firstPhases.push_back(code);
+    second->Listen();
+  });
+  first->Listen();
+  first.reset();
+  auto points = test::GridPoints(3, 3, 10);
+  ASSERT_TRUE(triangulate(*points, nullptr));
+  EXPECT_EQ(firstPhases, (std::vector<std::string>{"INITTRI"}));
+  EXPECT_EQ(secondPhases, (std::vector<std::string>{"START_TRIANGULATION", "SAVING_TRIANGLES", "IDLE"}));
+  std::make_shared<Status>()->Listen();
+}
+
 TEST(GetTriangleMesh, CancelDuringInsertionReturnsNoObject) {
   test::FakeHost host;
   host.escape = true;
@@ -205,14 +229,33 @@ TEST(Constraints, BreakLineForcesTheOtherDiagonal) {
   EXPECT_EQ(points->count, 4);  // both ends were points already
 }
 
-TEST(Constraints, SegmentThroughAVertexIsRefusedAndTheOthersStillGoIn) {
+TEST(Constraints, SegmentThroughAVertexGoesInAsTwoPieces) {
   auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 0.0005, 2}, {10, 0, 3}, {5, 4, 4}, {5, -4, 5}, {2, 6, 6}});
   auto through = ListOf(cspath, {{0, 0, 1}, {10, 0, 3}});
   auto fine = ListOf(cspath, {{0, 0, 1}, {5, 4, 4}});
-  const auto mesh = triangulate(*points, constraints({through, fine}), 1000, ecWrongConstraints);
+  const auto mesh = triangulate(*points, constraints({through, fine}));
   ASSERT_TRUE(mesh);
   EXPECT_TRUE(test::NoOverlaps(*mesh));
-  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 4}}}));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 0.0005}}, {{5, 0.0005}, {10, 0}}, {{0, 0}, {5, 4}}}));
+}
+
+// Of two crossing break lines the later one is refused and listed; the earlier
+// stays whole.
+TEST(Constraints, SegmentCrossingAnEarlierOneIsRefused) {
+  auto points = test::RandomPoints(300, 4, 100);
+  auto first = ListOf(cspath, {{10.5, 50.25, 1}, {90.5, 50.75, 1}});
+  auto second = ListOf(cspath, {{50.25, 10.5, 1}, {50.75, 30.5, 1}, {50.5, 90.25, 1}});
+  Triangulator triangulator;
+  triangulator.Initialise(*points, constraints({first, second}));
+  const auto mesh = triangulator.GetTriangleMesh();
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(triangulator.LastErrorCode, ecWrongConstraints);
+  EXPECT_TRUE(test::NoOverlaps(*mesh));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{10.5, 50.25}, {90.5, 50.75}}, {{50.25, 10.5}, {50.75, 30.5}}}));
+  ASSERT_EQ(triangulator.RefusedSegments.size(), 1u);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Item, 2);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Vertex, 2);
+  EXPECT_EQ(triangulator.RefusedSegments[0].Reason, "it crosses a constraint segment inserted before it");
 }
 
 TEST(Constraints, BreakLineVertexNearAPointUsesThatPoint) {
@@ -332,6 +375,23 @@ TEST(Initialise, LooksUpConstraintVerticesAsFindPointDoes) {
       points->GetPoint(i, a.X, a.Y, a.Z, a.T);
       EXPECT_EQ(e, a) << "seed " << seed << " point " << i;
     }
+  }
+}
+
+// Examples that do not go through FindPoint: a constraint vertex within 0.001 of a
+// point in X and in Y, bounds included, stands for it; one farther is appended.
+TEST(Initialise, ConstraintVertexWithinTheBoxOfAPointIsNotAppended) {
+  const struct {
+    double x, y;
+    bool appended;
+  } cases[] = {{2, 2, false},      {2.0005, 1.9995, false}, {2.001, 2, false},  {2, 1.999, false},
+               {2.001, 2.001, false}, {2.0011, 2, true},     {2, 1.9989, true}, {1.9989, 2.0011, true}};
+  for (const auto& c : cases) {
+    auto points = ListOf(tdPoint, {{2, 2, 5}, {20, 0, 1}, {0, 20, 2}});
+    auto line = ListOf(cspath, {{c.x, c.y, 9}, {10, 10, 9}});
+    Triangulator triangulator;
+    triangulator.Initialise(*points, constraints({line}));
+    EXPECT_EQ(points->count, c.appended ? 5 : 4) << c.x << " " << c.y;
   }
 }
 

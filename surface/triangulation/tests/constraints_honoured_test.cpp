@@ -1,0 +1,171 @@
+// Every constraint segment becomes edges of the surface, whatever crosses it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/triangulator.h"
+#include "tests/support/generators.h"
+#include "tests/support/mesh_checks.h"
+
+namespace qorven {
+namespace {
+
+using test::ListOf;
+using test::PlanSegment;
+
+constexpr double pi = 3.141592653589793;
+
+std::vector<PlanSegment> segmentsOf(const std::vector<std::shared_ptr<PointList>>& lists) {
+  std::vector<PlanSegment> segments;
+  for (const auto& list : lists) {
+    for (std::int32_t i = 1; i < list->count; ++i) {
+      double x1, y1, z1, x2, y2, z2;
+      list->GetPoint(i, x1, y1, z1);
+      list->GetPoint(i + 1, x2, y2, z2);
+      segments.push_back({{x1, y1}, {x2, y2}});
+    }
+  }
+  return segments;
+}
+
+double ringArea(const PointList& ring) {
+  double area = 0;
+  for (std::int32_t i = 1; i < ring.count; ++i) {
+    double x1, y1, z1, x2, y2, z2;
+    ring.GetPoint(i, x1, y1, z1);
+    ring.GetPoint(i + 1, x2, y2, z2);
+    area += x1 * y2 - x2 * y1;
+  }
+  return std::fabs(area) / 2;
+}
+
+double planArea(const TriangleMesh& mesh) {
+  double area = 0;
+  for (const auto& t : test::TrianglesOf(mesh)) area += std::fabs(test::SignedArea2(t.A, t.B, t.C)) / 2;
+  return area;
+}
+
+// A closed ring around (cx, cy): `corners` vertices at radii drawn from [inner, outer]
+// (a star when they alternate), or a comb with `corners` teeth.
+std::shared_ptr<PointList> star(cEnumModel model, double cx, double cy, double inner, double outer, int corners,
+                                std::mt19937& random) {
+  std::uniform_real_distribution<double> jitter(0.8, 1.0);
+  auto ring = std::make_shared<PointList>();
+  ring->Model = model;
+  for (int k = 0; k < 2 * corners; ++k) {
+    const double a = pi * k / corners;
+    const double r = (k % 2 == 0 ? outer : inner) * jitter(random);
+    ring->AddVertex(cx + r * std::cos(a), cy + r * std::sin(a), 100);
+  }
+  double x, y, z;
+  ring->GetPoint(1, x, y, z);
+  ring->AddVertex(x, y, z);
+  return ring;
+}
+
+std::shared_ptr<PointList> comb(cEnumModel model, double x0, double y0, int teeth, double width, double height) {
+  auto ring = std::make_shared<PointList>();
+  ring->Model = model;
+  ring->AddVertex(x0, y0, 100);
+  ring->AddVertex(x0 + teeth * 2 * width, y0, 100);
+  for (int k = teeth; k > 0; --k) {
+    const double right = x0 + k * 2 * width;
+    ring->AddVertex(right, y0 + height, 100);
+    ring->AddVertex(right - width, y0 + height, 100);
+    ring->AddVertex(right - width, y0 + height / 5, 100);
+    ring->AddVertex(right - 2 * width, y0 + height / 5, 100);
+  }
+  ring->AddVertex(x0, y0, 100);
+  return ring;
+}
+
+struct Built {
+  std::shared_ptr<TriangleMesh> mesh;
+  cExitCodes code;
+  std::string refused;  // the refused segments, one a line
+};
+
+Built build(PointList& points, const std::vector<std::shared_ptr<PointList>>& lists) {
+  auto cCon = std::make_shared<Collection<PointList>>();
+  for (const auto& list : lists) cCon->Add(list);
+  Triangulator triangulator;
+  triangulator.Initialise(points, cCon);
+  Built built{triangulator.GetTriangleMesh(), triangulator.LastErrorCode, ""};
+  for (const RefusedSegment& r : triangulator.RefusedSegments) {
+    built.refused += std::to_string(r.Item) + "/" + std::to_string(r.Vertex) + ": " + r.Reason + "\n";
+  }
+  return built;
+}
+
+void expectHonoured(const Built& built, const std::vector<PlanSegment>& segments) {
+  ASSERT_TRUE(built.mesh);
+  EXPECT_EQ(built.code, ecNoErrors) << built.refused;
+  EXPECT_TRUE(test::SegmentsAreEdges(*built.mesh, segments));
+  EXPECT_TRUE(test::NoOverlaps(*built.mesh));
+  EXPECT_TRUE(test::AllClockwise(*built.mesh));
+}
+
+// Long break lines over scattered points: bands across the survey, inside its
+// outline, that do not meet.
+TEST(ConstraintsHonoured, LongBreakLinesOverScatteredPoints) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    auto points = test::RandomPoints(1500, seed, 1000);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> wobble(-40, 40);
+    std::vector<std::shared_ptr<PointList>> lines;
+    for (int band = 1; band <= 4; ++band) {
+      auto line = std::make_shared<PointList>();
+      line->Model = cspath;
+      for (int k = 0; k <= 3; ++k) line->AddVertex(60.5 + k * 290 + wobble(random), band * 200 + wobble(random), 5);
+      lines.push_back(line);
+    }
+    expectHonoured(build(*points, lines), segmentsOf(lines));
+  }
+}
+
+// Star- and comb-shaped boundaries with a hole: whatever sides go in, no two
+// triangles overlap.
+TEST(ConstraintsHonoured, StarAndCombBoundariesWithHolesNeverOverlap) {
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    auto points = test::RandomPoints(2000, seed + 10, 1000);
+    std::mt19937 random(seed);
+    const bool isComb = seed % 2 == 0;
+    auto boundary = isComb ? comb(csHull, 50.5, 100.5, 6, 70.25, 800) : star(csHull, 500, 500, 180, 470, 12, random);
+    auto hole = star(csHole, isComb ? 120 : 480, isComb ? 200 : 520, 30, 70, 6, random);
+    const auto built = build(*points, {boundary, hole});
+    ASSERT_TRUE(built.mesh);
+    EXPECT_TRUE(test::NoOverlaps(*built.mesh));
+    EXPECT_TRUE(test::AllClockwise(*built.mesh));
+    EXPECT_LE(planArea(*built.mesh), (ringArea(*boundary) - ringArea(*hole)) * (1 + 1e-9));
+  }
+}
+
+// On a grid, segments along grid lines run through its points and go in piece by
+// piece; segments across them cut its cells.
+TEST(ConstraintsHonoured, GridWithConstraintsAlongAndAcrossItsLines) {
+  auto points = test::GridPoints(30, 30, 1);
+  auto along = ListOf(cspath, {{2, 10, 5}, {25, 10, 5}, {25, 27, 5}});
+  auto diagonal = ListOf(cspath, {{3, 3, 5}, {20, 20, 5}});
+  auto across = ListOf(cspath, {{3.3, 14.7, 5}, {21.6, 23.2, 5}});
+  const auto built = build(*points, {along, diagonal, across});
+  ASSERT_TRUE(built.mesh);
+  EXPECT_EQ(built.code, ecNoErrors);
+  EXPECT_TRUE(test::NoOverlaps(*built.mesh));
+  // Pieces between the grid points each segment runs through.
+  std::vector<PlanSegment> pieces;
+  for (int x = 2; x < 25; ++x) pieces.push_back({{x * 1.0, 10}, {x + 1.0, 10}});
+  for (int y = 10; y < 27; ++y) pieces.push_back({{25, y * 1.0}, {25, y + 1.0}});
+  for (int k = 3; k < 20; ++k) pieces.push_back({{k * 1.0, k * 1.0}, {k + 1.0, k + 1.0}});
+  pieces.push_back({{3.3, 14.7}, {21.6, 23.2}});
+  EXPECT_TRUE(test::SegmentsAreEdges(*built.mesh, pieces));
+  EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, pieces));
+}
+
+}  // namespace
+}  // namespace qorven
