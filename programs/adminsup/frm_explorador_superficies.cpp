@@ -19,6 +19,7 @@
 #include "programs/adminsup/frm_stat_superficie.h"
 #include "programs/adminsup/landxml_export.h"
 #include "programs/adminsup/surface_file_sets.h"
+#include "programs/adminsup/widgets.h"
 #include "programs/common/command_line.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_folder.h"
@@ -27,23 +28,7 @@
 
 namespace qorven {
 
-namespace {
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-QPushButton* Button(const char* name, const char* caption = "") {
-  auto* button = new QPushButton(caption);
-  button->setObjectName(name);
-  return button;
-}
-
-QLabel* Label(const char* name, const char* caption = "") {
-  auto* label = new QLabel(caption);
-  label->setObjectName(name);
-  return label;
-}
-
-}  // namespace
+using namespace widgets;
 
 void RefreshSurfaceList(QTreeWidget& list, const AdminState& state) {
   list.clear();

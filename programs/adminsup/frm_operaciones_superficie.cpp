@@ -16,6 +16,7 @@
 #include "platform/ui/topmost.h"
 #include "programs/adminsup/grid_file.h"
 #include "programs/adminsup/surface_file_sets.h"
+#include "programs/adminsup/widgets.h"
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_name.h"
@@ -25,9 +26,9 @@
 
 namespace qorven {
 
-namespace {
+using widgets::Q;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+namespace {
 
 template <class Widget>
 Widget* Named(Widget* widget, const char* name) {
