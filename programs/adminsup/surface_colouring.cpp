@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "programs/common/leading_number.h"
+#include "programs/common/tin_text.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 
@@ -50,11 +51,10 @@ std::int32_t RangeColourValue(const ColourRange& range) {
 
 std::string ColouredTriangleLine(ColouringMode mode, std::int32_t colour, double x1, double y1, double z1, double x2,
                                  double y2, double z2, double x3, double y3, double z3, char decimalSeparator) {
-  const auto n = [&](double v) { return NumberText(v, decimalSeparator); };
   const double cosine = SlopeCosine(x1, y1, z1, x2, y2, z2, x3, y3, z3);
   return "(" + std::to_string(mode) + " " + std::to_string(colour) + " " +
-         FormatNumber(cosine, "0.00", decimalSeparator) + " ((" + n(x1) + " " + n(y1) + " " + n(z1) + ")(" + n(x2) +
-         " " + n(y2) + " " + n(z2) + ")(" + n(x3) + " " + n(y3) + " " + n(z3) + ")))";
+         FormatNumber(cosine, "0.00", decimalSeparator) + " " +
+         CornerGroupsLine({{x1, y1, z1}, {x2, y2, z2}, {x3, y3, z3}}, decimalSeparator) + ")";
 }
 
 void ColourBySlope(const TriangleMesh& surface, const std::vector<ColourRange>& ranges, char decimalSeparator,
