@@ -17,7 +17,7 @@ namespace {
 // Whether every triangle vertex carries the index of a point and stands exactly on it,
 // and no two points lie within the welding tolerance of each other in X, Y and Z: then
 // welding any of the triangles joins exactly the vertices of one point.
-bool weldsByIndex(std::span<const VertexRecord> points, std::span<const TriangleRecord> triangles) {
+bool weldsByIndex(const std::vector<VertexRecord>& points, std::span<const TriangleRecord> triangles) {
   const auto pointCount = static_cast<double>(points.size()) - 1;
   for (const TriangleRecord& t : triangles) {
     for (const VertexRecord* v : {&t.V1, &t.V2, &t.V3}) {
@@ -26,16 +26,15 @@ bool weldsByIndex(std::span<const VertexRecord> points, std::span<const Triangle
       if (p.X != v->X || p.Y != v->Y || p.Z != v->Z) return false;
     }
   }
-  std::vector<VertexRecord> table(points.begin(), points.end());
-  const auto n = static_cast<std::int32_t>(table.size()) - 1;
-  for (const VertexRecord& p : table) {
+  const auto n = static_cast<std::int32_t>(points.size()) - 1;
+  for (const VertexRecord& p : points) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return false;
   }
-  CellHash hash(table, n, PointTolerance, PointTolerance, PointTolerance);
+  CellHash hash(points, n, PointTolerance, PointTolerance, PointTolerance);
   for (std::int32_t i = 1; i <= n; ++i) {
-    const VertexRecord& p = table[static_cast<std::size_t>(i)];
+    const VertexRecord& p = points[static_cast<std::size_t>(i)];
     const bool near = hash.Search(p, [&](std::int32_t j) {
-      const VertexRecord& q = table[static_cast<std::size_t>(j)];
+      const VertexRecord& q = points[static_cast<std::size_t>(j)];
       return std::fabs(p.X - q.X) <= PointTolerance && std::fabs(p.Y - q.Y) <= PointTolerance &&
              std::fabs(p.Z - q.Z) <= PointTolerance;
     });
