@@ -4,6 +4,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <set>
 #include <utility>
 
 #include "surface/triangulation/exact_predicates.h"
@@ -93,9 +94,10 @@ bool FlipSegmentIn(std::int32_t a, std::int32_t b, const std::vector<std::int32_
 
   // ---- Flip the crossed edges away ----
   std::deque<Edge> crossing;
+  std::set<Edge> listed;
   for (const WorkTriangle& t : mesh.Triangles()) {
     for (const Edge& e : {edgeOf(t.V1, t.V2), edgeOf(t.V2, t.V3), edgeOf(t.V3, t.V1)}) {
-      if (crosses(e) && std::find(crossing.begin(), crossing.end(), e) == crossing.end()) crossing.push_back(e);
+      if (crosses(e) && listed.insert(e).second) crossing.push_back(e);
     }
   }
   std::vector<Edge> made;
@@ -126,17 +128,22 @@ bool FlipSegmentIn(std::int32_t a, std::int32_t b, const std::vector<std::int32_
   if (!mesh.Has(edgeOf(a, b))) return false;
 
   // ---- Make the new edges locally Delaunay again ----
-  bool changed = true;
-  while (changed) {
-    changed = false;
-    for (Edge& e : made) {
-      std::array<std::size_t, 2> pair{};
-      if (!mesh.Pair(e, pair)) continue;
-      const std::int32_t x = opposite(mesh.Triangles()[pair[0]], e);
-      const std::int32_t y = opposite(mesh.Triangles()[pair[1]], e);
-      if (InCircle(vertex(e.first), vertex(e.second), vertex(x), vertex(y)) <= 0) continue;
-      e = mesh.Flip(e, pair);
-      changed = true;
+  // Only edges made here are flipped: the others are the outline or edges no
+  // segment crossed, earlier constraints among them.
+  std::set<Edge> fresh(made.begin(), made.end());
+  std::vector<Edge> pending = made;
+  while (!pending.empty()) {
+    const Edge e = pending.back();
+    pending.pop_back();
+    std::array<std::size_t, 2> pair{};
+    if (!fresh.count(e) || !mesh.Pair(e, pair)) continue;
+    const std::int32_t x = opposite(mesh.Triangles()[pair[0]], e);
+    const std::int32_t y = opposite(mesh.Triangles()[pair[1]], e);
+    if (InCircle(vertex(e.first), vertex(e.second), vertex(x), vertex(y)) <= 0) continue;
+    fresh.erase(e);
+    fresh.insert(mesh.Flip(e, pair));
+    for (const Edge& side : {edgeOf(e.first, x), edgeOf(x, e.second), edgeOf(e.second, y), edgeOf(y, e.first)}) {
+      if (fresh.count(side)) pending.push_back(side);
     }
   }
 
