@@ -19,16 +19,26 @@ PointFinder::PointFinder(PointList& points, const std::vector<VertexRecord>& exp
   }
   // The hash's extent covers the list and every expected position, and it has room
   // for every vertex that may arrive (padding at the origin widens nothing that matters).
-  std::vector<VertexRecord> extent = positions_;
-  extent.insert(extent.end(), expected.begin(), expected.end());
-  if (extent.size() < static_cast<std::size_t>(capacity) + 1) extent.resize(static_cast<std::size_t>(capacity) + 1);
-  hash_.emplace(extent, static_cast<std::int32_t>(extent.size()) - 1, PointTolerance, PointTolerance, std::nullopt);
+  // The expected positions stand after the list's only while the hash is made: the
+  // places past the list are written as vertices arrive.
+  positions_.insert(positions_.end(), expected.begin(), expected.end());
+  if (positions_.size() < static_cast<std::size_t>(capacity) + 1) {
+    positions_.resize(static_cast<std::size_t>(capacity) + 1);
+  }
+  hash_.emplace(positions_, static_cast<std::int32_t>(positions_.size()) - 1, PointTolerance, PointTolerance,
+                std::nullopt);
   positions_.resize(static_cast<std::size_t>(capacity) + 1);
   present_.assign(positions_.size(), 0);
   tree_.assign(positions_.size(), 0);
   for (std::int32_t i = 1; i <= points.count; ++i) {
     hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
-    count(i, 1);
+    present_[static_cast<std::size_t>(i)] = 1;
+    tree_[static_cast<std::size_t>(i)] = 1;
+  }
+  // Each node passes its total on to its parent: the tree in one pass.
+  for (std::size_t i = 1; i < tree_.size(); ++i) {
+    const std::size_t parent = i + (i & (~i + 1));
+    if (parent < tree_.size()) tree_[parent] += tree_[i];
   }
   arrivals_ = points.count;
 }

@@ -98,7 +98,7 @@ class Triangulator : public AutomationObject {
  private:
   std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
-  void buildConstraintEnds(const VertexTable& inputPoints);
+  void buildConstraintEnds(const PointList& points);
   // Both read the constraint ends and the vertices in the frame of the tests.
   void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
   void removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);

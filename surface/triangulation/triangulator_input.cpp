@@ -92,23 +92,20 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
 
   inputPointCount_ = Points.count;
   if (inputPointCount_ < 3) return;
-  // A copy of every point; the table exists only while the constraints are laid out.
-  VertexTable inputPoints(1);
-  inputPoints.reserve(static_cast<std::size_t>(inputPointCount_) + 1);
-  for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
+  const auto vertexAt = [&Points](std::int32_t j) {
     VertexRecord v;
     Points.GetPoint(j, v.X, v.Y, v.Z, v.T);
-    inputPoints.push_back(v);
-  }
+    return v;
+  };
 
   std::vector<PlanPoint> hullRing;
   hullRing.reserve(hullIndexes_.size());
   for (std::int32_t i = 1; i <= hullIndexCount; ++i) {
-    const VertexRecord& v = inputPoints[static_cast<std::size_t>(hullIndexes_[static_cast<std::size_t>(i)])];
+    const VertexRecord v = vertexAt(hullIndexes_[static_cast<std::size_t>(i)]);
     hullRing.push_back(PlanPoint{v.X, v.Y});
   }
 
-  buildConstraintEnds(inputPoints);
+  buildConstraintEnds(Points);
 
   if (hullMode_ == 1) {
     Points.GetExtents(inputExtents_.Min.X, inputExtents_.Min.Y, inputExtents_.Min.Z, inputExtents_.Max.X,
@@ -120,7 +117,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   keptVertices_.reserve(static_cast<std::size_t>(inputPointCount_) + 4);  // room for the enclosing vertices
   const RingClassifier boundary(hullRing, hullMode_ == 2 ? hullIndexCount : 0);
   for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
-    const VertexRecord& v = inputPoints[static_cast<std::size_t>(j)];
+    const VertexRecord v = vertexAt(j);
     if (hullMode_ == 2) {
       std::int16_t code = 0;
       boundary.Classify(v.X, v.Y, code);
@@ -132,10 +129,13 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   keptVertexCount_ = static_cast<std::int32_t>(keptVertices_.size()) - 1;
 }
 
-void Triangulator::buildConstraintEnds(const VertexTable& inputPoints) {
-  const auto plan = [&inputPoints](std::int32_t pointIndex) {
-    const VertexRecord& v = inputPoints.at(static_cast<std::size_t>(pointIndex));
-    return PlanPoint{v.X, v.Y};
+void Triangulator::buildConstraintEnds(const PointList& points) {
+  const auto plan = [&points](std::int32_t pointIndex) {
+    if (pointIndex < 1 || pointIndex > points.count) Raise(errSubscriptOutOfRange);
+    PlanPoint p;
+    double z = 0;
+    points.GetPoint(pointIndex, p.X, p.Y, z);
+    return p;
   };
   constraintEnds_.assign(1, PlanPoint{});
   segmentSources_.clear();
