@@ -82,6 +82,18 @@ bool CellHash::searchCells(const VertexRecord& v, std::array<std::int64_t, 3>& l
   return true;
 }
 
+void CellHash::Prefetch(const VertexRecord& v) const {
+  std::array<std::int64_t, 3> low{};
+  std::array<std::int64_t, 3> high{};
+  if (oneBucket_ || !searchCells(v, low, high)) return;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::int64_t kx = low[0]; kx <= high[0]; ++kx) {
+    for (std::int64_t ky = low[1]; ky <= high[1]; ++ky) {
+      for (std::int64_t kz = low[2]; kz <= high[2]; ++kz) __builtin_prefetch(&slots_[hashOf(kx, ky, kz) & mask]);
+    }
+  }
+}
+
 std::int32_t CellHash::bucketHead(std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const auto tag = static_cast<std::uint32_t>(hash >> 32);

@@ -30,6 +30,11 @@ class CellHash {
   // Buckets vertex `index` (1..n), whose position is v.
   void Insert(std::int32_t index, const VertexRecord& v);
 
+  // Starts loading the buckets that a Search around v, or an Insert at v, reads: a loop
+  // over many vertices calls it PrefetchAhead vertices ahead, so that those reads do not wait.
+  void Prefetch(const VertexRecord& v) const;
+  static constexpr std::int32_t PrefetchAhead = 16;
+
   // Calls visit(index) for bucketed vertices near v, one of the vertices the grid was made
   // for, until visit returns true; returns whether it did. Every bucketed vertex whose
   // computed coordinate differences from v are at most the half-widths is visited; others

@@ -31,6 +31,9 @@ PointFinder::PointFinder(PointList& points, const std::vector<VertexRecord>& exp
   present_.assign(positions_.size(), 0);
   tree_.assign(positions_.size(), 0);
   for (std::int32_t i = 1; i <= points.count; ++i) {
+    if (i + CellHash::PrefetchAhead <= points.count) {
+      hash_->Prefetch(positions_[static_cast<std::size_t>(i + CellHash::PrefetchAhead)]);
+    }
     hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
     present_[static_cast<std::size_t>(i)] = 1;
     tree_[static_cast<std::size_t>(i)] = 1;

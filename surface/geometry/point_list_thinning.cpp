@@ -80,6 +80,7 @@ std::vector<std::int32_t> joinEarliestKept(const std::vector<VertexRecord>& tabl
   if (!near.possible()) return owner;
   CellHash kept = near.grid(table, n);
   for (std::int32_t j = 1; j <= n; ++j) {
+    if (j + CellHash::PrefetchAhead <= n) kept.Prefetch(table[static_cast<std::size_t>(j + CellHash::PrefetchAhead)]);
     const VertexRecord& v = table[static_cast<std::size_t>(j)];
     if (leftOut && v.T == *leftOut) continue;
     std::int32_t earliest = 0;
