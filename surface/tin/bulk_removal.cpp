@@ -32,6 +32,7 @@ bool weldsByIndex(const std::vector<VertexRecord>& points, std::span<const Trian
   }
   CellHash hash(points, n, PointTolerance, PointTolerance, PointTolerance);
   for (std::int32_t i = 1; i <= n; ++i) {
+    if (i + CellHash::PrefetchAhead <= n) hash.Prefetch(points[static_cast<std::size_t>(i + CellHash::PrefetchAhead)]);
     const VertexRecord& p = points[static_cast<std::size_t>(i)];
     const bool near = hash.Search(p, [&](std::int32_t j) {
       const VertexRecord& q = points[static_cast<std::size_t>(j)];
