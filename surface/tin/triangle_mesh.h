@@ -632,6 +632,9 @@ class TriangleMesh : public AutomationObject {
   std::span<TriangleRecord> triangles();
   std::span<const TriangleRecord> triangles() const;
 
+  // The lines of Mesh_Intersects_Mesh_2D, in its order, before they become point lists.
+  std::vector<SpaceSegment> planOverlayLines(const TriangleMesh& CuttingMesh) const;
+
   // The triangle index records of the binary file (five 32-bit values per triangle,
   // record 0 zero), or nothing, with LastErrorCode = ecMissingData, when the file
   // could not be loaded back. Raises when a count exceeds its table or an index

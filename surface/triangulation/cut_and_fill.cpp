@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_point_lookup.h"
 #include "surface/triangulation/triangulator.h"
 
@@ -117,15 +119,12 @@ bool hasDuplicatePoints(const TriangleMesh& surface) {
   return surface.GetPointList()->CheckForDuplicates(PointTolerance, false, true) > 0;
 }
 
-// Calls visit(x, y) for vertex 1 and then vertex 2 of every line, in order.
+// Calls visit(x, y) for the start and then the end of every line, in order.
 template <class Visit>
-void forEachLineEnd(const Collection<PointList>& lines, Visit&& visit) {
-  for (const auto& line : lines) {
-    for (std::int32_t k = 1; k <= 2; ++k) {
-      double x = 0, y = 0, z = 0;
-      line->GetPoint(k, x, y, z);
-      visit(x, y);
-    }
+void forEachLineEnd(std::span<const SpaceSegment> lines, Visit&& visit) {
+  for (const SpaceSegment& line : lines) {
+    visit(line.Start.X, line.Start.Y);
+    visit(line.End.X, line.End.Y);
   }
 }
 
@@ -133,7 +132,7 @@ void forEachLineEnd(const Collection<PointList>& lines, Visit&& visit) {
 // the ends of the overlay lines. Neither set outgrows it: each takes the other's points
 // and the line ends at most once.
 std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList& points2,
-                                       const Collection<PointList>& lines) {
+                                       std::span<const SpaceSegment> lines) {
   std::vector<VertexRecord> reach(1);
   for (const PointList* list : {&points1, &points2}) {
     for (std::int32_t i = 1; i <= list->count; ++i) {
@@ -147,12 +146,12 @@ std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList
 }
 
 std::shared_ptr<TriangleMesh> triangulate(EnabledOnEntry& enabled, const MergedPoints& points,
-                                          const std::shared_ptr<Collection<PointList>>& lines) {
+                                          std::span<const SpaceSegment> lines) {
   std::shared_ptr<TriangleMesh> surface;
   enabled.Quietly([&] {
     const std::shared_ptr<PointList> list = points.ToPointList();
     Triangulator triangulator;
-    triangulator.Initialise(*list, lines);
+    triangulator.Initialise(*list, nullptr, lines);
     surface = triangulator.GetTriangleMesh(longestSide);
   });
   return surface;
@@ -242,20 +241,19 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   phase("MESH_INTERSECTIONS");
   const TriangleMesh& clipped1 = needed(copy1);
   const TriangleMesh& clipped2 = needed(copy2);
-  std::shared_ptr<Collection<PointList>> lines;
-  clipped1.Mesh_Intersects_Mesh_2D(copy2, lines);
+  const std::vector<SpaceSegment> lines = clipped1.planOverlayLines(clipped2);
 
   // ==== Two point sets of the same plan positions ====
   const std::shared_ptr<PointList> points1 = clipped1.GetPointList();
   const std::shared_ptr<PointList> points2 = clipped2.GetPointList();
-  const std::vector<VertexRecord> reach = mergingReach(*points1, *points2, *lines);
+  const std::vector<VertexRecord> reach = mergingReach(*points1, *points2, lines);
   MergedPoints set1(*points1, reach);
   MergedPoints set2(*points2, reach);
   const std::int32_t inputPositions = set2.Positions();
 
   // The line ends that lie on the first surface.
   phase("CAF_STEP1");
-  forEachLineEnd(*lines, [&](double x, double y) {
+  forEachLineEnd(lines, [&](double x, double y) {
     if (set1.Finds(x, y)) return;
     const double z = clipped1.InterpolateZ(x, y, offSurface);
     if (z != offSurface) set1.Append(x, y, z);
@@ -292,7 +290,7 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
 
   // The line ends join the second set wherever they lie: off the second surface at 0.
   phase("CAF_STEP4");
-  forEachLineEnd(*lines, [&](double x, double y) {
+  forEachLineEnd(lines, [&](double x, double y) {
     if (!set2.Finds(x, y)) set2.Append(x, y, clipped2.InterpolateZ(x, y, 0));
   });
 
@@ -306,13 +304,14 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   const SurfaceDifference difference(*own1, *own2);
   double above = 0, below = 0;
   for (const TriangleRecord& t : surface1.triangles()) difference.Add(t, above, below);
+  std::shared_ptr<Collection<PointList>> overlayLines = BreakLinesOf(lines);
   vFill = vFill + above;
   vCut = vCut + below;
 
   phase("IDLE");
   retM1 = result1;
   retM2 = result2;
-  Constraints = lines;
+  Constraints = std::move(overlayLines);
 }
 
 }  // namespace qorven
