@@ -14,6 +14,7 @@
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_point_lookup.h"
+#include "surface/triangulation/repeated_positions.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -129,8 +130,8 @@ void forEachLineEnd(std::span<const SpaceSegment> lines, Visit&& visit) {
 }
 
 // Every plan position the merging can add or look up: the points of both surfaces and
-// the ends of the overlay lines. Neither set outgrows it: each takes the other's points
-// and the line ends at most once.
+// the ends of the overlay lines, each end once. Neither set outgrows it: each takes the
+// other's points and each line end at most once.
 std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList& points2,
                                        std::span<const SpaceSegment> lines) {
   std::vector<VertexRecord> reach(1);
@@ -141,7 +142,9 @@ std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList
       reach.push_back(v);
     }
   }
+  const std::size_t firstEnd = reach.size();
   forEachLineEnd(lines, [&](double x, double y) { reach.push_back(VertexRecord{x, y, 0, 0}); });
+  DropRepeatedPositions(reach, firstEnd);
   return reach;
 }
 

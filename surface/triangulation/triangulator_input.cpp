@@ -5,6 +5,7 @@
 #include "surface/geometry/point_finder.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/support/automation_error.h"
+#include "surface/triangulation/repeated_positions.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -61,6 +62,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   for (const SpaceSegment& segment : breakSegments) {
     for (const SpacePoint& end : {segment.Start, segment.End}) expected.push_back(VertexRecord{end.X, end.Y, end.Z, 0});
   }
+  DropRepeatedPositions(expected, 0);
   // Room as well for the corners of the extents, which the hull falls back to.
   PointFinder finder(Points, expected, static_cast<std::int32_t>(expected.size()) + 8);
   const auto itemAt = [items](std::int32_t i) -> const PointList& {

@@ -484,6 +484,18 @@ INSTANTIATE_TEST_SUITE_P(
                      nullptr, {segment(1, 1, 0, 2, 1, 0)}}),
     [](const testing::TestParamInfo<SegmentsCase>& p) { return p.param.name; });
 
+// An end without a place in plan is never found, so each repeat of it is appended; a
+// repeated end that is found once appended is appended once.
+TEST(Initialise, RepeatedSegmentEndsAreAppendedAsFindPointAnswers) {
+  auto points = test::GridPoints(4, 4, 2, 0.3, 5);
+  const double nan = std::nan("");
+  std::vector<SpaceSegment> segments(20, segment(nan, 1, 0, 2.5, 2.5, 0));
+  segments.push_back(segment(2.5, 2.5, 0, 0.5, 3.5, 0));
+  Triangulator triangulator;
+  triangulator.Initialise(*points, nullptr, segments);
+  EXPECT_EQ(points->count, 16 + 20 + 2);
+}
+
 TEST(Triangulator, ReuseNeverKeepsTheEarlierSurface) {
   Triangulator triangulator;
   auto first = test::RandomPoints(200, 1);
