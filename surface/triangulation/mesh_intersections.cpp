@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -118,6 +119,33 @@ class PlanTriangle {
   Ring ring_;
   PlanBox box_;
   RingClassifier classifier_;  // reads ring_
+};
+
+// The plan form of a surface's triangles, kept for the last few thousand met. The
+// triangles of the other surface are visited in order, so each meets in turn the same
+// few that its neighbours met.
+class PlanTriangleCache {
+ public:
+  explicit PlanTriangleCache(std::span<const TriangleRecord> triangles) : triangles_(triangles) {}
+
+  // Triangle j, from 1.
+  const PlanTriangle& At(std::int32_t j) {
+    Slot& slot = slots_[static_cast<std::size_t>(j) % slotCount];
+    if (slot.index != j) {
+      slot.triangle.emplace(cornersOf(triangles_[static_cast<std::size_t>(j) - 1]));
+      slot.index = j;
+    }
+    return *slot.triangle;
+  }
+
+ private:
+  static constexpr std::size_t slotCount = 4096;
+  struct Slot {
+    std::int32_t index = 0;  // 0: empty
+    std::optional<PlanTriangle> triangle;
+  };
+  std::span<const TriangleRecord> triangles_;
+  std::unique_ptr<Slot[]> slots_ = std::make_unique<Slot[]>(slotCount);
 };
 
 // The part of E1-E2 that lies along P-Q, on one line with it, running from E1's side;
@@ -296,13 +324,14 @@ std::vector<SpaceSegment> TriangleMesh::planOverlayLines(const TriangleMesh& Cut
   const PlanBoxGrid grid(boxes);
 
   OverlayLineList candidates;
+  PlanTriangleCache cutting(theirs);
   std::vector<std::int32_t> meeting;
   std::vector<DrapedLine> pieces;
   for (std::int32_t i = 1; i <= static_cast<std::int32_t>(mine.size()); ++i) {
     const PlanTriangle a(cornersOf(mine[static_cast<std::size_t>(i) - 1]));
     grid.Meeting(a.Box(), meeting);
     for (const std::int32_t j : meeting) {
-      const PlanTriangle b(cornersOf(theirs[static_cast<std::size_t>(j) - 1]));
+      const PlanTriangle& b = cutting.At(j);
       pieces.clear();
       clipInPlan(*this, i, a, b, pieces);
       for (const DrapedLine& piece : pieces) {
