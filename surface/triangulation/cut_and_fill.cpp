@@ -136,6 +136,8 @@ void forEachLineEnd(std::span<const SpaceSegment> lines, Visit&& visit) {
 std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList& points2,
                                        std::span<const SpaceSegment> lines) {
   std::vector<VertexRecord> reach(1);
+  reach.reserve(1 + static_cast<std::size_t>(std::max(points1.count, 0)) +
+                static_cast<std::size_t>(std::max(points2.count, 0)) + 2 * lines.size());
   for (const PointList* list : {&points1, &points2}) {
     for (std::int32_t i = 1; i <= list->count; ++i) {
       VertexRecord v;

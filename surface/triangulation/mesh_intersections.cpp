@@ -342,6 +342,8 @@ std::vector<SpaceSegment> TriangleMesh::planOverlayLines(const TriangleMesh& Cut
       }
     }
   }
+  // The lines are kept while both surfaces of the overlay are built: no spare room.
+  lines.shrink_to_fit();
   return lines;
 }
 

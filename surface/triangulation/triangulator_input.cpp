@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -50,6 +51,11 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   }
   // Every constraint vertex may be looked up and appended.
   std::vector<VertexRecord> expected;
+  std::size_t vertexCount = 2 * breakSegments.size();
+  if (items != nullptr) {
+    for (const auto& item : *items) vertexCount += item ? static_cast<std::size_t>(std::max(item->count, 0)) : 0;
+  }
+  expected.reserve(vertexCount);
   if (items != nullptr) {
     for (const auto& item : *items) {
       for (std::int32_t i = 1; item && i <= item->count; ++i) {
