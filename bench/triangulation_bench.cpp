@@ -79,6 +79,15 @@ const Input& input(const std::string& name) {
       }
       in.constraints->Add(line);
     }
+  } else if (name == "random_1e6_long_breaklines") {
+    in.points = randomPoints(1000000, 10000, 5);
+    // 20 single segments across the whole survey, each crossing about a thousand triangles.
+    for (int k = 0; k < 20; ++k) {
+      auto line = polyline(cspath);
+      line->AddVertex(100.5, 250.5 + k * 500, 101);
+      line->AddVertex(9900.5, 400.5 + k * 500, 101);
+      in.constraints->Add(line);
+    }
   } else if (name == "random_1e5_boundary_holes") {
     in.points = randomPoints(100000, 3000, 4);
     in.constraints->Add(ring(csHull, 1500, 1500, 1400, 400));
@@ -145,7 +154,7 @@ void triangulateWithCgal(benchmark::State& state, const std::string& name) {
 
 void registerAll() {
   for (const char* name : {"random_1e5", "random_1e5_boundary_holes", "random_1e6", "grid_1000x1000",
-                           "random_1e6_breaklines_1e4"}) {
+                           "random_1e6_breaklines_1e4", "random_1e6_long_breaklines"}) {
     benchmark::RegisterBenchmark((std::string("Triangulator/") + name).c_str(), triangulate, std::string(name))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

@@ -24,6 +24,22 @@ std::vector<PlanPoint> closedRing(const PointList& polygon) {
 
 }  // namespace
 
+std::shared_ptr<PointList> ClosedBreakLine(const PointList& polygon) {
+  auto line = std::make_shared<PointList>();
+  line->Model = cspath;
+  for (std::int32_t i = 1; i <= polygon.count; ++i) {
+    double x = 0, y = 0, z = 0;
+    polygon.GetPoint(i, x, y, z);
+    line->AddVertex(x, y, z);
+  }
+  if (polygon.count < 3) return line;
+  double x1 = 0, y1 = 0, z1 = 0, xn = 0, yn = 0, zn = 0;
+  polygon.GetPoint(1, x1, y1, z1);
+  polygon.GetPoint(polygon.count, xn, yn, zn);
+  if (x1 != xn || y1 != yn) line->AddVertex(x1, y1, z1);
+  return line;
+}
+
 OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collection<PointList>& boundaries) {
   std::vector<std::vector<PlanPoint>> rings;
   std::vector<RingClassifier> inside;
@@ -40,7 +56,7 @@ OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collect
     bool contained = false;
     for (const RingClassifier& polygon : inside) {
       std::int16_t code = 0;
-      polygon.Classify(cx, cy, code);
+      polygon.ClassifyBySideDistance(cx, cy, code);
       if (code > 1) {
         contained = true;
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "surface/geometry/point_list.h"
 #include "surface/support/collection.h"
@@ -19,9 +20,16 @@ struct OutsideTriangles {
   std::int64_t FailedTests = 0;
 };
 
+// The polygon as a break line closed on its first vertex, so that its sides become
+// edges of the surface and the clipping by centroids follows them.
+std::shared_ptr<PointList> ClosedBreakLine(const PointList& polygon);
+
 // Tests the centroid of every triangle against the polygons in collection order, as
 // PointList::IsPointInside does (a point on an edge is inside), stopping at the first
-// that contains it. The message loop runs once per triangle.
+// that contains it; a point is on an edge only within 0.001 of it, since the sides
+// are edges of the surface and the triangles beside a long side have their centroids
+// nearer it than the angle test of IsPointInside resolves. The message loop runs once
+// per triangle.
 OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collection<PointList>& boundaries);
 
 // Removes, for each centroid in order, the triangle that contains it at that moment

@@ -94,6 +94,10 @@ void SurfaceBuilder::clipByCentroids() {
     SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
   }
   cleanUpConstraints();
+  // The boundaries' sides go in as break lines too, so that the clipping by centroids
+  // follows them instead of cutting across triangles.
+  firstBoundaryCopy_ = Files.ConstraintPolylines->Count() + 1;
+  for (const auto& boundary : *Files.BoundaryPolygons) Files.ConstraintPolylines->Add(ClosedBreakLine(*boundary));
   triangulate(true);
   if (!BuiltSurface) return;
 
@@ -142,7 +146,10 @@ void SurfaceBuilder::triangulate(bool reindex) {
 
 void SurfaceBuilder::noteRefused(const RefusedSegment& refused) const {
   const PointList& list = *Files.ConstraintPolylines->Item(refused.Item);
-  const char* kind = list.Model == csHull ? "boundary" : list.Model == csHole ? "exclusion zone" : "break line";
+  const bool boundaryCopy = firstBoundaryCopy_ > 0 && refused.Item >= firstBoundaryCopy_;
+  const char* kind = list.Model == csHull || boundaryCopy ? "boundary"
+                     : list.Model == csHole              ? "exclusion zone"
+                                                         : "break line";
   std::string where;
   for (const std::int32_t v : {refused.Vertex, refused.Vertex + 1}) {
     double x = 0, y = 0, z = 0;
@@ -153,8 +160,10 @@ void SurfaceBuilder::noteRefused(const RefusedSegment& refused) const {
     at << " vertex " << v << " (" << x << ", " << y << ")";
     where += at.str();
   }
-  note(std::string("constraint segment not inserted: ") + kind + " " + std::to_string(refused.Item) +
-       " of the constraints, from" + where + ": " + refused.Reason);
+  const std::string which = boundaryCopy ? std::to_string(refused.Item - firstBoundaryCopy_ + 1) + " of the boundaries"
+                                         : std::to_string(refused.Item) + " of the constraints";
+  note(std::string("constraint segment not inserted: ") + kind + " " + which + ", from" + where + ": " +
+       refused.Reason);
 }
 
 void SurfaceBuilder::save() {

@@ -65,6 +65,9 @@ class SurfaceBuilder {
 
   BuildProgress window_;
   std::unique_ptr<Triangulator> triangulator_;
+  // With two or more boundaries, the position in ConstraintPolylines of the first of
+  // their copies as break lines; 0 without.
+  std::int32_t firstBoundaryCopy_ = 0;
   bool saved_ = false;
 };
 

@@ -26,23 +26,16 @@ std::shared_ptr<TriangleMesh> TriangulateZone(const PointList& zone, double step
     Host().DoEvents();
   }
 
-  // The zone's sides carry a vertex at least every step: the triangulation keeps the
-  // strips between a side and the grid rows or columns that fall short of it whole
-  // only when no side is much longer than the grid's triangles.
+  // The zone copy: its vertices, closed on the first.
   auto boundary = std::make_shared<PointList>();
   boundary->Model = csHull;
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0, vertexZ = 0;
+  double x = 0, y = 0, vertexZ = 0;
   for (std::int32_t i = 1; i <= zone.count; ++i) {
-    zone.GetPoint(i, x1, y1, vertexZ);
-    zone.GetPoint(i == zone.count ? 1 : i + 1, x2, y2, vertexZ);
-    const double pieces = std::max(1.0, std::ceil(std::hypot(x2 - x1, y2 - y1) / step));
-    for (double k = 0; k < pieces; ++k) {
-      boundary->AddVertex(x1 + (x2 - x1) * (k / pieces), y1 + (y2 - y1) * (k / pieces), z, 0);
-    }
-    Host().DoEvents();
+    zone.GetPoint(i, x, y, vertexZ);
+    boundary->AddVertex(x, y, z, 0);
   }
-  zone.GetPoint(1, x1, y1, vertexZ);
-  boundary->AddVertex(x1, y1, z, 0);
+  zone.GetPoint(1, x, y, vertexZ);
+  boundary->AddVertex(x, y, z, 0);
 
   if (thin) grid.Decimate(0.001, false, false);
   auto constraints = std::make_shared<Collection<PointList>>();

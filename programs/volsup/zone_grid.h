@@ -16,7 +16,7 @@ double ZoneSideLimit(const PointList& zone);
 // Lays the calculation grid over the zone's plan extents at elevation z (from the
 // minimum, adding step again and again while not past the maximum, x then y),
 // keeping the positions that `keep` accepts (all without it), adds the zone itself,
-// closed and with a vertex at least every step along its sides, as the boundary, and triangulates: the grid triangles inside the zone.
+// closed, as the boundary, and triangulates: the grid triangles inside the zone.
 // With thin, grid points closer than 0.001 in x and y to a kept one are dropped
 // first. The message loop runs after every grid position and every column. The
 // step must be checked (CheckGridStep) before. A zone that gives no triangle gives

@@ -116,4 +116,31 @@ void RingClassifier::Classify(double x, double y, std::int16_t& code) const {
   }
 }
 
+void RingClassifier::ClassifyBySideDistance(double x, double y, std::int16_t& code) const {
+  if (!closed_ || !std::isfinite(x) || !std::isfinite(y) || !isNear(x, y)) {
+    Classify(x, y, code);
+    return;
+  }
+  // Every vertex ends an edge whose band reaches the point's cell.
+  const auto& near = cellEdges_[static_cast<std::size_t>(row(y) * columns_ + column(x))];
+  const auto atVertex = [x, y](const PlanPoint& p) {
+    return std::fabs(x - p.X) < PointTolerance && std::fabs(y - p.Y) < PointTolerance;
+  };
+  for (const std::int32_t e : near) {
+    const Edge& edge = edges_[static_cast<std::size_t>(e)];
+    if (atVertex(edge.a) || atVertex(edge.b)) {
+      code = 2;
+      return;
+    }
+  }
+  for (const std::int32_t e : near) {
+    const Edge& edge = edges_[static_cast<std::size_t>(e)];
+    if (PointSegmentDistance(x, y, edge.a.X, edge.a.Y, edge.b.X, edge.b.Y) < PointTolerance) {
+      code = 3;
+      return;
+    }
+  }
+  code = windingNumber(x, y) != 0 ? 4 : 1;
+}
+
 }  // namespace qorven

@@ -18,6 +18,9 @@ namespace {
 
 constexpr double verticalSlope = 9E+09;
 
+// The most crossed edges for which the refill by the corners' circles is tried.
+constexpr std::size_t literalRefillLimit = 64;
+
 double slope(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   return dx == 0 ? verticalSlope : (y2 - y1) / dx;
@@ -147,8 +150,9 @@ std::map<std::pair<std::int32_t, std::int32_t>, int> edgeUse(const WorkTriangleT
 }
 
 // Whether the new triangles tile exactly the area of the crossed ones, with the
-// segment as an edge: the same outline, no edge shared by more than two triangles and
-// the same area, so that nothing overlaps and nothing is left uncovered.
+// segment as an edge: the same outline and corners, no edge shared by more than two
+// triangles and the same area, so that nothing overlaps, nothing is left uncovered
+// and no vertex is lost.
 bool tilesTheCavity(const WorkTriangleTable& crossedBefore, const WorkTriangleTable& filled, std::int32_t indexA,
                     std::int32_t indexB, const VertexTable& vertices) {
   const auto before = edgeUse(crossedBefore);
@@ -161,12 +165,40 @@ bool tilesTheCavity(const WorkTriangleTable& crossedBefore, const WorkTriangleTa
     return edges;
   };
   if (outline(before) != outline(after)) return false;
+  // The same corners: none left unconnected.
+  const auto cornersOf = [](const WorkTriangleTable& table) {
+    std::vector<std::int32_t> list;
+    for (const WorkTriangle& t : table) list.insert(list.end(), {t.V1, t.V2, t.V3});
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    return list;
+  };
+  if (cornersOf(crossedBefore) != cornersOf(filled)) return false;
   if (std::any_of(after.begin(), after.end(), [](const auto& entry) { return entry.second > 2; })) return false;
   if (!after.count({std::min(indexA, indexB), std::max(indexA, indexB)})) return false;
   double areaBefore = 0, areaAfter = 0;
   for (const WorkTriangle& t : crossedBefore) areaBefore += area2(t, vertices);
   for (const WorkTriangle& t : filled) areaAfter += area2(t, vertices);
   return std::fabs(areaAfter - areaBefore) <= 1e-9 * areaBefore;
+}
+
+// Whether no corner of the side lists lies strictly inside the circle of a new
+// triangle, on the triangle's side of A-B (the segment hides the other side).
+bool circlesHoldNoCorner(const WorkTriangleTable& filled, const std::vector<std::int32_t>& side1,
+                         const std::vector<std::int32_t>& side2, const VertexRecord& a, const VertexRecord& b,
+                         const VertexTable& vertices) {
+  const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
+  for (const WorkTriangle& t : filled) {
+    int side = 0;
+    for (const std::int32_t corner : {t.V1, t.V2, t.V3}) side = side != 0 ? side : Orientation(a, b, vertex(corner));
+    for (const auto* list : {&side1, &side2}) {
+      for (const std::int32_t w : *list) {
+        if (w == t.V1 || w == t.V2 || w == t.V3 || Orientation(a, b, vertex(w)) != side) continue;
+        if (InCircle(vertex(t.V1), vertex(t.V2), vertex(t.V3), vertex(w)) > 0) return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -279,6 +311,14 @@ SegmentResult refillByPseudoPolygons(std::int32_t indexA, std::int32_t indexB, b
   WorkTriangleTable after;
   FillPseudoPolygon(chain1, vertices, after);
   FillPseudoPolygon(chain2, vertices, after);
+  // Corners off the outline: every triangle around them was crossed.
+  std::vector<std::int32_t> inner;
+  for (const WorkTriangle& t : before) {
+    for (const std::int32_t v : {t.V1, t.V2, t.V3}) {
+      if (!around.count(v) && std::find(inner.begin(), inner.end(), v) == inner.end()) inner.push_back(v);
+    }
+  }
+  AddInnerVertices(inner, indexA, indexB, vertices, after);
   if (after.size() > crossed.size() || !tilesTheCavity(before, after, indexA, indexB, vertices)) {
     return {SegmentOutcome::NotRefilled, 0};
   }
@@ -347,7 +387,9 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
         refillByPseudoPolygons(endA, endB, firstSideLeft, examined, triangles, vertices, index, constrained);
     return result.Outcome == SegmentOutcome::Inserted ? inserted() : result;
   };
-  if (crossed.empty()) return byPseudoPolygons();
+  // Trying every triple of a side's corners costs the fourth power of their number:
+  // beyond a few dozen crossed edges the pseudo-polygons fill the triangles instead.
+  if (crossed.empty() || crossed.size() > literalRefillLimit) return byPseudoPolygons();
   removeRepeats(corners);
   removeRepeats(crossed);
 
@@ -422,14 +464,16 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
   // The filling goes by the circles of each side's corners alone, which a cavity
   // that is not convex can defeat: a position left free keeps a crossed triangle
   // that overlaps the new ones, a triangle beyond the crossed positions overlaps
-  // another, and a triangle can reach out of the cavity. Then the crossed triangles
-  // go back and the pseudo-polygons fill the area instead.
+  // another, and a triangle can reach out of the cavity; rounding can let a circle
+  // hold a corner. Then the crossed triangles go back and the pseudo-polygons fill
+  // the area instead.
   const bool filled = std::all_of(free.begin(), free.end(), [](std::int32_t t) { return t == 0; });
   if (filled && triangles.size() == tableSize) {
     WorkTriangleTable after;
     after.reserve(crossed.size());
     for (const std::int32_t t : crossed) after.push_back(triangles[static_cast<std::size_t>(t)]);
-    if (tilesTheCavity(before, after, indexA, indexB, vertices)) {
+    if (tilesTheCavity(before, after, indexA, indexB, vertices) &&
+        circlesHoldNoCorner(after, side1, side2, vertex(indexA), vertex(indexB), vertices)) {
       if (index != nullptr) {
         for (const std::int32_t t : crossed) index->Changed(t);
       }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/rounding.h"
@@ -131,7 +132,16 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   }
 
   // ---- Drop the triangles of the enclosing triangle ----
-  compact(triangles, count, [n](const WorkTriangle& t) { return t.V1 <= n && t.V2 <= n && t.V3 <= n; });
+  // The constraint phase keeps them aside: where the enclosing triangle's circles
+  // left thin gaps along the outline, a segment that runs through such a gap is
+  // forced through them as well.
+  const auto inside = [n](const WorkTriangle& t) { return t.V1 <= n && t.V2 <= n && t.V3 <= n; };
+  WorkTriangleTable enclosing;
+  if (constrained) {
+    std::copy_if(triangles.begin() + 1, triangles.end(), std::back_inserter(enclosing),
+                 [&](const WorkTriangle& t) { return !inside(t); });
+  }
+  compact(triangles, count, inside);
 
   // ---- Force the constraint segments, then cut to the boundary and the holes ----
   // After a first call the segments are spent: a second call without a new
@@ -146,12 +156,25 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      const SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      const bool throughAGap = outcome == SegmentOutcome::NotRefilled || outcome == SegmentOutcome::EndNotAVertex;
+      if (throughAGap && !enclosing.empty()) {
+        triangles.insert(triangles.end(), enclosing.begin(), enclosing.end());
+        enclosing.clear();
+        count = static_cast<std::int32_t>(triangles.size()) - 1;
+        index.Grow(count);
+        outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      }
       if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
         const auto& source = segmentSources_[static_cast<std::size_t>(k - 1)];
         RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
+    }
+    // Whatever still touches the enclosing triangle goes.
+    for (std::int32_t j = 1; j <= count; ++j) {
+      WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
+      if (!inside(t)) t = WorkTriangle{};
     }
     if (hullEndCount_ > 0) removeOutsideHull(triangles, count, vertices);
     if (holeCount_ > 0) removeInHoles(triangles, count, vertices);

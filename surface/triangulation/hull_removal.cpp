@@ -20,7 +20,9 @@ PlanPoint centroid(const WorkTriangle& t, const VertexTable& vertices) {
 
 // Removes the triangles for which `remove` answers yes, given the ring code of the
 // centroid; the code is carried from one triangle to the next, so where the ring
-// test leaves it as it was, the previous triangle's code decides.
+// test leaves it as it was, the previous triangle's code decides. A centroid is on
+// the ring only within 0.001 of it: the sides are edges of the triangulation, so a
+// triangle beside a long side keeps its centroid inside.
 template <class Remove, class Report>
 void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring, const VertexTable& vertices,
                   Remove remove, Report report) {
@@ -31,7 +33,7 @@ void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRi
     WorkTriangle& t = triangles[static_cast<std::size_t>(i)];
     if (t.IsRemoved()) continue;
     const PlanPoint c = centroid(t, vertices);
-    classifier.Classify(c.X, c.Y, code);
+    classifier.ClassifyBySideDistance(c.X, c.Y, code);
     if (remove(code)) t = WorkTriangle{};
   }
 }

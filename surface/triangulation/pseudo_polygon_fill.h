@@ -17,4 +17,12 @@ namespace qorven {
 void FillPseudoPolygon(const std::vector<std::int32_t>& chain, const VertexTable& vertices,
                        std::vector<WorkTriangle>& triangles);
 
+// Adds vertices that lie inside a filled cavity (every triangle around them was
+// crossed) to its triangles: each splits the triangle that holds it in three, or the
+// two beside the edge it lies on in four, and edges are then flipped while the circle
+// of a triangle holds the far corner of its neighbour. The edge a-b is never flipped;
+// the cavity's outline has no neighbour to flip with. Tests are exact.
+void AddInnerVertices(const std::vector<std::int32_t>& inner, std::int32_t a, std::int32_t b,
+                      const VertexTable& vertices, std::vector<WorkTriangle>& triangles);
+
 }  // namespace qorven

@@ -10,6 +10,10 @@ namespace {
 // A little more than the rounding of the boxes' own edges.
 constexpr double slack = 1e-9;
 
+// A changed triangle whose box meets more cells than this goes to the list that every
+// search examines.
+constexpr std::int64_t wideCells = 64;
+
 }  // namespace
 
 TriangleBoxIndex::TriangleBoxIndex(const WorkTriangleTable& triangles, std::int32_t count,
@@ -51,6 +55,29 @@ void TriangleBoxIndex::forCells(const Box& box, Visit&& visit) const {
   }
 }
 
+// A triangle that A-B crosses, or whose corner lies within `reach` of it, has a box
+// that meets a cell the segment passes within `reach` of: row by row, the columns that
+// the part of the segment in the row's band (widened by `reach`) spans.
+template <class Visit>
+void TriangleBoxIndex::forSegmentCells(const PlanPoint& A, const PlanPoint& B, double reach, Visit&& visit) const {
+  const double dx = B.X - A.X, dy = B.Y - A.Y;
+  for (std::int64_t r = row(std::min(A.Y, B.Y) - reach); r <= row(std::max(A.Y, B.Y) + reach); ++r) {
+    double t0 = 0, t1 = 1;
+    if (dy != 0) {
+      // Rows at the grid's edge take everything beyond it.
+      const double low = r == 0 ? -INFINITY : minY_ + static_cast<double>(r) * cell_ - reach;
+      const double high = r == rows_ - 1 ? INFINITY : minY_ + static_cast<double>(r + 1) * cell_ + reach;
+      t0 = std::clamp((low - A.Y) / dy, 0.0, 1.0);
+      t1 = std::clamp((high - A.Y) / dy, 0.0, 1.0);
+      if (t0 > t1) std::swap(t0, t1);
+    }
+    const double x0 = A.X + t0 * dx, x1 = A.X + t1 * dx;
+    for (std::int64_t c = column(std::min(x0, x1) - reach); c <= column(std::max(x0, x1) + reach); ++c) {
+      visit(r * columns_ + c);
+    }
+  }
+}
+
 TriangleBoxIndex::Box TriangleBoxIndex::boxOf(std::int32_t slot) const {
   const WorkTriangle& t = triangles_[static_cast<std::size_t>(slot)];
   const VertexRecord& a = vertices_[static_cast<std::size_t>(t.V1)];
@@ -74,7 +101,19 @@ std::int64_t TriangleBoxIndex::row(double y) const {
 }
 
 void TriangleBoxIndex::Changed(std::int32_t slot) {
-  forCells(boxOf(slot), [&](std::int64_t cell) { changed_[cell].push_back(slot); });
+  const Box box = boxOf(slot);
+  const std::int64_t cells = (column(box.maxX) - column(box.minX) + 1) * (row(box.maxY) - row(box.minY) + 1);
+  if (cells > wideCells) {
+    wide_.push_back(slot);
+    return;
+  }
+  forCells(box, [&](std::int64_t cell) { changed_[cell].push_back(slot); });
+}
+
+void TriangleBoxIndex::Grow(std::int32_t count) {
+  seen_.resize(triangles_.size(), 0);
+  for (std::int32_t slot = count_ + 1; slot <= count; ++slot) Changed(slot);
+  count_ = count;
 }
 
 void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margin,
@@ -91,7 +130,7 @@ void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margi
     const Box b = boxOf(slot);
     if (b.maxX >= minX && b.minX <= maxX && b.maxY >= minY && b.minY <= maxY) positions.push_back(slot);
   };
-  forCells(Box{minX, minY, maxX, maxY}, [&](std::int64_t cell) {
+  forSegmentCells(A, B, reach, [&](std::int64_t cell) {
     const auto c = static_cast<std::size_t>(cell);
     for (std::int64_t e = starts_[c]; e < starts_[c + 1]; ++e) consider(entries_[static_cast<std::size_t>(e)]);
     if (changed_.empty()) return;
@@ -100,6 +139,7 @@ void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margi
       for (const std::int32_t slot : found->second) consider(slot);
     }
   });
+  for (const std::int32_t slot : wide_) consider(slot);
   std::sort(positions.begin(), positions.end());
 }
 

@@ -12,19 +12,23 @@ namespace qorven {
 // that forcing a constraint segment examines those instead of every triangle.
 // Positions are kept in the cells of a grid that their triangles' boxes meet; a
 // position whose triangle changes is entered again, and stale entries are filtered
-// by the current triangle's box.
+// by the current triangle's box. Triangles whose boxes meet many cells (those of the
+// enclosing triangle) are kept in one list that every search examines.
 class TriangleBoxIndex {
  public:
   // Indexes positions 1..count of the table, over the box of the given vertices.
   TriangleBoxIndex(const WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
 
-  // Positions 1..count, ascending, whose triangle's box widened by `margin` meets the
-  // box of A-B widened by `margin`: every triangle that an edge test with that
-  // tolerance on both boxes can find.
+  // Positions, ascending, of triangles whose boxes meet the box of A-B widened by
+  // twice `margin`, among them every triangle that A-B crosses or passes within
+  // `margin` of: every triangle that an edge test with that tolerance can find.
   void Near(const PlanPoint& A, const PlanPoint& B, double margin, std::vector<std::int32_t>& positions);
 
   // Position `slot` now holds another triangle.
   void Changed(std::int32_t slot);
+
+  // The table now has positions up to `count`: those after the indexed ones are entered.
+  void Grow(std::int32_t count);
 
  private:
   struct Box {
@@ -36,6 +40,8 @@ class TriangleBoxIndex {
 
   template <class Visit>
   void forCells(const Box& box, Visit&& visit) const;
+  template <class Visit>
+  void forSegmentCells(const PlanPoint& A, const PlanPoint& B, double reach, Visit&& visit) const;
 
   const WorkTriangleTable& triangles_;
   const VertexTable& vertices_;
@@ -48,6 +54,7 @@ class TriangleBoxIndex {
   std::vector<std::int32_t> entries_;
   // Positions entered again once their triangles changed, by cell.
   std::unordered_map<std::int64_t, std::vector<std::int32_t>> changed_;
+  std::vector<std::int32_t> wide_;  // positions whose boxes met too many cells
   std::vector<std::uint32_t> seen_;  // by position: the query that last listed it
   std::uint32_t query_ = 0;
 };

@@ -123,6 +123,23 @@ testing::AssertionResult AllClockwise(const TriangleMesh& mesh) {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult EveryPointUsed(const TriangleMesh& mesh) {
+  std::vector<bool> used(static_cast<std::size_t>(mesh.PointCount) + 1, false);
+  for (std::int32_t t = 1; t <= mesh.TriangleCount; ++t) {
+    std::int32_t a, b, c;
+    mesh.GetTriangleIndexes(t, a, b, c);
+    used[static_cast<std::size_t>(a)] = used[static_cast<std::size_t>(b)] = used[static_cast<std::size_t>(c)] = true;
+  }
+  for (std::int32_t i = 1; i <= mesh.PointCount; ++i) {
+    if (!used[static_cast<std::size_t>(i)]) {
+      VertexRecord p;
+      mesh.GetPoint(i, p.X, p.Y, p.Z);
+      return testing::AssertionFailure() << "point " << i << " " << text(p) << " is in no triangle";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult NoOverlaps(const TriangleMesh& mesh) {
   const auto triangles = TrianglesOf(mesh);
   if (triangles.empty()) return testing::AssertionSuccess();

@@ -27,6 +27,9 @@ testing::AssertionResult AllClockwise(const TriangleMesh& mesh);
 // No two triangles share interior points.
 testing::AssertionResult NoOverlaps(const TriangleMesh& mesh);
 
+// Every point of the surface is a corner of some triangle.
+testing::AssertionResult EveryPointUsed(const TriangleMesh& mesh);
+
 // A plan segment between two positions.
 using PlanSegment = std::pair<PlanPoint, PlanPoint>;
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/registry/message_texts.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "programs/modsurf/tests/survey_folder.h"
+#include "tests/support/mesh_checks.h"
 #include "tests/support/program_run.h"
 
 namespace qorven {
@@ -138,27 +141,83 @@ TEST_F(QvnModsurf, OneBoundaryConstrainsTheSurfaceToItsInside) {
   EXPECT_EQ(corners, 4);
 }
 
-TEST_F(QvnModsurf, TwoDisjointBoundariesKeepTheTrianglesInsideEither) {
+TEST_F(QvnModsurf, TwoDisjointBoundariesKeepTheSurfaceInsideEither) {
   folder_.WriteGrid("s", 20, slope);
-  // Edges between grid lines, clear of every centroid (a third of a cell from its
-  // sides): each zone holds exactly 6 x 6 cells of two triangles.
+  // Sides between grid lines: they become edges, so each zone is covered exactly.
   folder_.WriteBlocks("s.bnd", "ZONA_INC", {Square(1.9, 1.9, 8.1, 8.1, 0), Square(11.9, 11.9, 18.1, 18.1, 0)});
   const ProgramRun result = run({commandLine("1^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError.find("not inserted"), std::string::npos) << result.standardError;
   const TriangleMesh surface = builtSurface();
-  int inFirst = 0;
-  int inSecond = 0;
+  double inFirst = 0, inSecond = 0;
   for (const auto& t : TrianglesOf(surface)) {
     const bool first = InSquare(t.CentroidX(), t.CentroidY(), 1.9, 1.9, 8.1, 8.1);
     const bool second = InSquare(t.CentroidX(), t.CentroidY(), 11.9, 11.9, 18.1, 18.1);
     EXPECT_TRUE(first || second) << t.CentroidX() << ' ' << t.CentroidY();
-    inFirst += first;
-    inSecond += second;
+    const double area =
+        std::abs((t.V[1].X - t.V[0].X) * (t.V[2].Y - t.V[0].Y) - (t.V[2].X - t.V[0].X) * (t.V[1].Y - t.V[0].Y)) / 2;
+    (first ? inFirst : inSecond) += area;
   }
-  EXPECT_EQ(inFirst, 72);
-  EXPECT_EQ(inSecond, 72);
-  // Re-indexed: only the points the remaining triangles use are left.
-  EXPECT_EQ(surface.PointCount, 2 * 7 * 7);
+  EXPECT_NEAR(inFirst, 6.2 * 6.2, 1e-9);
+  EXPECT_NEAR(inSecond, 6.2 * 6.2, 1e-9);
+  // Re-indexed: the grid points inside each zone and its four corners.
+  EXPECT_EQ(surface.PointCount, 2 * (7 * 7 + 4));
+}
+
+// A star-shaped boundary with an exclusion zone inside and break lines across it:
+// every side and segment is an edge of the surface, which covers the star less the
+// zone exactly.
+TEST_F(QvnModsurf, StarBoundaryWithAnExclusionZoneAndBreakLines) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  // Hundredths, which the files carry exactly.
+  const auto hundredth = [](double v) { return std::round(v * 100) / 100; };
+  std::ostringstream points;
+  for (int i = 0; i < 2000; ++i) {
+    const double x = hundredth(coordinate(random)), y = hundredth(coordinate(random));
+    points << x << ' ' << y << ' ' << 100 + x / 20 << "\r\n";
+  }
+  folder_.Write("s.xyz", points.str());
+  const auto star = [&](double cx, double cy, double inner, double outer, int corners) {
+    std::vector<VertexRecord> ring;
+    for (int k = 0; k < 2 * corners; ++k) {
+      const double a = 3.141592653589793 * k / corners, r = k % 2 == 0 ? outer : inner;
+      ring.push_back({hundredth(cx + r * std::cos(a)), hundredth(cy + r * std::sin(a)), 120, 0});
+    }
+    ring.push_back(ring.front());
+    return ring;
+  };
+  const auto boundary = star(500, 500, 180, 470, 12);
+  const auto zone = star(480, 520, 30, 70, 6);
+  const std::vector<std::vector<VertexRecord>> lines = {{{340, 420, 110, 0}, {640, 400, 110, 0}},
+                                                        {{380, 620, 110, 0}, {480, 650, 110, 0}, {600, 610, 110, 0}}};
+  folder_.WriteBlocks("s.bnd", "ZONA_INC", {boundary});
+  folder_.WriteBlocks("s.exc", "ZONA_EXC", {zone});
+  folder_.WriteBlocks("s.brk", "BREAKLINE", lines);
+  const ProgramRun result = run({commandLine("1^1^1", 100000)});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(result.standardError.find("not inserted"), std::string::npos) << result.standardError;
+
+  const TriangleMesh surface = builtSurface();
+  std::vector<test::PlanSegment> segments;
+  for (const auto* polyline : {&boundary, &zone, &lines[0], &lines[1]}) {
+    for (std::size_t k = 0; k + 1 < polyline->size(); ++k) {
+      const VertexRecord& a = (*polyline)[k];
+      const VertexRecord& b = (*polyline)[k + 1];
+      segments.push_back({{a.X, a.Y}, {b.X, b.Y}});
+    }
+  }
+  EXPECT_TRUE(test::SegmentsAreEdges(surface, segments));
+  EXPECT_TRUE(test::NoOverlaps(surface));
+  const auto ringArea = [](const std::vector<VertexRecord>& ring) {
+    double twice = 0;
+    for (std::size_t k = 0; k + 1 < ring.size(); ++k) twice += ring[k].X * ring[k + 1].Y - ring[k + 1].X * ring[k].Y;
+    return std::abs(twice) / 2;
+  };
+  double area = 0;
+  for (const auto& t : test::TrianglesOf(surface)) area += std::abs(test::SignedArea2(t.A, t.B, t.C)) / 2;
+  const double expected = ringArea(boundary) - ringArea(zone);
+  EXPECT_NEAR(area, expected, expected * 1e-9);
 }
 
 // A point without elevation on a break-line vertex: without a boundary it stays
@@ -242,8 +301,8 @@ TEST_F(QvnModsurf, SampleSurveyGivesTheSameSurfaceFileAsEver) {
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   std::uint64_t hash = 0xcbf29ce484222325;  // 64-bit FNV-1a
   for (const char byte : bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3;
-  EXPECT_EQ(bytes.size(), 199045u);
-  EXPECT_EQ(hash, 0x63268a90003d1b68u);
+  EXPECT_EQ(bytes.size(), 198973u);
+  EXPECT_EQ(hash, 0x626f0b564f20a635u);
 }
 
 // The sample survey (samples/) under another name, its plan positions moved by

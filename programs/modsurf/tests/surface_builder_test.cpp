@@ -106,9 +106,9 @@ TEST_F(SurfaceBuilderTest, CaptionsFollowTheBuild) {
   EXPECT_LT(position("Line 440 of 440"), position("Reading boundaries..."));
   EXPECT_LT(position("Reading boundaries..."), position("Triangulating..."));
   EXPECT_LT(position("Triangulating..."), position("Removing the triangles outside the boundaries..."));
-  // 800 triangles: the 72 inside the first zone fail no test, the 72 inside the
-  // second fail one, the 656 outside both fail two.
-  EXPECT_EQ(captions.back(), "Applying 1384 boundary test(s)");
+  // The zones' sides are edges: 816 triangles, of which the 100 inside the first zone
+  // fail no test, the 100 inside the second fail one, the 616 outside both fail two.
+  EXPECT_EQ(captions.back(), "Applying 1332 boundary test(s)");
 }
 
 TEST_F(SurfaceBuilderTest, OneBoundaryCaption) {
@@ -128,8 +128,9 @@ TEST_F(SurfaceBuilderTest, TrailingKeywordTurnsOneBoundaryIntoTwo) {
   folder_.Write("s.bnd", "ZONA_INC\r\n1.9 1.9 0\r\n8.1 1.9 0\r\n8.1 8.1 0\r\n1.9 8.1 0\r\nZONA_INC\r\n");
   SurfaceBuilder builder(view_);
   ASSERT_EQ(builder.Main(commandLine("1^0^0")), 0);
-  EXPECT_EQ(builder.BuiltSurface->TriangleCount, 72);
-  EXPECT_EQ(view_.Captions.back(), "Applying " + std::to_string(728 * 2) + " boundary test(s)");
+  // 808 triangles with the polygon's sides as edges, 100 of them inside it.
+  EXPECT_EQ(builder.BuiltSurface->TriangleCount, 100);
+  EXPECT_EQ(view_.Captions.back(), "Applying " + std::to_string((808 - 100) * 2) + " boundary test(s)");
 }
 
 // Points within 0.001 of an earlier one are thinned out before the triangulation.

@@ -124,13 +124,17 @@ TEST(ConstraintsHonoured, LongBreakLinesOverScatteredPoints) {
       for (int k = 0; k <= 3; ++k) line->AddVertex(60.5 + k * 290 + wobble(random), band * 200 + wobble(random), 5);
       lines.push_back(line);
     }
-    expectHonoured(build(*points, lines), segmentsOf(lines));
+    const auto segments = segmentsOf(lines);
+    const auto built = build(*points, lines);
+    expectHonoured(built, segments);
+    EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, segments));
+    EXPECT_TRUE(test::EveryPointUsed(*built.mesh));
   }
 }
 
-// Star- and comb-shaped boundaries with a hole: whatever sides go in, no two
-// triangles overlap.
-TEST(ConstraintsHonoured, StarAndCombBoundariesWithHolesNeverOverlap) {
+// Star- and comb-shaped boundaries with a hole: every side is an edge, the surface
+// covers the boundary less the hole exactly, and it is constrained Delaunay.
+TEST(ConstraintsHonoured, StarAndCombBoundariesWithHoles) {
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
     auto points = test::RandomPoints(2000, seed + 10, 1000);
@@ -138,11 +142,12 @@ TEST(ConstraintsHonoured, StarAndCombBoundariesWithHolesNeverOverlap) {
     const bool isComb = seed % 2 == 0;
     auto boundary = isComb ? comb(csHull, 50.5, 100.5, 6, 70.25, 800) : star(csHull, 500, 500, 180, 470, 12, random);
     auto hole = star(csHole, isComb ? 120 : 480, isComb ? 200 : 520, 30, 70, 6, random);
+    const auto segments = segmentsOf({boundary, hole});
     const auto built = build(*points, {boundary, hole});
-    ASSERT_TRUE(built.mesh);
-    EXPECT_TRUE(test::NoOverlaps(*built.mesh));
-    EXPECT_TRUE(test::AllClockwise(*built.mesh));
-    EXPECT_LE(planArea(*built.mesh), (ringArea(*boundary) - ringArea(*hole)) * (1 + 1e-9));
+    expectHonoured(built, segments);
+    const double expected = ringArea(*boundary) - ringArea(*hole);
+    EXPECT_NEAR(planArea(*built.mesh), expected, expected * 1e-9);
+    EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, segments));
   }
 }
 

@@ -332,6 +332,12 @@ INSTANTIATE_TEST_SUITE_P(
                                 return test::CollectionOf(
                                     {test::ListOf(cspath, {{150, 200, 101}, {600, 500, 102}, {800, 200, 103}})});
                               }},
+                    CoverCase{"notched_boundary", 13,
+                              [] {
+                                return test::CollectionOf({test::ListOf(
+                                    csHull, {{100, 100, 100}, {900, 120, 100}, {880, 880, 100}, {500, 500, 100},
+                                             {120, 860, 100}, {100, 100, 100}})});
+                              }},
                     CoverCase{"hole", 7,
                               [] {
                                 return test::CollectionOf({test::ListOf(
