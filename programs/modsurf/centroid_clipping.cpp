@@ -56,7 +56,7 @@ OutsideTriangles MarkOutsideTriangles(const TriangleMesh& surface, const Collect
     bool contained = false;
     for (const RingClassifier& polygon : inside) {
       std::int16_t code = 0;
-      polygon.ClassifyBySideDistance(cx, cy, code);
+      polygon.ClassifyOnSidesExactly(cx, cy, code);
       if (code > 1) {
         contained = true;
         break;

@@ -26,7 +26,7 @@ std::shared_ptr<PointList> ClosedBreakLine(const PointList& polygon);
 
 // Tests the centroid of every triangle against the polygons in collection order, as
 // PointList::IsPointInside does (a point on an edge is inside), stopping at the first
-// that contains it; a point is on an edge only within 0.001 of it, since the sides
+// that contains it; a point is on an edge only when it lies on it, since the sides
 // are edges of the surface and the triangles beside a long side have their centroids
 // nearer it than the angle test of IsPointInside resolves. The message loop runs once
 // per triangle.

@@ -126,19 +126,24 @@ void SurfaceBuilder::buildWithoutBoundary() {
 }
 
 void SurfaceBuilder::triangulate(bool reindex) {
-  if (!triangulator_) triangulator_ = std::make_unique<Triangulator>();
   BuiltSurface.reset();
-  SkipFailure([&] {
-    triangulator_->Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
-    BuiltSurface = triangulator_->GetTriangleMesh(Request.MaximumSide);
-  });
-  for (const RefusedSegment& refused : triangulator_->RefusedSegments) noteRefused(refused);
-  if (!BuiltSurface) {
-    if (triangulator_->LastErrorCode != ecNoErrors) {
-      note("no surface built: the triangulation ended with error code " +
-           std::to_string(triangulator_->LastErrorCode));
+  {
+    // The triangulator's tables and the points it has copied go before the surface
+    // is worked on: only one copy of the points is held at a time.
+    Triangulator triangulator;
+    SkipFailure([&] {
+      triangulator.Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
+      Files.SurfacePoints.reset();
+      BuiltSurface = triangulator.GetTriangleMesh(Request.MaximumSide);
+    });
+    for (const RefusedSegment& refused : triangulator.RefusedSegments) noteRefused(refused);
+    if (!BuiltSurface) {
+      if (triangulator.LastErrorCode != ecNoErrors) {
+        note("no surface built: the triangulation ended with error code " +
+             std::to_string(triangulator.LastErrorCode));
+      }
+      return;
     }
-    return;
   }
   if (reindex) SkipFailure([&] { BuiltSurface->Reindex(); });
   BuiltSurface->Tag = Request.SurfaceName;

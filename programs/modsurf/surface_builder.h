@@ -36,7 +36,8 @@ class SurfaceBuilder {
   // Builds and saves the surface from at least one point read: thins the points
   // (0.001), then with two or more boundary polygons clips the triangulation by the
   // triangles' centroids, with one uses it as the hull constraint, with none
-  // triangulates the points and constraints as they are.
+  // triangulates the points and constraints as they are. SurfacePoints is released
+  // once the triangulation has taken the points in.
   void TriangulatePoints();
 
   // The logic of the progress window, to which the widget hands its events.
@@ -64,7 +65,6 @@ class SurfaceBuilder {
   std::string text(int n) const;
 
   BuildProgress window_;
-  std::unique_ptr<Triangulator> triangulator_;
   // With two or more boundaries, the position in ConstraintPolylines of the first of
   // their copies as break lines; 0 without.
   std::int32_t firstBoundaryCopy_ = 0;

@@ -116,7 +116,7 @@ void RingClassifier::Classify(double x, double y, std::int16_t& code) const {
   }
 }
 
-void RingClassifier::ClassifyBySideDistance(double x, double y, std::int16_t& code) const {
+void RingClassifier::ClassifyOnSidesExactly(double x, double y, std::int16_t& code) const {
   if (!closed_ || !std::isfinite(x) || !std::isfinite(y) || !isNear(x, y)) {
     Classify(x, y, code);
     return;
@@ -135,7 +135,7 @@ void RingClassifier::ClassifyBySideDistance(double x, double y, std::int16_t& co
   }
   for (const std::int32_t e : near) {
     const Edge& edge = edges_[static_cast<std::size_t>(e)];
-    if (PointSegmentDistance(x, y, edge.a.X, edge.a.Y, edge.b.X, edge.b.Y) < PointTolerance) {
+    if (PointSegmentDistance(x, y, edge.a.X, edge.a.Y, edge.b.X, edge.b.Y) == 0) {
       code = 3;
       return;
     }

@@ -28,11 +28,12 @@ class RingClassifier {
   // The code PointInPolygon(V, n, x, y, code) would leave in code.
   void Classify(double x, double y, std::int16_t& code) const;
 
-  // The same codes, with "on a side" meaning within 0.001 of it: PointInPolygon takes
-  // a point as on a side when the side subtends an angle within 0.001 of pi, which
-  // holds within a four-thousandth of the side's length, metres from a long side.
-  // Points nearer a closed ring than that band are judged by the winding number.
-  void ClassifyBySideDistance(double x, double y, std::int16_t& code) const;
+  // The same codes, with "on a side" meaning on it: PointInPolygon takes a point as on
+  // a side when the side subtends an angle within 0.001 of pi, which holds within a
+  // four-thousandth of the side's length, metres from a long side. Points nearer a
+  // closed ring than that band are judged by the winding number; within 0.001 of a
+  // vertex is code 2 as before.
+  void ClassifyOnSidesExactly(double x, double y, std::int16_t& code) const;
 
  private:
   struct Edge {

@@ -59,7 +59,7 @@ std::vector<Record> optionalTable(std::int32_t count, ReadTable readTable) {
 
 // ---- Writing ----
 
-std::optional<std::vector<std::int32_t>> TriangleMesh::savableIndexRecords() {
+bool TriangleMesh::savable() {
   checkHeld(pointTable_, PointCount);
   checkHeld(labelTable_, LabelCount);
   if (TriangleCount < 0) Raise(errSubscriptOutOfRange);
@@ -67,27 +67,21 @@ std::optional<std::vector<std::int32_t>> TriangleMesh::savableIndexRecords() {
 
   const auto refuse = [this] {
     LastErrorCode = ecMissingData;
-    return std::nullopt;
+    return false;
   };
   // A surface never indexed: its triangles would come back as copies of the spare point.
   if (!used.empty() && used[0].V1.T == 0 && used[0].V2.T == 0 && used[0].V3.T == 0) return refuse();
-
-  std::vector<std::int32_t> records((used.size() + 1) * indexRecordFields, 0);
-  std::size_t field = indexRecordFields;
   for (const TriangleRecord& t : used) {
     for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) {
       const std::int32_t index = RoundToInt32(vertexIndex);
       // Loading refuses an index that names no point.
       if (index < 0 || index > PointCount) return refuse();
-      records[field++] = index;
     }
-    records[field++] = t.Color;
-    records[field++] = t.Group;
   }
-  return records;
+  return true;
 }
 
-void TriangleMesh::writeBinary(std::ostream& out, const std::vector<std::int32_t>& records) const {
+void TriangleMesh::writeBinary(std::ostream& out) const {
   RecordWriter writer(out);
   writer.Int32(Model);
   writer.Tagged(Tag);
@@ -105,7 +99,19 @@ void TriangleMesh::writeBinary(std::ostream& out, const std::vector<std::int32_t
   } else {
     for (std::int32_t i = 0; i <= PointCount; ++i) writer.Vertex(elementOrSpare(pointTable_, i));
   }
-  writer.Int32Block(records);
+  constexpr std::size_t blockRecords = 4096;
+  std::vector<std::int32_t> block(indexRecordFields, 0);  // record 0
+  block.reserve((blockRecords + 1) * indexRecordFields);
+  for (const TriangleRecord& t : triangles()) {
+    for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) block.push_back(RoundToInt32(vertexIndex));
+    block.push_back(t.Color);
+    block.push_back(t.Group);
+    if (block.size() >= blockRecords * indexRecordFields) {
+      writer.Int32Block(block);
+      block.clear();
+    }
+  }
+  writer.Int32Block(block);
   if (properties_.SetCount > 0) writer.SetTable(properties_.Sets, properties_.SetCount);
   if (properties_.EntryCount > 0) writer.EntryTable(properties_.Entries, properties_.EntryCount);
   if (LabelCount > 0) {
@@ -114,16 +120,14 @@ void TriangleMesh::writeBinary(std::ostream& out, const std::vector<std::int32_t
 }
 
 bool TriangleMesh::WriteBinary(std::ostream& out) {
-  const std::optional<std::vector<std::int32_t>> records = savableIndexRecords();
-  if (!records) return false;
-  writeBinary(out, *records);
+  if (!savable()) return false;
+  writeBinary(out);
   return true;
 }
 
 void TriangleMesh::SaveToBinary(const std::string& file) {
-  const std::optional<std::vector<std::int32_t>> records = savableIndexRecords();
-  if (!records) return;
-  WriteFileAtomically(file, [&](std::ostream& out) { writeBinary(out, *records); });
+  if (!savable()) return;
+  WriteFileAtomically(file, [&](std::ostream& out) { writeBinary(out); });
 }
 
 // ---- Reading ----

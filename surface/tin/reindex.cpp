@@ -14,15 +14,15 @@ void TriangleMesh::Reindex() {
   PointCount = 0;
   trianglesChanged();
   WeldTriangleVertices(triangleTable_, TriangleCount);
-  const std::shared_ptr<PointList> welded = WeldedVertexList();
+  const std::span<const VertexRecord> welded = WeldedVertices();
 
   InitExtents(meshExtents_);
-  pointTable_.assign(static_cast<std::size_t>(welded->count) + 1, VertexRecord{});
-  PointCount = welded->count;
+  pointTable_.assign(welded.size() + 1, VertexRecord{});
+  PointCount = static_cast<std::int32_t>(welded.size());
   for (std::int32_t j = 1; j <= PointCount; ++j) {
     VertexRecord& p = pointTable_[static_cast<std::size_t>(j)];
-    welded->GetPoint(j, p.X, p.Y, p.Z);
-    p.T = j;
+    const VertexRecord& w = welded[static_cast<std::size_t>(j) - 1];
+    p = VertexRecord{w.X, w.Y, w.Z, static_cast<double>(j)};
     GrowExtents(meshExtents_, p);
   }
 }

@@ -50,36 +50,36 @@ std::uint64_t hashOf(std::uint64_t key) {
   return key;
 }
 
-struct Reach {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-};
-
 }  // namespace
+
+bool ReachOf(const TriangleRecord& t, TriangleReach& reach) {
+  const double xs[] = {t.V1.X, t.V2.X, t.V3.X};
+  const double ys[] = {t.V1.Y, t.V2.Y, t.V3.Y};
+  if (!std::all_of(std::begin(xs), std::end(xs), fileable) || !std::all_of(std::begin(ys), std::end(ys), fileable)) {
+    return false;
+  }
+  const auto [x0, x1] = std::minmax({xs[0], xs[1], xs[2]});
+  const auto [y0, y1] = std::minmax({ys[0], ys[1], ys[2]});
+  const double magnitude = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
+  const double beyond = reachBeyondBox(x1 - x0, y1 - y0, magnitude);
+  reach = TriangleReach{x0 - beyond, y0 - beyond, x1 + beyond, y1 + beyond};
+  return true;
+}
 
 TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
     : count_(static_cast<std::int32_t>(triangles.size())) {
   // ---- Reaches ----
   constexpr double infinity = std::numeric_limits<double>::infinity();
   std::vector<std::int32_t> filedIndexes;
-  std::vector<Reach> reaches;
-  Reach bounds{infinity, infinity, -infinity, -infinity};
+  std::vector<TriangleReach> reaches;
+  TriangleReach bounds{infinity, infinity, -infinity, -infinity};
   for (std::int32_t i = 1; i <= count_; ++i) {
-    const TriangleRecord& t = triangles[static_cast<std::size_t>(i - 1)];
-    const double xs[] = {t.V1.X, t.V2.X, t.V3.X};
-    const double ys[] = {t.V1.Y, t.V2.Y, t.V3.Y};
-    if (!std::all_of(std::begin(xs), std::end(xs), fileable) || !std::all_of(std::begin(ys), std::end(ys), fileable)) {
+    TriangleReach reach;
+    if (!ReachOf(triangles[static_cast<std::size_t>(i - 1)], reach)) {
       everywhere_.push_back(i);
       continue;
     }
-    const auto [x0, x1] = std::minmax({xs[0], xs[1], xs[2]});
-    const auto [y0, y1] = std::minmax({ys[0], ys[1], ys[2]});
-    const double magnitude = std::max({std::fabs(x0), std::fabs(x1), std::fabs(y0), std::fabs(y1)});
-    const double beyond = reachBeyondBox(x1 - x0, y1 - y0, magnitude);
-    const Reach reach{x0 - beyond, y0 - beyond, x1 + beyond, y1 + beyond};
-    bounds = Reach{std::min(bounds.x0, reach.x0), std::min(bounds.y0, reach.y0), std::max(bounds.x1, reach.x1),
+    bounds = TriangleReach{std::min(bounds.x0, reach.x0), std::min(bounds.y0, reach.y0), std::max(bounds.x1, reach.x1),
                    std::max(bounds.y1, reach.y1)};
     filedIndexes.push_back(i);
     reaches.push_back(reach);
@@ -93,7 +93,7 @@ TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
   // ---- Levels ----
   std::vector<double> widths;
   widths.reserve(reaches.size());
-  for (const Reach& r : reaches) widths.push_back(std::max(r.x1 - r.x0, r.y1 - r.y0));
+  for (const TriangleReach& r : reaches) widths.push_back(std::max(r.x1 - r.x0, r.y1 - r.y0));
   const auto share =
       widths.begin() + static_cast<std::ptrdiff_t>(lowestLevelShare * static_cast<double>(widths.size() - 1));
   std::nth_element(widths.begin(), share, widths.end());
@@ -104,7 +104,7 @@ TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
 
   // A triangle's level: the first where its reach spans at most cellsSpanned cells each
   // way, by the rounding the queries use.
-  const auto fits = [this](double perCell, const Reach& r) {
+  const auto fits = [this](double perCell, const TriangleReach& r) {
     const auto cellOf = [perCell](double offset) { return std::floor(offset * perCell); };
     return cellOf(r.x1 - originX_) - cellOf(r.x0 - originX_) < cellsSpanned &&
            cellOf(r.y1 - originY_) - cellOf(r.y0 - originY_) < cellsSpanned;
@@ -125,7 +125,7 @@ TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
 
   // ---- Filing ----
   // Each triangle in the cell of its reach's south-west corner, in ascending order.
-  const auto home = [this](const Level& at, const Reach& r) {
+  const auto home = [this](const Level& at, const TriangleReach& r) {
     return std::pair{at.CellOf(r.x0 - originX_), at.CellOf(r.y0 - originY_)};
   };
   for (std::size_t k = 0; k < reaches.size(); ++k) {
@@ -136,7 +136,7 @@ TriangleGrid::TriangleGrid(std::span<const TriangleRecord> triangles)
   for (Level& at : levels_) at.FinishCounting();
   for (std::size_t k = 0; k < reaches.size(); ++k) {
     Level& at = levels_[levelOf[k]];
-    const Reach& r = reaches[k];
+    const TriangleReach& r = reaches[k];
     const TriangleRecord& t = triangles[static_cast<std::size_t>(filedIndexes[k] - 1)];
     const auto [column, row] = home(at, r);
     at.Place(column, row,

@@ -70,12 +70,18 @@ void TriangleMesh::GetPoint(std::int32_t idx, double& X, double& Y, double& z, d
 void TriangleMesh::AddTriangle(double x1, double y1, double z1, std::int32_t i1, double x2, double y2, double z2,
                                std::int32_t i2, double x3, double y3, double z3, std::int32_t i3) {
   const std::int32_t count = GrownCount(TriangleCount);
-  ResizeTable(triangleTable_, count);
+  const TriangleRecord added{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
+                             VertexRecord{x2, y2, z2, static_cast<double>(i2)},
+                             VertexRecord{x3, y3, z3, static_cast<double>(i3)}};
+  // A table that ends at the count grows by the record itself, written once.
+  if (triangleTable_.size() == static_cast<std::size_t>(count)) {
+    triangleTable_.push_back(added);
+  } else {
+    ResizeTable(triangleTable_, count);
+    triangleTable_[static_cast<std::size_t>(count)] = added;
+  }
   trianglesChanged();
   TriangleCount = count;
-  triangleTable_[static_cast<std::size_t>(count)] = TriangleRecord{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
-                                                                   VertexRecord{x2, y2, z2, static_cast<double>(i2)},
-                                                                   VertexRecord{x3, y3, z3, static_cast<double>(i3)}};
 }
 
 void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangles) {

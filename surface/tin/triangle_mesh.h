@@ -635,12 +635,13 @@ class TriangleMesh : public AutomationObject {
   // The lines of Mesh_Intersects_Mesh_2D, in its order, before they become point lists.
   std::vector<SpaceSegment> planOverlayLines(const TriangleMesh& CuttingMesh) const;
 
-  // The triangle index records of the binary file (five 32-bit values per triangle,
-  // record 0 zero), or nothing, with LastErrorCode = ecMissingData, when the file
-  // could not be loaded back. Raises when a count exceeds its table or an index
-  // exceeds the 32-bit range.
-  std::optional<std::vector<std::int32_t>> savableIndexRecords();
-  void writeBinary(std::ostream& out, const std::vector<std::int32_t>& records) const;
+  // Whether the binary file could be loaded back; when not, sets LastErrorCode =
+  // ecMissingData. Raises when a count exceeds its table or an index exceeds the 32-bit
+  // range.
+  bool savable();
+  // Writes the binary file of a savable surface. Its triangle index records (five
+  // 32-bit values per triangle, record 0 zero) go out a block at a time.
+  void writeBinary(std::ostream& out) const;
   // Sets ecWrongFormat and leaves the surface without points, triangles, properties or
   // labels; returns False.
   bool loadFailed();

@@ -1,6 +1,8 @@
 #include "surface/tin/vertex_welding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
@@ -85,24 +87,44 @@ void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n) {
 
   ExtentsRecord extents;
   InitExtents(extents);
+  double largestIndex = 0;
   for (const TriangleRecord& t : used) {
-    GrowExtents(extents, t.V1);
-    GrowExtents(extents, t.V2);
-    GrowExtents(extents, t.V3);
+    for (const VertexRecord* v : {&t.V1, &t.V2, &t.V3}) {
+      GrowExtents(extents, *v);
+      largestIndex = std::max(largestIndex, v->T);
+    }
   }
   BuildVertexGrid(extents);
+  // The vertices of a surface's triangles mostly carry the index of their point, the
+  // same for every copy. A copy at the very position of the welded vertex that its
+  // index led to before gets that vertex again: the copy that created it found no
+  // earlier vertex of the cell within the tolerance, so neither would this one.
+  const double indexLimit = std::min(largestIndex, 3.0 * static_cast<double>(used.size()));
+  std::vector<std::int32_t> weldedAt(static_cast<std::size_t>(std::max(indexLimit, 0.0)) + 1, 0);
+  state.welded.reserve(weldedAt.size());
   for (TriangleRecord& t : used) {
-    for (VertexRecord* v : {&t.V1, &t.V2, &t.V3}) v->T = AddQuadVertex(extents, *v);
+    for (VertexRecord* v : {&t.V1, &t.V2, &t.V3}) {
+      const bool indexed = v->T >= 1 && v->T <= indexLimit && v->T == std::floor(v->T);
+      std::int32_t* known = indexed ? &weldedAt[static_cast<std::size_t>(v->T)] : nullptr;
+      if (known != nullptr && *known != 0) {
+        const VertexRecord& w = state.welded[static_cast<std::size_t>(*known)];
+        if (w.X == v->X && w.Y == v->Y && w.Z == v->Z) {
+          v->T = *known;
+          continue;
+        }
+      }
+      const std::int32_t index = AddQuadVertex(extents, *v);
+      if (known != nullptr && index != 0) *known = index;
+      v->T = index;
+    }
   }
 }
 
+std::span<const VertexRecord> WeldedVertices() { return std::span(weldState().welded).subspan(1); }
+
 std::shared_ptr<PointList> WeldedVertexList() {
-  const WeldState& state = weldState();
   auto list = std::make_shared<PointList>();
-  for (std::size_t k = 1; k < state.welded.size(); ++k) {
-    const VertexRecord& v = state.welded[k];
-    list->AddVertex(v.X, v.Y, v.Z, v.T);
-  }
+  for (const VertexRecord& v : WeldedVertices()) list->AddVertex(v.X, v.Y, v.Z, v.T);
   return list;
 }
 

@@ -24,6 +24,10 @@ namespace qorven {
 // Division by zero (11) for coordinates that are not finite numbers.
 void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n);
 
+// The welded vertices of the last weld, in order, as they were created. Valid until the
+// next weld.
+std::span<const VertexRecord> WeldedVertices();
+
 // The welded vertices of the last weld, in order, as a new point list (X, Y, Z, T; a
 // T of 0 becomes the vertex's ordinal).
 std::shared_ptr<PointList> WeldedVertexList();

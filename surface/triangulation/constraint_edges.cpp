@@ -10,7 +10,7 @@
 #include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/circum_circle.h"
 #include "surface/triangulation/exact_predicates.h"
-#include "surface/triangulation/pseudo_polygon_fill.h"
+#include "surface/triangulation/segment_flips.h"
 
 namespace qorven {
 
@@ -240,12 +240,11 @@ bool isEdgeOf(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& p
   });
 }
 
-// Refills the triangles that A-B crosses with the pseudo-polygons of its two sides,
-// found and filled by exact tests. `firstSideLeft` tells which side goes first.
-SegmentResult refillByPseudoPolygons(std::int32_t indexA, std::int32_t indexB, bool firstSideLeft,
-                                     const std::vector<std::int32_t>& examined, WorkTriangleTable& triangles,
-                                     const VertexTable& vertices, TriangleBoxIndex* index,
-                                     const ConstrainedEdges* constrained) {
+// Makes A-B an edge of the triangles it crosses, found by exact tests, by flipping
+// the edges it crosses (FlipSegmentIn).
+SegmentResult refillByFlips(std::int32_t indexA, std::int32_t indexB, const std::vector<std::int32_t>& examined,
+                            WorkTriangleTable& triangles, const VertexTable& vertices, TriangleBoxIndex* index,
+                            const ConstrainedEdges* constrained) {
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
   const VertexRecord& a = vertex(indexA);
   const VertexRecord& b = vertex(indexB);
@@ -269,65 +268,15 @@ SegmentResult refillByPseudoPolygons(std::int32_t indexA, std::int32_t indexB, b
   std::sort(crossed.begin(), crossed.end());
   WorkTriangleTable before;
   for (const std::int32_t t : crossed) before.push_back(triangles[static_cast<std::size_t>(t)]);
-
-  // ---- Their outline, one ring through A and B ----
-  std::map<std::int32_t, std::vector<std::int32_t>> around;
-  for (const auto& [edge, uses] : edgeUse(before)) {
-    if (uses > 2) return {SegmentOutcome::NotRefilled, 0};
-    if (uses == 2) continue;
-    around[edge.first].push_back(edge.second);
-    around[edge.second].push_back(edge.first);
-  }
-  if (std::any_of(around.begin(), around.end(), [](const auto& entry) { return entry.second.size() != 2; }) ||
-      !around.count(indexA)) {
-    return {SegmentOutcome::NotRefilled, 0};
-  }
-  // The chain of one side, from A to B.
-  const auto chainFrom = [&](std::int32_t first, int side) {
-    std::vector<std::int32_t> chain = {indexA};
-    std::int32_t previous = indexA, at = first;
-    while (at != indexB && chain.size() <= around.size()) {
-      if (Orientation(a, b, vertex(at)) != side) return std::vector<std::int32_t>{};
-      chain.push_back(at);
-      const auto& next = around[at];
-      const std::int32_t following = next[0] == previous ? next[1] : next[0];
-      previous = at;
-      at = following;
-    }
-    if (at != indexB) return std::vector<std::int32_t>{};
-    chain.push_back(indexB);
-    return chain;
-  };
-  const auto& fromA = around[indexA];
-  const int firstSide = firstSideLeft ? 1 : -1;
-  const bool firstLeads = Orientation(a, b, vertex(fromA[0])) == firstSide;
-  const auto chain1 = chainFrom(firstLeads ? fromA[0] : fromA[1], firstSide);
-  const auto chain2 = chainFrom(firstLeads ? fromA[1] : fromA[0], -firstSide);
-  if (chain1.size() < 3 || chain2.size() < 3 || chain1.size() + chain2.size() != around.size() + 2) {
-    return {SegmentOutcome::NotRefilled, 0};
-  }
-
-  // ---- Fill both sides into the crossed positions ----
+  if (!FlipSegmentIn(indexA, indexB, crossed, triangles, vertices)) return {SegmentOutcome::NotRefilled, 0};
   WorkTriangleTable after;
-  FillPseudoPolygon(chain1, vertices, after);
-  FillPseudoPolygon(chain2, vertices, after);
-  // Corners off the outline: every triangle around them was crossed.
-  std::vector<std::int32_t> inner;
-  for (const WorkTriangle& t : before) {
-    for (const std::int32_t v : {t.V1, t.V2, t.V3}) {
-      if (!around.count(v) && std::find(inner.begin(), inner.end(), v) == inner.end()) inner.push_back(v);
-    }
-  }
-  AddInnerVertices(inner, indexA, indexB, vertices, after);
-  if (after.size() > crossed.size() || !tilesTheCavity(before, after, indexA, indexB, vertices)) {
+  for (const std::int32_t t : crossed) after.push_back(triangles[static_cast<std::size_t>(t)]);
+  if (!tilesTheCavity(before, after, indexA, indexB, vertices)) {
+    for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];
     return {SegmentOutcome::NotRefilled, 0};
   }
-  // Fewer triangles tile the same area when crossed ones had none (corners in a
-  // line): their positions are marked removed.
-  after.resize(crossed.size());
-  for (std::size_t k = 0; k < crossed.size(); ++k) {
-    triangles[static_cast<std::size_t>(crossed[k])] = after[k];
-    if (index != nullptr) index->Changed(crossed[k]);
+  if (index != nullptr) {
+    for (const std::int32_t t : crossed) index->Changed(t);
   }
   return {SegmentOutcome::Inserted, 0};
 }
@@ -379,17 +328,14 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
   };
   if (isEdgeOf(endA, endB, examined, triangles)) return inserted();
   // The literal refill below is tried first; crossed triangles that are not, and
-  // what it cannot refill, go to the pseudo-polygons.
-  const bool shallow = std::fabs(B.Y - A.Y) <= std::fabs(B.X - A.X);
-  const bool firstSideLeft = shallow ? B.X > A.X : B.Y < A.Y;  // north of a shallow segment, east of a steep one
-  const auto byPseudoPolygons = [&]() {
-    const SegmentResult result =
-        refillByPseudoPolygons(endA, endB, firstSideLeft, examined, triangles, vertices, index, constrained);
+  // what it cannot refill, go to the flips.
+  const auto byFlips = [&]() {
+    const SegmentResult result = refillByFlips(endA, endB, examined, triangles, vertices, index, constrained);
     return result.Outcome == SegmentOutcome::Inserted ? inserted() : result;
   };
   // Trying every triple of a side's corners costs the fourth power of their number:
-  // beyond a few dozen crossed edges the pseudo-polygons fill the triangles instead.
-  if (crossed.empty() || crossed.size() > literalRefillLimit) return byPseudoPolygons();
+  // beyond a few dozen crossed edges the flips make the edge instead.
+  if (crossed.empty() || crossed.size() > literalRefillLimit) return byFlips();
   removeRepeats(corners);
   removeRepeats(crossed);
 
@@ -417,7 +363,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
     if (isB) indexB = corner;
     if (isA || isB) corner = 0;
   }
-  if (indexA == 0 || indexB == 0) return byPseudoPolygons();
+  if (indexA == 0 || indexB == 0) return byFlips();
   removeZeros(corners);
 
   // ---- Split the corners by the side of the line they lie on ----
@@ -465,8 +411,8 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
   // that is not convex can defeat: a position left free keeps a crossed triangle
   // that overlaps the new ones, a triangle beyond the crossed positions overlaps
   // another, and a triangle can reach out of the cavity; rounding can let a circle
-  // hold a corner. Then the crossed triangles go back and the pseudo-polygons fill
-  // the area instead.
+  // hold a corner. Then the crossed triangles go back and the flips make the edge
+  // instead.
   const bool filled = std::all_of(free.begin(), free.end(), [](std::int32_t t) { return t == 0; });
   if (filled && triangles.size() == tableSize) {
     WorkTriangleTable after;
@@ -482,7 +428,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
   }
   triangles.resize(tableSize);
   for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];
-  return byPseudoPolygons();
+  return byFlips();
 }
 
 SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,

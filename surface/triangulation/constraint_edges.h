@@ -43,13 +43,13 @@ struct SegmentResult {
 // Forces the segment A-B (the exact positions of two vertices) into the
 // triangulation: the triangles among 1..count that it crosses are replaced, in their
 // own positions, by triangles of the two sides of the segment, so that A-B becomes
-// an edge. The two sides are first filled by the circles of their corners
-// (TriangulateCavity); where that does not tile the crossed area exactly with the
-// segment as an edge, each side is filled as a pseudo-polygon instead
-// (FillPseudoPolygon), its triangles written into the crossed positions in table
-// order, those of the first side first. Any outcome but Inserted leaves the
-// triangulation as it was. With `constrained`, a segment that would cross one of its
-// edges is refused, and an inserted one joins it.
+// an edge. Up to a few dozen crossed edges, the two sides are first filled by the
+// circles of their corners (TriangulateCavity); where that does not tile the crossed
+// area exactly with the segment as an edge and every corner kept, or a circle holds a
+// corner, the crossed edges are flipped away instead (FlipSegmentIn), each triangle
+// staying in its position. Any outcome but Inserted leaves the triangulation as it
+// was. With `constrained`, a segment that would cross one of its edges is refused,
+// and an inserted one joins it.
 // With an index of the table, only the triangles near the segment are examined, in
 // table order, which finds the same triangles; the index learns the refilled
 // positions. Without one, every triangle is.

@@ -24,6 +24,31 @@ std::int32_t percent(std::int64_t i, std::int64_t n) {
 
 void reportProgress(std::int64_t i, std::int64_t n) { ActiveStatus().SendEvents(percent(i, n), false); }
 
+// Lends the sorted vertices 1..n of the kept table to one construction, moved into the
+// frame of the geometric tests and followed by room for the enclosing vertices, and
+// gives them back moved home however the construction ends. Both moves are exact for
+// coordinates of the frame's range, so the kept table keeps the values it had.
+class FrameVertices {
+ public:
+  FrameVertices(VertexTable& kept, std::int32_t n, const PlanFrame& frame)
+      : Table(std::move(kept)), kept_(kept), n_(n), frame_(frame) {
+    for (std::int32_t i = 1; i <= n_; ++i) Table[static_cast<std::size_t>(i)] = frame_.Moved(Table[static_cast<std::size_t>(i)]);
+  }
+  FrameVertices(const FrameVertices&) = delete;
+  FrameVertices& operator=(const FrameVertices&) = delete;
+  ~FrameVertices() {
+    for (std::int32_t i = 1; i <= n_; ++i) Table[static_cast<std::size_t>(i)] = frame_.Restored(Table[static_cast<std::size_t>(i)]);
+    kept_ = std::move(Table);
+  }
+
+  VertexTable Table;
+
+ private:
+  VertexTable& kept_;
+  const std::int32_t n_;
+  const PlanFrame& frame_;
+};
+
 // Removes the triangles that fail `keep`: a removed position receives the last
 // triangle, which is examined next. The table ends at the count.
 template <class Keep>
@@ -88,28 +113,22 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
 
   // ---- Sort, and enclose every vertex in one large triangle ----
   SortPointsByX(1, n, keptVertices_);
-  VertexTable vertices;  // in the frame
-  vertices.reserve(static_cast<std::size_t>(n) + 4);
-  vertices.push_back(VertexRecord{});
-  for (std::int32_t i = 1; i <= n; ++i) vertices.push_back(frame.Moved(keptVertices_[static_cast<std::size_t>(i)]));
-  const auto enclose = [n](const ExtentsRecord& e, VertexTable& table) {
-    const double dx = e.Max.X - e.Min.X;
-    const double dy = e.Max.Y - e.Min.Y;
-    const double dmax = dx > dy ? dx : dy;
-    const double xmid = (e.Max.X + e.Min.X) / 2;
-    const double ymid = (e.Max.Y + e.Min.Y) / 2;
-    table.resize(static_cast<std::size_t>(n) + 1);
-    table.push_back(VertexRecord{xmid - 20 * dmax, ymid - 20 * dmax, 0, 0});
-    table.push_back(VertexRecord{xmid, ymid + 20 * dmax, 0, 0});
-    table.push_back(VertexRecord{xmid + 20 * dmax, ymid - 20 * dmax, 0, 0});
-  };
-  enclose(inputExtents_, keptVertices_);
+  FrameVertices lent(keptVertices_, n, frame);
+  VertexTable& vertices = lent.Table;
   ExtentsRecord movedExtents = inputExtents_;
   const PlanPoint movedMin = frame.Moved(PlanPoint{inputExtents_.Min.X, inputExtents_.Min.Y});
   const PlanPoint movedMax = frame.Moved(PlanPoint{inputExtents_.Max.X, inputExtents_.Max.Y});
   movedExtents.Min.X = movedMin.X, movedExtents.Min.Y = movedMin.Y;
   movedExtents.Max.X = movedMax.X, movedExtents.Max.Y = movedMax.Y;
-  enclose(movedExtents, vertices);
+  const double dx = movedExtents.Max.X - movedExtents.Min.X;
+  const double dy = movedExtents.Max.Y - movedExtents.Min.Y;
+  const double dmax = dx > dy ? dx : dy;
+  const double xmid = (movedExtents.Max.X + movedExtents.Min.X) / 2;
+  const double ymid = (movedExtents.Max.Y + movedExtents.Min.Y) / 2;
+  vertices.resize(static_cast<std::size_t>(n) + 1);
+  vertices.push_back(VertexRecord{xmid - 20 * dmax, ymid - 20 * dmax, 0, 0});
+  vertices.push_back(VertexRecord{xmid, ymid + 20 * dmax, 0, 0});
+  vertices.push_back(VertexRecord{xmid + 20 * dmax, ymid - 20 * dmax, 0, 0});
 
   // ---- Insert the vertices one by one ----
   ActiveStatus().SendPhase("START_TRIANGULATION");
@@ -189,29 +208,21 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   compact(triangles, count, [](const WorkTriangle& t) { return !t.IsRemoved(); });
 
   // ---- Output ----
+  // The triangles go first: their work table is freed before the points are written.
   ActiveStatus().SendPhase("SAVING_TRIANGLES");
   ReserveTables(*mesh, n, count);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    reportProgress(i, n);
-    const VertexRecord& v = keptVertices_[static_cast<std::size_t>(i)];
-    mesh->AddPoint(v.X, v.Y, v.Z, v.T);
-  }
-  if (count == 0) {
-    LastErrorCode = ecWrongConstraints;
-    return finish();
-  }
+  const auto vertex = [&](std::int32_t i) { return frame.Restored(vertices[static_cast<std::size_t>(i)]); };
   for (std::int32_t j = 1; j <= count; ++j) {
     const WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
     std::int32_t a = t.V1, b = t.V2, c = t.V3;
-    const auto vertex = [this](std::int32_t i) -> const VertexRecord& { return keptVertices_[static_cast<std::size_t>(i)]; };
     // Clockwise: counter-clockwise corners swap their last two.
     if (Orientation(vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)],
                     vertices[static_cast<std::size_t>(c)]) > 0) {
       std::swap(b, c);
     }
-    const VertexRecord& va = vertex(a);
-    const VertexRecord& vb = vertex(b);
-    const VertexRecord& vc = vertex(c);
+    const VertexRecord va = vertex(a);
+    const VertexRecord vb = vertex(b);
+    const VertexRecord vc = vertex(c);
     if (SamePoint3D(va, vb) || SamePoint3D(vb, vc) || SamePoint3D(va, vc)) continue;
     if (distp1p2(va.X, va.Y, vb.X, vb.Y) >= ladoMax || distp1p2(vb.X, vb.Y, vc.X, vc.Y) >= ladoMax ||
         distp1p2(vc.X, vc.Y, va.X, va.Y) >= ladoMax) {
@@ -220,6 +231,13 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     if (va.Z == NoElevation || vb.Z == NoElevation || vc.Z == NoElevation) continue;
     mesh->AddTriangle(va.X, va.Y, va.Z, a, vb.X, vb.Y, vb.Z, b, vc.X, vc.Y, vc.Z, c);
   }
+  WorkTriangleTable().swap(triangles);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    reportProgress(i, n);
+    const VertexRecord v = vertex(i);
+    mesh->AddPoint(v.X, v.Y, v.Z, v.T);
+  }
+  if (count == 0) LastErrorCode = ecWrongConstraints;
   return finish();
 }
 

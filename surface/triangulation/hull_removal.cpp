@@ -20,9 +20,9 @@ PlanPoint centroid(const WorkTriangle& t, const VertexTable& vertices) {
 
 // Removes the triangles for which `remove` answers yes, given the ring code of the
 // centroid; the code is carried from one triangle to the next, so where the ring
-// test leaves it as it was, the previous triangle's code decides. A centroid is on
-// the ring only within 0.001 of it: the sides are edges of the triangulation, so a
-// triangle beside a long side keeps its centroid inside.
+// test leaves it as it was, the previous triangle's code decides. The sides are
+// edges of the triangulation, so a centroid is on a side only when it lies on it: a
+// thin triangle beside a side, inside or out, is judged by where it lies.
 template <class Remove, class Report>
 void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRing& ring, const VertexTable& vertices,
                   Remove remove, Report report) {
@@ -33,7 +33,7 @@ void removeByRing(WorkTriangleTable& triangles, std::int32_t count, const PlanRi
     WorkTriangle& t = triangles[static_cast<std::size_t>(i)];
     if (t.IsRemoved()) continue;
     const PlanPoint c = centroid(t, vertices);
-    classifier.ClassifyBySideDistance(c.X, c.Y, code);
+    classifier.ClassifyOnSidesExactly(c.X, c.Y, code);
     if (remove(code)) t = WorkTriangle{};
   }
 }

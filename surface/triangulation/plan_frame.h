@@ -22,6 +22,10 @@ class PlanFrame {
 
   VertexRecord Moved(const VertexRecord& v) const { return VertexRecord{v.X - offsetX_, v.Y - offsetY_, v.Z, v.T}; }
   PlanPoint Moved(const PlanPoint& p) const { return PlanPoint{p.X - offsetX_, p.Y - offsetY_}; }
+  // The coordinates before the move: exactly those given, for a vertex of the range.
+  VertexRecord Restored(const VertexRecord& v) const {
+    return VertexRecord{v.X + offsetX_, v.Y + offsetY_, v.Z, v.T};
+  }
 
  private:
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;

@@ -148,6 +148,7 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
     InitExtents(inputExtents_);
   }
   keptVertices_.assign(1, VertexRecord{});
+  keptVertices_.reserve(static_cast<std::size_t>(inputPointCount_) + 4);  // room for the enclosing vertices
   const RingClassifier boundary(hullRing, hullMode_ == 2 ? hullIndexCount : 0);
   for (std::int32_t j = 1; j <= inputPointCount_; ++j) {
     const VertexRecord& v = inputPoints[static_cast<std::size_t>(j)];

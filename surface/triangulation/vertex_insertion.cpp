@@ -95,6 +95,9 @@ class InsertedVertexGrid {
 class Insertion {
  public:
   Insertion(const VertexTable& vertices, std::int32_t n) : vertices_(vertices), n_(n), hints_(vertices, n) {
+    // A triangulation of n vertices has about 2n triangles.
+    nodes_.reserve(2 * static_cast<std::size_t>(n) + 16);
+    idAt_.reserve(2 * static_cast<std::size_t>(n) + 16);
     const std::int32_t super = newTriangle(WorkTriangle{n + 1, n + 2, n + 3}, 0);
     idAt_ = {none, super};
     nodes_[static_cast<std::size_t>(super)].slot = 1;
@@ -127,27 +130,25 @@ class Insertion {
   const VertexRecord& vertex(std::int32_t i) const { return vertices_[static_cast<std::size_t>(i)]; }
   static std::int32_t corner(const WorkTriangle& t, int k) { return k == 0 ? t.V1 : k == 1 ? t.V2 : t.V3; }
 
-  Circle circleOf(std::int32_t id) const {
-    const WorkTriangle& t = nodes_[static_cast<std::size_t>(id)].triangle;
-    Circle c;
-    CircumCircle(vertex(t.V1), vertex(t.V2), vertex(t.V3), c.xc, c.yc, c.r);
-    return c;
-  }
+  const Circle& circleOf(std::int32_t id) const { return nodes_[static_cast<std::size_t>(id)].circle; }
 
   std::int32_t newTriangle(const WorkTriangle& t, std::int32_t createdAt) {
+    Circle c;
+    CircumCircle(vertex(t.V1), vertex(t.V2), vertex(t.V3), c.xc, c.yc, c.r);
     std::int32_t id;
     if (!freeIds_.empty()) {
       id = freeIds_.back();
       freeIds_.pop_back();
     } else {
       id = static_cast<std::int32_t>(nodes_.size());
-      nodes_.push_back(Node{t, {none, none, none}, createdAt, 0, 0});
+      nodes_.push_back(Node{t, {none, none, none}, createdAt, 0, 0, c});
       return id;
     }
     Node& node = nodes_[static_cast<std::size_t>(id)];
     node.triangle = t;
     node.neighbours = {none, none, none};
     node.createdAt = createdAt;
+    node.circle = c;
     return id;
   }
 
@@ -181,6 +182,7 @@ class Insertion {
     const OutlineMark& mark = outlineMarks_[static_cast<std::size_t>(v)];
     return mark.first == edge ? mark.second : mark.first;
   }
+  void markOutlineEdges();
   bool outlineIsRing();
 
   bool contains(std::int32_t id, const VertexRecord& p) const;
@@ -203,6 +205,7 @@ class Insertion {
     std::int32_t createdAt;                  // the vertex whose insertion made it
     std::int32_t slot;                       // its position in the table; 0 once removed
     std::uint32_t visited;                   // search marks
+    Circle circle;                           // from its corners in their stored order
   };
   std::vector<Node> nodes_;
   std::uint32_t search_ = 0;
@@ -275,7 +278,7 @@ void Insertion::growCavity(std::int32_t i, std::int32_t start) {
   while (!pending_.empty()) {
     const std::int32_t id = pending_.back();
     pending_.pop_back();
-    const Circle c = circleOf(id);
+    const Circle& c = circleOf(id);
     bool spread = id == start;
     if (c.r != 0) {
       const double d = std::sqrt((c.xc - p.X) * (c.xc - p.X) + (c.yc - p.Y) * (c.yc - p.Y));
@@ -344,14 +347,19 @@ void Insertion::collectOutline() {
   }
 }
 
-// Whether the outline is one ring of edges, each vertex on exactly two of them, so
-// that the fans around the new vertex make a disc again. Leaves the outline marks.
-bool Insertion::outlineIsRing() {
+// Marks each vertex of the outline with the outline edges at it.
+void Insertion::markOutlineEdges() {
   ++search_;
   for (std::size_t e = 0; e < outline_.size(); ++e) {
     markOutline(outline_[e].edge.P1, static_cast<std::int32_t>(e));
     markOutline(outline_[e].edge.P2, static_cast<std::int32_t>(e));
   }
+}
+
+// Whether the outline is one ring of edges, each vertex on exactly two of them, so
+// that the fans around the new vertex make a disc again. Leaves the outline marks.
+bool Insertion::outlineIsRing() {
+  markOutlineEdges();
   for (const RemovedEdge& e : outline_) {
     for (const std::int32_t v : {e.edge.P1, e.edge.P2}) {
       const OutlineMark& mark = outlineMarks_[static_cast<std::size_t>(v)];
@@ -498,7 +506,7 @@ void Insertion::Insert(std::int32_t i) {
   if (fans_.empty()) return;
 
   // ---- Link the fans to their neighbours and to each other ----
-  outlineIsRing();  // marks the outline for the links
+  markOutlineEdges();
   linkFans(i);
   hints_.Add(p, i);
 }

@@ -200,17 +200,19 @@ testing::AssertionResult ConstrainedDelaunay(const TriangleMesh& mesh, const std
   }
   std::sort(points.begin(), points.end(), [](const VertexRecord& a, const VertexRecord& b) { return a.X < b.X; });
   for (const Corners& t : TrianglesOf(mesh)) {
-    const double ax = t.A.X, ay = t.A.Y, bx = t.B.X, by = t.B.Y, cx = t.C.X, cy = t.C.Y;
+    // Relative to the first corner, so that surveys far from the origin keep their digits.
+    const double ax = 0, ay = 0, bx = t.B.X - t.A.X, by = t.B.Y - t.A.Y, cx = t.C.X - t.A.X, cy = t.C.Y - t.A.Y;
     const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     if (d == 0) continue;
-    const double ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) / d;
-    const double uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) / d;
-    const double r = std::hypot(ax - ux, ay - uy);
-    const PlanPoint centroid{(ax + bx + cx) / 3, (ay + by + cy) / 3};
+    const double lx = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) / d;
+    const double ly = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) / d;
+    const double r = std::hypot(lx, ly);
+    const double ux = t.A.X + lx, uy = t.A.Y + ly;
+    const PlanPoint centroid{t.A.X + (bx + cx) / 3, t.A.Y + (by + cy) / 3};
     auto first = std::lower_bound(points.begin(), points.end(), ux - r,
                                   [](const VertexRecord& p, double x) { return p.X < x; });
     for (auto p = first; p != points.end() && p->X <= ux + r; ++p) {
-      if (!(std::hypot(p->X - ux, p->Y - uy) < r * (1 - 1e-9))) continue;
+      if (!(std::hypot(p->X - t.A.X - lx, p->Y - t.A.Y - ly) < r * (1 - 1e-9))) continue;
       const PlanPoint from{p->X, p->Y};
       const bool hidden = std::any_of(constraints.begin(), constraints.end(), [&](const PlanSegment& s) {
         return touchOrCross(from, centroid, s.first, s.second);

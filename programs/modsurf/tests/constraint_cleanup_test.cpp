@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace qorven {
@@ -50,6 +51,54 @@ TEST(ConstraintCleanUp, RemovesOnlyPointsWithoutElevationAndKeepsEveryConstraint
   ASSERT_EQ(constraints.Count(), 3);
   EXPECT_EQ(constraints.Item(1)->count, 3);
   EXPECT_EQ(constraints.Item(2)->count, 3);
+}
+
+// Points crowded on a lattice of 0.0005, so that several lie within 0.001 of one
+// vertex, a third of them without elevation; vertices on and between them, repeated.
+struct CrowdedSurvey {
+  std::shared_ptr<PointList> points = std::make_shared<PointList>();
+  Collection<PointList> constraints;
+
+  explicit CrowdedSurvey(std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const auto lattice = [&random] { return static_cast<double>(random() % 12) * 0.0005; };
+    points->Model = tdPoint;
+    for (int i = 0; i < 60; ++i) points->AddVertex(lattice(), lattice(), random() % 3 == 0 ? NoElevation : i);
+    for (const cEnumModel kind : {cspath, csHole, cspath, csHull}) {
+      auto line = std::make_shared<PointList>();
+      line->Model = kind;
+      for (int k = 0; k < 8; ++k) line->AddVertex(lattice() + 0.00025 * (random() % 2), lattice(), 1);
+      constraints.Add(line);
+    }
+  }
+};
+
+// What the clean-ups do, by FindPoint and RemovePoint, vertex after vertex.
+void removeOneByOne(PointList& points, const PointList& constraint, bool keepElevated) {
+  for (std::int32_t k = 1; k <= constraint.count; ++k) {
+    double x = 0, y = 0, z = 0, px = 0, py = 0, pz = 0;
+    constraint.GetPoint(k, x, y, z);
+    const std::int32_t found = points.FindPoint(x, y, PointTolerance, 0);
+    if (found == 0) continue;
+    points.GetPoint(found, px, py, pz);
+    if (!keepElevated || pz == NoElevation) points.RemovePoint(found);
+  }
+  points.UpdateBounds();
+}
+
+TEST(ConstraintCleanUp, RemovesWhatFindingAndRemovingOneByOneWould) {
+  for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    CrowdedSurvey fast(seed), literal(seed);
+    RemovePointsWithoutElevation(*fast.points, fast.constraints, cspath);
+    RemovePointsWithoutElevation(*fast.points, fast.constraints, csHole);
+    RemovePointsOnBoundary(*fast.points, *fast.constraints.Item(4));
+    for (const std::int32_t i : {1, 3}) removeOneByOne(*literal.points, *literal.constraints.Item(i), true);
+    removeOneByOne(*literal.points, *literal.constraints.Item(2), true);
+    removeOneByOne(*literal.points, *literal.constraints.Item(4), false);
+    EXPECT_LT(fast.points->count, 60);
+    EXPECT_EQ(VerticesOf(*fast.points), VerticesOf(*literal.points));
+  }
 }
 
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(QvnModsurf, SampleSurveyGivesTheSameSurfaceFileAsEver) {
   std::uint64_t hash = 0xcbf29ce484222325;  // 64-bit FNV-1a
   for (const char byte : bytes) hash = (hash ^ static_cast<std::uint8_t>(byte)) * 0x100000001b3;
   EXPECT_EQ(bytes.size(), 198973u);
-  EXPECT_EQ(hash, 0x626f0b564f20a635u);
+  EXPECT_EQ(hash, 0xc9cb17ed49d7d719u);
 }
 
 // The sample survey (samples/) under another name, its plan positions moved by

@@ -119,23 +119,24 @@ INSTANTIATE_TEST_SUITE_P(Rings, SameAsPointInPolygon,
                                          RingCase{"hexagon", hexagon}, RingCase{"small_ring", smallRing}),
                          [](const testing::TestParamInfo<RingCase>& p) { return p.param.name; });
 
-// By side distance, a point is on a side only within 0.001 of it; the angle test
-// takes points up to a four-thousandth of a long side's length as on it.
-TEST(RingClassifier, BySideDistanceNearALongSide) {
+// Exactly, a point is on a side only when it lies on it; the angle test takes points
+// up to a four-thousandth of a long side's length as on it.
+TEST(RingClassifier, OnSidesExactlyNearALongSide) {
   const std::vector<PlanPoint> ring = {{0, 0}, {640, 0}, {640, 70}, {0, 70}, {0, 0}};
   const RingClassifier classifier(ring, 5);
   struct Probe {
     double x, y;
-    std::int16_t byAngle, byDistance;
+    std::int16_t byAngle, exactly;
   };
-  for (const Probe& p : {Probe{320, 0.06, 3, 4}, Probe{320, -0.06, 1, 1}, Probe{320, 0.0005, 3, 3},
-                         Probe{320, -0.0009, 3, 3}, Probe{0.0005, 0.0005, 2, 2}, Probe{640.0009, 70, 2, 2},
-                         Probe{320, 35, 4, 4}, Probe{700, 35, 1, 1}, Probe{639.99, 35, 3, 4}}) {
-    std::int16_t byAngle = 0, byDistance = 0;
+  for (const Probe& p : {Probe{320, 0.06, 3, 4}, Probe{320, -0.06, 1, 1}, Probe{320, 0.0005, 3, 4},
+                         Probe{320, -0.0009, 3, 1}, Probe{320, 0, 3, 3}, Probe{0.0005, 0.0005, 2, 2},
+                         Probe{640.0009, 70, 2, 2}, Probe{320, 35, 4, 4}, Probe{700, 35, 1, 1},
+                         Probe{639.99, 35, 3, 4}}) {
+    std::int16_t byAngle = 0, exactly = 0;
     classifier.Classify(p.x, p.y, byAngle);
-    classifier.ClassifyBySideDistance(p.x, p.y, byDistance);
+    classifier.ClassifyOnSidesExactly(p.x, p.y, exactly);
     EXPECT_EQ(byAngle, p.byAngle) << p.x << ", " << p.y;
-    EXPECT_EQ(byDistance, p.byDistance) << p.x << ", " << p.y;
+    EXPECT_EQ(exactly, p.exactly) << p.x << ", " << p.y;
   }
 }
 

@@ -140,6 +140,19 @@ TEST(BinarySurfaceFile, LoadGivesBackWhatWasSaved) {
   EXPECT_EQ(savedBytes(mesh), file);
 }
 
+TEST(BinarySurfaceFile, SurfaceOfManyTrianglesLoadsBackWhole) {
+  // More index records than the writer sends in one block.
+  const auto mesh = testing_support::gridSurface(80, 80, 1, 0.3, 4);
+  ASSERT_GT(mesh->TriangleCount, 3 * 4096);
+  for (std::int32_t i = 1; i <= mesh->TriangleCount; ++i) mesh->SetColor(i, i);
+  const std::string file = savedBytes(*mesh);
+  TriangleMesh loaded;
+  ASSERT_TRUE(load(loaded, file));
+  EXPECT_EQ(savedIndexes(loaded), savedIndexes(*mesh));
+  for (const std::int32_t i : {1, 4095, 4096, 4097, 8193, mesh->TriangleCount}) EXPECT_EQ(loaded.Color(i), i);
+  EXPECT_EQ(savedBytes(loaded), file);
+}
+
 TEST(BinarySurfaceFile, TrianglesAreRebuiltFromThePointsTheirIndexesName) {
   TriangleMesh mesh;
   mesh.AddPoint(0, 0, 0);

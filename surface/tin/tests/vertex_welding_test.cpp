@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
                              {{{{0, 7, 0}, {10, 7, 0}, {5, 7, 1}}}, {{{10, 7, 0}, {20, 7, 0}, {5, 7, 1}}}},
                              {1, 2, 3, 2, 4, 3}},
                     WeldCase{"all_on_one_point", {{{{4, 4, 0}, {4, 4, 0}, {4, 4, 0.0005}}}}, {1, 1, 1}},
-                    WeldCase{"no_triangles", {}, {}}),
+                    WeldCase{"no_triangles", {}, {}},
+                    // Copies carrying their point's index weld as any other copies do.
+                    WeldCase{"indexed_shared_edge",
+                             {{{{0, 0, 0, 1}, {10, 0, 0, 2}, {0, 10, 0, 3}}}, {{{10, 0, 0, 2}, {10, 10, 0, 4}, {0, 10, 0, 3}}}},
+                             {1, 2, 3, 2, 4, 3}},
+                    WeldCase{"one_index_within_tolerance", probe({0, 0, 0, 1}, {0.001, 0, 0, 1}), {1, 2, 2, 3, 3, 3}},
+                    WeldCase{"one_index_beyond_tolerance", probe({0, 0, 0, 1}, {0.0011, 0, 0, 1}), {1, 2, 3, 4, 4, 4}},
+                    WeldCase{"one_index_in_neighbouring_cells", probe({1.5, 0, 0, 1}, {1.4995, 0, 0, 1}),
+                             {1, 2, 3, 4, 4, 4}}),
     [](const testing::TestParamInfo<WeldCase>& p) { return p.param.name; });
 
 TEST(Welding, WeldedVertexIsTheFirstVertexWithItsOldTag) {

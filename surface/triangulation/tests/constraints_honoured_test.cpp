@@ -32,13 +32,15 @@ std::vector<PlanSegment> segmentsOf(const std::vector<std::shared_ptr<PointList>
   return segments;
 }
 
+// Relative to the first vertex, so that rings far from the origin keep their digits.
 double ringArea(const PointList& ring) {
-  double area = 0;
+  double area = 0, x0, y0, z0;
+  ring.GetPoint(1, x0, y0, z0);
   for (std::int32_t i = 1; i < ring.count; ++i) {
     double x1, y1, z1, x2, y2, z2;
     ring.GetPoint(i, x1, y1, z1);
     ring.GetPoint(i + 1, x2, y2, z2);
-    area += x1 * y2 - x2 * y1;
+    area += (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   }
   return std::fabs(area) / 2;
 }
@@ -147,6 +149,72 @@ TEST(ConstraintsHonoured, StarAndCombBoundariesWithHoles) {
     expectHonoured(built, segments);
     const double expected = ringArea(*boundary) - ringArea(*hole);
     EXPECT_NEAR(planArea(*built.mesh), expected, expected * 1e-9);
+    EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, segments));
+  }
+}
+
+// Random surveys at the origin and in projected coordinates: a star boundary with a
+// hole, a comb boundary, break lines alone, or a star with break lines inside it.
+// Seeds 209 (a comb side along the points' outline) and 786 (a vertex whose crossed
+// triangles touch the segment in two separate fans) once failed.
+TEST(ConstraintsHonoured, RandomSurveys) {
+  std::vector<std::uint32_t> seeds = {209, 786};
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
+  for (const std::uint32_t seed : seeds) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double ox = seed % 3 == 0 ? 0 : seed % 3 == 1 ? 512345.678 : 4512345.25;
+    const double oy = seed % 3 == 0 ? 0 : 4712345.5;
+    const int n = 300 + static_cast<int>(unit(random) * 3000);
+    auto points = std::make_shared<PointList>();
+    for (int i = 0; i < n; ++i) points->AddVertex(ox + unit(random) * 1000, oy + unit(random) * 1000, 100 + unit(random) * 10);
+    const auto list = [&](cEnumModel model, const std::vector<PlanPoint>& vertices) {
+      auto l = std::make_shared<PointList>();
+      l->Model = model;
+      for (const PlanPoint& p : vertices) l->AddVertex(p.X, p.Y, 100);
+      return l;
+    };
+    std::vector<std::shared_ptr<PointList>> lists;
+    const int kind = static_cast<int>(seed % 4);  // star and hole, comb, break lines, star with break lines
+    double expectedArea = 0;
+    if (kind == 0 || kind == 3) {
+      const int corners = 5 + static_cast<int>(unit(random) * 15);
+      std::vector<PlanPoint> outline, hole;
+      for (int k = 0; k < 2 * corners; ++k) {
+        const double a = pi * k / corners;
+        const double r = (k % 2 == 0 ? 470 : 150 + unit(random) * 200) * (0.8 + 0.2 * unit(random));
+        outline.push_back({ox + 500 + r * std::cos(a), oy + 500 + r * std::sin(a)});
+      }
+      outline.push_back(outline.front());
+      for (int k = 0; k < 12; ++k) {
+        const double a = 2 * pi * k / 12, r = 40 + 30 * unit(random);
+        hole.push_back({ox + 500 + r * std::cos(a), oy + 500 + r * std::sin(a)});
+      }
+      hole.push_back(hole.front());
+      lists = {list(csHull, outline), list(csHole, hole)};
+      expectedArea = ringArea(*lists[0]) - ringArea(*lists[1]);
+    } else if (kind == 1) {
+      lists = {comb(csHull, ox + 50.5, oy + 60.5, 3 + static_cast<int>(seed % 6), 900.0 / (2 * (3 + seed % 6)), 850)};
+      expectedArea = ringArea(*lists[0]);
+    }
+    if (kind == 2 || kind == 3) {
+      for (int band = 0; band < 3; ++band) {
+        std::vector<PlanPoint> line;
+        // Inside the star's inner circle and clear of its hole, or across the survey.
+        const double y = kind == 3 ? oy + 410 + band * 5 : oy + 350 + band * 100 + unit(random) * 40;
+        for (int k = 0; k <= 2; ++k) {
+          line.push_back(kind == 3 ? PlanPoint{ox + 440 + k * 60 + unit(random) * 2, y + unit(random) * 4}
+                                   : PlanPoint{ox + 320 + k * 180 + unit(random) * 30, y + unit(random) * 60});
+        }
+        lists.push_back(list(cspath, line));
+      }
+    }
+    const auto built = build(*points, lists);
+    const auto segments = segmentsOf(lists);
+    expectHonoured(built, segments);
+    if (expectedArea > 0) EXPECT_NEAR(planArea(*built.mesh), expectedArea, expectedArea * 1e-9);
+    if (kind == 2) EXPECT_TRUE(test::EveryPointUsed(*built.mesh));
     EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, segments));
   }
 }

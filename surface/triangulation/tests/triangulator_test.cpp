@@ -521,6 +521,17 @@ TEST(Triangulator, SecondCallWithoutInitialiseTriangulatesWithoutConstraints) {
   EXPECT_FALSE(test::SegmentsAreEdges(*second, {{{0, 0}, {10, 0}}}));
 }
 
+TEST(Triangulator, SecondCallFarFromTheOriginGivesTheSameSurface) {
+  // The vertices are moved near the origin for the tests and back for the output.
+  auto points = test::RandomPoints(300, 7, 1000, 4.5e6, 5.1e6);
+  Triangulator triangulator;
+  triangulator.Initialise(*points, nullptr);
+  const auto first = triangulator.GetTriangleMesh();
+  const auto second = triangulator.GetTriangleMesh();
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(test::SameMesh(*first, *second));
+}
+
 // ---- Invariants on random input ----
 
 TEST(RandomSurfaces, DelaunayWithoutConstraints) {
