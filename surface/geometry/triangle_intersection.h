@@ -3,19 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "surface/support/types.h"
+
 // The segment in which two triangles in space meet. Each triangle cut by the plane
 // of the other gives a segment; both lie on the line where the planes meet, and the
 // part they share is the intersection of the triangles. The tests against a plane
 // are exact (no tolerance); the routines keep no state.
 namespace qorven {
-
-struct SpacePoint {
-  double X = 0;
-  double Y = 0;
-  double Z = 0;
-
-  friend bool operator==(const SpacePoint&, const SpacePoint&) = default;
-};
 
 // The points with A x + B y + C z + D = 0. The normal (A, B, C) is not normalised.
 struct SpacePlane {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ class Collection : public AutomationObject {
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
 
   void Add(Reference item) { items_.push_back(std::move(item)); }
+  // Makes room for n items in all, so that adding up to that many allocates once.
+  void Reserve(std::size_t n) { items_.reserve(n); }
 
   // Item 1..Count; raises Subscript out of range (9) otherwise.
   const Reference& Item(std::int32_t index) const {

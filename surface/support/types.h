@@ -76,6 +76,24 @@ struct PlanPoint {
   friend bool operator==(const PlanPoint&, const PlanPoint&) = default;
 };
 
+// A point in space, without the tag a VertexRecord carries.
+struct SpacePoint {
+  double X = 0;
+  double Y = 0;
+  double Z = 0;
+
+  friend bool operator==(const SpacePoint&, const SpacePoint&) = default;
+};
+
+// A straight line between two points in space: an overlay line, a break line of two
+// vertices.
+struct SpaceSegment {
+  SpacePoint Start;
+  SpacePoint End;
+
+  friend bool operator==(const SpaceSegment&, const SpaceSegment&) = default;
+};
+
 // The elevation that marks a point without elevation.
 inline constexpr double NoElevation = -999;
 // "No value" in extents and distances.

@@ -632,6 +632,9 @@ class TriangleMesh : public AutomationObject {
   std::span<TriangleRecord> triangles();
   std::span<const TriangleRecord> triangles() const;
 
+  // The lines of Mesh_Intersects_Mesh_2D, in its order, before they become point lists.
+  std::vector<SpaceSegment> planOverlayLines(const TriangleMesh& CuttingMesh) const;
+
   // Whether the binary file could be loaded back; when not, sets LastErrorCode =
   // ecMissingData. Raises when a count exceeds its table or an index exceeds the 32-bit
   // range.

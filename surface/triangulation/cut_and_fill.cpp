@@ -4,14 +4,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surface/support/automation_error.h"
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_point_lookup.h"
+#include "surface/triangulation/repeated_positions.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -117,24 +121,23 @@ bool hasDuplicatePoints(const TriangleMesh& surface) {
   return surface.GetPointList()->CheckForDuplicates(PointTolerance, false, true) > 0;
 }
 
-// Calls visit(x, y) for vertex 1 and then vertex 2 of every line, in order.
+// Calls visit(x, y) for the start and then the end of every line, in order.
 template <class Visit>
-void forEachLineEnd(const Collection<PointList>& lines, Visit&& visit) {
-  for (const auto& line : lines) {
-    for (std::int32_t k = 1; k <= 2; ++k) {
-      double x = 0, y = 0, z = 0;
-      line->GetPoint(k, x, y, z);
-      visit(x, y);
-    }
+void forEachLineEnd(std::span<const SpaceSegment> lines, Visit&& visit) {
+  for (const SpaceSegment& line : lines) {
+    visit(line.Start.X, line.Start.Y);
+    visit(line.End.X, line.End.Y);
   }
 }
 
 // Every plan position the merging can add or look up: the points of both surfaces and
-// the ends of the overlay lines. Neither set outgrows it: each takes the other's points
-// and the line ends at most once.
+// the ends of the overlay lines, each end once. Neither set outgrows it: each takes the
+// other's points and each line end at most once.
 std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList& points2,
-                                       const Collection<PointList>& lines) {
+                                       std::span<const SpaceSegment> lines) {
   std::vector<VertexRecord> reach(1);
+  reach.reserve(1 + static_cast<std::size_t>(std::max(points1.count, 0)) +
+                static_cast<std::size_t>(std::max(points2.count, 0)) + 2 * lines.size());
   for (const PointList* list : {&points1, &points2}) {
     for (std::int32_t i = 1; i <= list->count; ++i) {
       VertexRecord v;
@@ -142,17 +145,34 @@ std::vector<VertexRecord> mergingReach(const PointList& points1, const PointList
       reach.push_back(v);
     }
   }
+  const std::size_t firstEnd = reach.size();
   forEachLineEnd(lines, [&](double x, double y) { reach.push_back(VertexRecord{x, y, 0, 0}); });
+  DropRepeatedPositions(reach, firstEnd);
   return reach;
 }
 
-std::shared_ptr<TriangleMesh> triangulate(EnabledOnEntry& enabled, const MergedPoints& points,
-                                          const std::shared_ptr<Collection<PointList>>& lines) {
+// The merging's two point sets: at first the points of each surface, with room for every
+// position the merging can add.
+std::pair<std::unique_ptr<MergedPoints>, std::unique_ptr<MergedPoints>> mergedSets(
+    const TriangleMesh& first, const TriangleMesh& second, std::span<const SpaceSegment> lines) {
+  const std::shared_ptr<PointList> points1 = first.GetPointList();
+  const std::shared_ptr<PointList> points2 = second.GetPointList();
+  const std::vector<VertexRecord> reach = mergingReach(*points1, *points2, lines);
+  return {std::make_unique<MergedPoints>(*points1, reach), std::make_unique<MergedPoints>(*points2, reach)};
+}
+
+// The set triangulated with the lines as break lines. The set, and then its point list,
+// are let go as soon as the next step has taken them: the triangulation needs the room.
+std::shared_ptr<TriangleMesh> triangulate(EnabledOnEntry& enabled, std::unique_ptr<MergedPoints> points,
+                                          std::span<const SpaceSegment> lines) {
   std::shared_ptr<TriangleMesh> surface;
   enabled.Quietly([&] {
-    const std::shared_ptr<PointList> list = points.ToPointList();
     Triangulator triangulator;
-    triangulator.Initialise(*list, lines);
+    {
+      const std::shared_ptr<PointList> list = points->ToPointList();
+      points.reset();
+      triangulator.Initialise(*list, nullptr, lines);
+    }
     surface = triangulator.GetTriangleMesh(longestSide);
   });
   return surface;
@@ -242,35 +262,30 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   phase("MESH_INTERSECTIONS");
   const TriangleMesh& clipped1 = needed(copy1);
   const TriangleMesh& clipped2 = needed(copy2);
-  std::shared_ptr<Collection<PointList>> lines;
-  clipped1.Mesh_Intersects_Mesh_2D(copy2, lines);
+  const std::vector<SpaceSegment> lines = clipped1.planOverlayLines(clipped2);
 
   // ==== Two point sets of the same plan positions ====
-  const std::shared_ptr<PointList> points1 = clipped1.GetPointList();
-  const std::shared_ptr<PointList> points2 = clipped2.GetPointList();
-  const std::vector<VertexRecord> reach = mergingReach(*points1, *points2, *lines);
-  MergedPoints set1(*points1, reach);
-  MergedPoints set2(*points2, reach);
-  const std::int32_t inputPositions = set2.Positions();
+  auto [set1, set2] = mergedSets(clipped1, clipped2, lines);
+  const std::int32_t inputPositions = set2->Positions();
 
   // The line ends that lie on the first surface.
   phase("CAF_STEP1");
-  forEachLineEnd(*lines, [&](double x, double y) {
-    if (set1.Finds(x, y)) return;
+  forEachLineEnd(lines, [&](double x, double y) {
+    if (set1->Finds(x, y)) return;
     const double z = clipped1.InterpolateZ(x, y, offSurface);
-    if (z != offSurface) set1.Append(x, y, z);
+    if (z != offSurface) set1->Append(x, y, z);
   });
 
   // The first set's points on the second surface join the second set; the others go.
   phase("CAF_STEP2");
-  for (std::int32_t k = 0; k < set1.Positions(); ++k) {
-    if (set1.Removed(k)) continue;
-    const VertexRecord& v = set1.At(k);
-    if (set2.Finds(v.X, v.Y)) continue;
+  for (std::int32_t k = 0; k < set1->Positions(); ++k) {
+    if (set1->Removed(k)) continue;
+    const VertexRecord& v = set1->At(k);
+    if (set2->Finds(v.X, v.Y)) continue;
     if (clipped2.TriangleAt(v.X, v.Y) != 0) {
-      set2.Append(v.X, v.Y, clipped2.InterpolateZ(v.X, v.Y, 0));
+      set2->Append(v.X, v.Y, clipped2.InterpolateZ(v.X, v.Y, 0));
     } else {
-      set1.Remove(k);
+      set1->Remove(k);
     }
   }
 
@@ -278,26 +293,26 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   // others go.
   phase("CAF_STEP3");
   for (std::int32_t k = 0; k < inputPositions; ++k) {
-    const VertexRecord& v = set2.At(k);
-    if (set1.Finds(v.X, v.Y)) continue;
+    const VertexRecord& v = set2->At(k);
+    if (set1->Finds(v.X, v.Y)) continue;
     if (clipped1.TriangleAt(v.X, v.Y) != 0) {
-      set1.Append(v.X, v.Y, clipped1.InterpolateZ(v.X, v.Y, 0));
+      set1->Append(v.X, v.Y, clipped1.InterpolateZ(v.X, v.Y, 0));
     } else {
-      set2.Remove(k);
+      set2->Remove(k);
     }
   }
 
   phase("CAF_TRIANGULATING_STEP1");
-  const std::shared_ptr<TriangleMesh> result1 = triangulate(enabled, set1, lines);
+  const std::shared_ptr<TriangleMesh> result1 = triangulate(enabled, std::move(set1), lines);
 
   // The line ends join the second set wherever they lie: off the second surface at 0.
   phase("CAF_STEP4");
-  forEachLineEnd(*lines, [&](double x, double y) {
-    if (!set2.Finds(x, y)) set2.Append(x, y, clipped2.InterpolateZ(x, y, 0));
+  forEachLineEnd(lines, [&](double x, double y) {
+    if (!set2->Finds(x, y)) set2->Append(x, y, clipped2.InterpolateZ(x, y, 0));
   });
 
   phase("CAF_TRIANGULATING_STEP2");
-  const std::shared_ptr<TriangleMesh> result2 = triangulate(enabled, set2, lines);
+  const std::shared_ptr<TriangleMesh> result2 = triangulate(enabled, std::move(set2), lines);
 
   // ==== Volumes, triangle by triangle ====
   phase("CAF_CALC_VOLUME");
@@ -306,13 +321,14 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   const SurfaceDifference difference(*own1, *own2);
   double above = 0, below = 0;
   for (const TriangleRecord& t : surface1.triangles()) difference.Add(t, above, below);
+  std::shared_ptr<Collection<PointList>> overlayLines = BreakLinesOf(lines);
   vFill = vFill + above;
   vCut = vCut + below;
 
   phase("IDLE");
   retM1 = result1;
   retM2 = result2;
-  Constraints = lines;
+  Constraints = std::move(overlayLines);
 }
 
 }  // namespace qorven

@@ -117,23 +117,15 @@ class SplitOutlines {
     if (placement != Placement::Lower) addPiece(upper_, a, b, [this](double z) { return z > level_; });
   }
 
-  // The caller's constraints followed by the part's outline.
-  std::shared_ptr<Collection<PointList>> Constraints(const std::shared_ptr<Collection<PointList>>& given,
-                                                     bool upper) const {
-    auto all = std::make_shared<Collection<PointList>>();
-    if (given) {
-      for (const auto& item : *given) all->Add(item);
-    }
-    for (const auto& line : upper ? upper_ : lower_) all->Add(line);
-    return all;
-  }
+  // The part's outline, to follow the caller's constraints.
+  std::span<const SpaceSegment> Lines(bool upper) const { return upper ? upper_ : lower_; }
 
  private:
-  using Lines = std::vector<std::shared_ptr<PointList>>;
+  using Segments = std::vector<SpaceSegment>;
 
   // The part of a-b on the side where `inside` holds for the elevation, up to the level.
   template <class Inside>
-  void addPiece(Lines& lines, const VertexRecord& a, const VertexRecord& b, Inside inside) {
+  void addPiece(Segments& lines, const VertexRecord& a, const VertexRecord& b, Inside inside) {
     if (a.Z == level_ && b.Z == level_) return;  // on the split line
     if (inside(a.Z) == inside(b.Z)) {
       if (inside(a.Z)) add(lines, a, b);
@@ -146,18 +138,14 @@ class SplitOutlines {
     add(lines, in, VertexRecord{in.X + (out.X - in.X) * f, in.Y + (out.Y - in.Y) * f, level_, 0});
   }
 
-  static void add(Lines& lines, const VertexRecord& a, const VertexRecord& b) {
+  static void add(Segments& lines, const VertexRecord& a, const VertexRecord& b) {
     if (SamePoint2D(a, b)) return;
-    auto line = std::make_shared<PointList>();
-    line->Model = cspath;
-    line->AddVertex(a.X, a.Y, a.Z, 0);
-    line->AddVertex(b.X, b.Y, b.Z, 0);
-    lines.push_back(std::move(line));
+    lines.push_back(SpaceSegment{SpacePoint{a.X, a.Y, a.Z}, SpacePoint{b.X, b.Y, b.Z}});
   }
 
   double level_;
-  Lines lower_;
-  Lines upper_;
+  Segments lower_;
+  Segments upper_;
 };
 
 }  // namespace
@@ -229,7 +217,7 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
   // (beyond the surface, or on the other side) is left out.
   const auto part = [&](PlanPointSet& set, bool upper) {
     Triangulator triangulator;
-    triangulator.Initialise(set.Points(), outlines.Constraints(Constrains, upper));
+    triangulator.Initialise(set.Points(), Constrains, outlines.Lines(upper));
     std::shared_ptr<TriangleMesh> result = triangulator.GetTriangleMesh(longestSide);
     if (!result) return result;
     const auto onThisSide = [&](const TriangleRecord& t) {

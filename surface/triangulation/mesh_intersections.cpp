@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,8 @@ struct PlanSegment {
   PlanPoint end;
 };
 
-struct SpaceSegment {
+// A line with the ends as the clipping computes them.
+struct DrapedLine {
   VertexRecord start;
   VertexRecord end;
 };
@@ -42,12 +44,10 @@ const TriangleMesh& needed(const std::shared_ptr<TriangleMesh>& mesh) {
   return *mesh;
 }
 
+SpacePoint spacePoint(const VertexRecord& v) { return SpacePoint{v.X, v.Y, v.Z}; }
+
 std::shared_ptr<PointList> resultLine(const VertexRecord& start, const VertexRecord& end) {
-  auto line = std::make_shared<PointList>();
-  line->Model = cspath;
-  line->AddVertex(start.X, start.Y, start.Z, 0);
-  line->AddVertex(end.X, end.Y, end.Z, 0);
-  return line;
+  return BreakLineOf(SpaceSegment{spacePoint(start), spacePoint(end)});
 }
 
 // ---- Pairs in space ----
@@ -79,7 +79,7 @@ PlanBox reachOf(const Triangle& t) {
 }
 
 // TriTriIntersect of a and b: 0, 1 (the segment in `segment`) or 2.
-std::int16_t meetInSpace(const Triangle& a, const Triangle& b, SpaceSegment& segment) {
+std::int16_t meetInSpace(const Triangle& a, const Triangle& b, DrapedLine& segment) {
   return TriTriIntersect(a[0].X, a[0].Y, a[0].Z, a[1].X, a[1].Y, a[1].Z, a[2].X, a[2].Y, a[2].Z, b[0].X, b[0].Y,
                          b[0].Z, b[1].X, b[1].Y, b[1].Z, b[2].X, b[2].Y, b[2].Z, segment.start.X, segment.start.Y,
                          segment.start.Z, segment.end.X, segment.end.Y, segment.end.Z);
@@ -119,6 +119,33 @@ class PlanTriangle {
   Ring ring_;
   PlanBox box_;
   RingClassifier classifier_;  // reads ring_
+};
+
+// The plan form of a surface's triangles, kept for the last few thousand met. The
+// triangles of the other surface are visited in order, so each meets in turn the same
+// few that its neighbours met.
+class PlanTriangleCache {
+ public:
+  explicit PlanTriangleCache(std::span<const TriangleRecord> triangles) : triangles_(triangles) {}
+
+  // Triangle j, from 1.
+  const PlanTriangle& At(std::int32_t j) {
+    Slot& slot = slots_[static_cast<std::size_t>(j) % slotCount];
+    if (slot.index != j) {
+      slot.triangle.emplace(cornersOf(triangles_[static_cast<std::size_t>(j) - 1]));
+      slot.index = j;
+    }
+    return *slot.triangle;
+  }
+
+ private:
+  static constexpr std::size_t slotCount = 4096;
+  struct Slot {
+    std::int32_t index = 0;  // 0: empty
+    std::optional<PlanTriangle> triangle;
+  };
+  std::span<const TriangleRecord> triangles_;
+  std::unique_ptr<Slot[]> slots_ = std::make_unique<Slot[]>(slotCount);
 };
 
 // The part of E1-E2 that lies along P-Q, on one line with it, running from E1's side;
@@ -210,13 +237,13 @@ class SideClipper {
 // The lines TriangleIntersectTriangle2D makes for triangle triIdx of `mesh` (a) and the
 // given triangle b, appended to `lines`; false when their plan boxes are apart.
 bool clipInPlan(const TriangleMesh& mesh, std::int32_t triIdx, const PlanTriangle& a, const PlanTriangle& b,
-                std::vector<SpaceSegment>& lines) {
+                std::vector<DrapedLine>& lines) {
   if (!a.Box().Meets(b.Box())) return false;
   SideClipper clipper;
   const auto drape = [&](const std::optional<PlanSegment>& piece, const auto& elevation) {
     if (!piece) return;
     const auto at = [&](const PlanPoint& p) { return VertexRecord{p.X, p.Y, elevation(p.X, p.Y), 0}; };
-    lines.push_back(SpaceSegment{at(piece->start), at(piece->end)});
+    lines.push_back(DrapedLine{at(piece->start), at(piece->end)});
   };
   // The given triangle's sides lie on the surface's triangle, and the surface's sides on
   // the given triangle.
@@ -263,7 +290,7 @@ void TriangleMesh::Mesh_Intersects_Mesh(const std::shared_ptr<TriangleMesh>& Cut
     const Triangle a = cornersOf(record);
     grid.Meeting(reachOf(a), candidates);
     for (const std::int32_t i : candidates) {
-      SpaceSegment segment;
+      DrapedLine segment;
       if (meetInSpace(a, cornersOf(theirs[static_cast<std::size_t>(i) - 1]), segment) == 1) {
         lines->Add(resultLine(segment.start, segment.end));
       }
@@ -278,44 +305,53 @@ void TriangleMesh::TriangleIntersectTriangle2D(std::int32_t TriIdx, double x1, d
   if (TriIdx < 1 || TriIdx > TriangleCount) return;
   const PlanTriangle mine(cornersOf(triangle(TriIdx)));
   const PlanTriangle given(givenTriangle(x1, y1, z1, x2, y2, z2, x3, y3, z3));
-  std::vector<SpaceSegment> pieces;
+  std::vector<DrapedLine> pieces;
   if (!clipInPlan(*this, TriIdx, mine, given, pieces)) return;
   auto lines = std::make_shared<Collection<PointList>>();
-  for (const SpaceSegment& piece : pieces) lines->Add(resultLine(piece.start, piece.end));
+  for (const DrapedLine& piece : pieces) lines->Add(resultLine(piece.start, piece.end));
   RetPlist = lines;
 }
 
-void TriangleMesh::Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
-                                           std::shared_ptr<Collection<PointList>>& RetLines) const {
-  auto lines = std::make_shared<Collection<PointList>>();
+std::vector<SpaceSegment> TriangleMesh::planOverlayLines(const TriangleMesh& CuttingMesh) const {
+  std::vector<SpaceSegment> lines;
   const std::span<const TriangleRecord> mine = triangles();
-  const std::span<const TriangleRecord> theirs =
-      mine.empty() ? std::span<const TriangleRecord>() : needed(CuttingMesh).triangles();
-  if (!theirs.empty()) {
-    // Pairs whose plan boxes are apart give nothing; the others are visited in order.
-    std::vector<PlanBox> boxes;
-    boxes.reserve(theirs.size());
-    for (const TriangleRecord& t : theirs) boxes.push_back(planBoxOf(cornersOf(t)));
-    const PlanBoxGrid grid(boxes);
+  const std::span<const TriangleRecord> theirs = CuttingMesh.triangles();
+  if (mine.empty() || theirs.empty()) return lines;
+  // Pairs whose plan boxes are apart give nothing; the others are visited in order.
+  std::vector<PlanBox> boxes;
+  boxes.reserve(theirs.size());
+  for (const TriangleRecord& t : theirs) boxes.push_back(planBoxOf(cornersOf(t)));
+  const PlanBoxGrid grid(boxes);
 
-    OverlayLineList candidates;
-    std::vector<std::int32_t> meeting;
-    std::vector<SpaceSegment> pieces;
-    for (std::int32_t i = 1; i <= static_cast<std::int32_t>(mine.size()); ++i) {
-      const PlanTriangle a(cornersOf(mine[static_cast<std::size_t>(i) - 1]));
-      grid.Meeting(a.Box(), meeting);
-      for (const std::int32_t j : meeting) {
-        const PlanTriangle b(cornersOf(theirs[static_cast<std::size_t>(j) - 1]));
-        pieces.clear();
-        clipInPlan(*this, i, a, b, pieces);
-        for (const SpaceSegment& piece : pieces) {
-          if (SamePoint3D(piece.start, piece.end)) continue;
-          if (candidates.Add(piece.start, piece.end)) lines->Add(resultLine(piece.start, piece.end));
+  OverlayLineList candidates;
+  PlanTriangleCache cutting(theirs);
+  std::vector<std::int32_t> meeting;
+  std::vector<DrapedLine> pieces;
+  for (std::int32_t i = 1; i <= static_cast<std::int32_t>(mine.size()); ++i) {
+    const PlanTriangle a(cornersOf(mine[static_cast<std::size_t>(i) - 1]));
+    grid.Meeting(a.Box(), meeting);
+    for (const std::int32_t j : meeting) {
+      const PlanTriangle& b = cutting.At(j);
+      pieces.clear();
+      clipInPlan(*this, i, a, b, pieces);
+      for (const DrapedLine& piece : pieces) {
+        if (SamePoint3D(piece.start, piece.end)) continue;
+        if (candidates.Add(piece.start, piece.end)) {
+          lines.push_back(SpaceSegment{spacePoint(piece.start), spacePoint(piece.end)});
         }
       }
     }
   }
-  RetLines = lines;
+  // The lines are kept while both surfaces of the overlay are built: no spare room.
+  lines.shrink_to_fit();
+  return lines;
+}
+
+void TriangleMesh::Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
+                                           std::shared_ptr<Collection<PointList>>& RetLines) const {
+  std::vector<SpaceSegment> lines;
+  if (!triangles().empty()) lines = planOverlayLines(needed(CuttingMesh));
+  RetLines = BreakLinesOf(lines);
 }
 
 }  // namespace qorven

@@ -121,4 +121,20 @@ void OverlayLineList::growSlots() {
   }
 }
 
+std::shared_ptr<PointList> BreakLineOf(const SpaceSegment& line) {
+  auto list = std::make_shared<PointList>();
+  list->Model = cspath;
+  list->Reserve(2);
+  list->AddVertex(line.Start.X, line.Start.Y, line.Start.Z, 0);
+  list->AddVertex(line.End.X, line.End.Y, line.End.Z, 0);
+  return list;
+}
+
+std::shared_ptr<Collection<PointList>> BreakLinesOf(std::span<const SpaceSegment> lines) {
+  auto collection = std::make_shared<Collection<PointList>>();
+  collection->Reserve(lines.size());
+  for (const SpaceSegment& line : lines) collection->Add(BreakLineOf(line));
+  return collection;
+}
+
 }  // namespace qorven

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
+#include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 #include "surface/support/types.h"
 
 namespace qorven {
@@ -52,5 +56,11 @@ class OverlayLineList {
   std::vector<Slot> slots_;  // open addressing, linear probing; size a power of two
   std::size_t usedSlots_ = 0;
 };
+
+// A line as callers receive it: a break line (cspath) of its two ends, tagged 1 and 2.
+std::shared_ptr<PointList> BreakLineOf(const SpaceSegment& line);
+
+// The lines, in order, as a new collection of such break lines.
+std::shared_ptr<Collection<PointList>> BreakLinesOf(std::span<const SpaceSegment> lines);
 
 }  // namespace qorven

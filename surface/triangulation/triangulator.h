@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ class Triangulator : public AutomationObject {
   // fewer than three points, leaves nothing to triangulate. Sets no error code.
   // Raises Object variable not set (91) for a missing item of the collection.
   void Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon);
+  // The same, with break lines of two vertices given as segments as well, taken after
+  // the collection's items: exactly as if each segment were a cspath list of its two
+  // ends appended to the collection (a refused segment k names item Count + k, vertex 1).
+  void Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon,
+                  std::span<const SpaceSegment> breakSegments);
 
   // Builds the surface of the prepared vertices: every vertex becomes a point (in
   // X order) and every remaining triangle a clockwise triangle, unless it has a side
@@ -96,6 +102,7 @@ class Triangulator : public AutomationObject {
   std::string Version() const;
 
  private:
+  std::int32_t lookUpConstraintVertex(PointFinder& finder, double x, double y, double z);
   std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const PointList& points);

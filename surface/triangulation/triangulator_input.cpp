@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_finder.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/support/automation_error.h"
+#include "surface/triangulation/repeated_positions.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -11,11 +14,15 @@ namespace qorven {
 // The index that stands for vertex j of a constraint list: the first point within
 // 0.001 in plan (that point keeps its own elevation), or the vertex appended to the
 // point list.
+std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, double x, double y, double z) {
+  const std::int32_t found = finder.Find(x, y);
+  return found != 0 ? found : finder.Append(x, y, z);
+}
+
 std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j) {
   double x = 0, y = 0, z = 0;
   constraint.GetPoint(j, x, y, z);
-  const std::int32_t found = finder.Find(x, y);
-  return found != 0 ? found : finder.Append(x, y, z);
+  return lookUpConstraintVertex(finder, x, y, z);
 }
 
 void Triangulator::addHullVertices(PointFinder& finder, const PointList& Hull) {
@@ -24,6 +31,11 @@ void Triangulator::addHullVertices(PointFinder& finder, const PointList& Hull) {
 }
 
 void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon) {
+  Initialise(Points, cCon, {});
+}
+
+void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon,
+                              std::span<const SpaceSegment> breakSegments) {
   // A reused object never keeps an earlier surface's tables.
   const cEnumModel model = Model;
   const cExitCodes lastErrorCode = LastErrorCode;
@@ -33,8 +45,17 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   if (Points.Model != tdPoint) return;
 
   const Collection<PointList>* items = cCon.get();
+  const std::int32_t itemCount = items != nullptr ? items->Count() : 0;
+  if (breakSegments.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - itemCount)) {
+    Raise(errOverflow);
+  }
   // Every constraint vertex may be looked up and appended.
   std::vector<VertexRecord> expected;
+  std::size_t vertexCount = 2 * breakSegments.size();
+  if (items != nullptr) {
+    for (const auto& item : *items) vertexCount += item ? static_cast<std::size_t>(std::max(item->count, 0)) : 0;
+  }
+  expected.reserve(vertexCount);
   if (items != nullptr) {
     for (const auto& item : *items) {
       for (std::int32_t i = 1; item && i <= item->count; ++i) {
@@ -44,6 +65,10 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
       }
     }
   }
+  for (const SpaceSegment& segment : breakSegments) {
+    for (const SpacePoint& end : {segment.Start, segment.End}) expected.push_back(VertexRecord{end.X, end.Y, end.Z, 0});
+  }
+  DropRepeatedPositions(expected, 0);
   // Room as well for the corners of the extents, which the hull falls back to.
   PointFinder finder(Points, expected, static_cast<std::int32_t>(expected.size()) + 8);
   const auto itemAt = [items](std::int32_t i) -> const PointList& {
@@ -81,6 +106,12 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
         holeRanges_.push_back({item.count, 0, 0});
       }
     }
+  }
+  for (std::size_t k = 0; k < breakSegments.size(); ++k) {
+    for (const SpacePoint& end : {breakSegments[k].Start, breakSegments[k].End}) {
+      breakLineEnds_.push_back(lookUpConstraintVertex(finder, end.X, end.Y, end.Z));
+    }
+    breakLineSources_.push_back({itemCount + static_cast<std::int32_t>(k) + 1, 1});
   }
 
   const std::int32_t hullIndexCount = static_cast<std::int32_t>(hullIndexes_.size()) - 1;

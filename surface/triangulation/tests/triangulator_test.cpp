@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -402,6 +403,97 @@ TEST(Initialise, AConstraintVertexStandsForTheFirstPointNearIt) {
   const auto mesh = triangulate(*points, constraints({line}));
   EXPECT_EQ(points->count, 6);
   EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0.0008}, {0, 10}}}));
+}
+
+// ---- Break lines given as segments ----
+
+struct SegmentsCase {
+  std::string name;
+  std::function<std::shared_ptr<PointList>()> points;
+  std::function<std::shared_ptr<Collection<PointList>>()> given;  // items before the segments
+  std::vector<SpaceSegment> segments;
+};
+
+class BreakSegments : public testing::TestWithParam<SegmentsCase> {};
+
+// A table of segments after the collection's items gives what the same segments give as
+// two-vertex break lines appended to the collection: the same vertices appended to the
+// points, the same surface, the same refusals naming the same items, the same error code.
+TEST_P(BreakSegments, AsTwoVertexBreakLinesAfterTheItems) {
+  const SegmentsCase& c = GetParam();
+  const auto given = c.given ? c.given() : nullptr;
+  auto all = std::make_shared<Collection<PointList>>();
+  if (given) {
+    for (const auto& item : *given) all->Add(item);
+  }
+  for (const SpaceSegment& s : c.segments) {
+    all->Add(ListOf(cspath, {{s.Start.X, s.Start.Y, s.Start.Z}, {s.End.X, s.End.Y, s.End.Z}}));
+  }
+  auto pointsForLists = c.points();
+  auto pointsForTable = c.points();
+  Triangulator byLists;
+  byLists.Initialise(*pointsForLists, all);
+  Triangulator byTable;
+  byTable.Initialise(*pointsForTable, given, c.segments);
+  EXPECT_EQ(VerticesOf(*pointsForTable), VerticesOf(*pointsForLists));
+
+  const auto expected = byLists.GetTriangleMesh();
+  const auto found = byTable.GetTriangleMesh();
+  ASSERT_EQ(!found, !expected);
+  if (expected) EXPECT_TRUE(test::SameMesh(*expected, *found));
+  EXPECT_EQ(byTable.LastErrorCode, byLists.LastErrorCode);
+  ASSERT_EQ(byTable.RefusedSegments.size(), byLists.RefusedSegments.size());
+  for (std::size_t k = 0; k < byLists.RefusedSegments.size(); ++k) {
+    EXPECT_EQ(byTable.RefusedSegments[k].Item, byLists.RefusedSegments[k].Item);
+    EXPECT_EQ(byTable.RefusedSegments[k].Vertex, byLists.RefusedSegments[k].Vertex);
+    EXPECT_EQ(byTable.RefusedSegments[k].Reason, byLists.RefusedSegments[k].Reason);
+  }
+}
+
+SpaceSegment segment(double x1, double y1, double z1, double x2, double y2, double z2) {
+  return SpaceSegment{SpacePoint{x1, y1, z1}, SpacePoint{x2, y2, z2}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Initialise, BreakSegments,
+    testing::Values(
+        // From point to point, between points (the second segment starts where the first
+        // one's appended end lies), within the tolerance of a point, of no length.
+        SegmentsCase{"on_and_between_points",
+                     [] { return test::GridPoints(6, 6, 2, 0.3, 3); },
+                     nullptr,
+                     {segment(0, 0, 1, 10, 10, 2), segment(1.1, 7.3, 5, 8.9, 2.7, 6), segment(8.9, 2.7, 7, 9.5, 0.4, 8),
+                      segment(4.0004, 3.9995, 9, 6.3, 4.1, 9), segment(3.3, 3.3, 1, 3.3005, 3.3, 1)}},
+        // The later of two crossing segments is refused.
+        SegmentsCase{"crossing", [] { return test::RandomPoints(300, 4, 100); }, nullptr,
+                     {segment(10.5, 50.25, 1, 90.5, 50.75, 1), segment(50.25, 10.5, 1, 50.5, 90.25, 1)}},
+        // After a boundary, a hole and a break line of three vertices; one segment leaves
+        // the boundary and one crosses the given break line.
+        SegmentsCase{"after_a_boundary_a_hole_and_a_break_line",
+                     [] { return test::GridPoints(12, 12, 1, 0.02, 9); },
+                     [] {
+                       return constraints(
+                           {ListOf(csHull, {{0.5, 0.5, 0}, {9.5, 0.5, 0}, {9.5, 9.5, 0}, {0.5, 9.5, 0}, {0.5, 0.5, 0}}),
+                            ListOf(csHole, {{6.2, 6.2, 0}, {8.2, 6.2, 0}, {8.2, 8.2, 0}, {6.2, 8.2, 0}, {6.2, 6.2, 0}}),
+                            ListOf(cspath, {{1.3, 4.4, 2}, {3.6, 4.6, 2}, {5.3, 4.2, 2}})});
+                     },
+                     {segment(1.7, 1.6, 3, 4.4, 2.2, 3), segment(2.3, 2.4, 0, 11.7, 3.1, 0),
+                      segment(2.5, 3.1, 4, 2.6, 5.9, 4), segment(4.4, 2.2, 3, 5.6, 1.3, 3)}},
+        // A list that is not a point set leaves nothing to triangulate either way.
+        SegmentsCase{"not_a_point_set", [] { return ListOf(tdPolyline, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}}); },
+                     nullptr, {segment(1, 1, 0, 2, 1, 0)}}),
+    [](const testing::TestParamInfo<SegmentsCase>& p) { return p.param.name; });
+
+// An end without a place in plan is never found, so each repeat of it is appended; a
+// repeated end that is found once appended is appended once.
+TEST(Initialise, RepeatedSegmentEndsAreAppendedAsFindPointAnswers) {
+  auto points = test::GridPoints(4, 4, 2, 0.3, 5);
+  const double nan = std::nan("");
+  std::vector<SpaceSegment> segments(20, segment(nan, 1, 0, 2.5, 2.5, 0));
+  segments.push_back(segment(2.5, 2.5, 0, 0.5, 3.5, 0));
+  Triangulator triangulator;
+  triangulator.Initialise(*points, nullptr, segments);
+  EXPECT_EQ(points->count, 16 + 20 + 2);
 }
 
 TEST(Triangulator, ReuseNeverKeepsTheEarlierSurface) {
