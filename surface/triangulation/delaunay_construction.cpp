@@ -171,15 +171,17 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     const std::int32_t segments = constraintEndCount_ / 2;
     TriangleBoxIndex index(triangles, count, vertices);
     ConstrainedEdges forced;
+    bool joined = false;  // the enclosing triangle's triangles are in the table
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
       SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
       const bool throughAGap = outcome == SegmentOutcome::NotRefilled || outcome == SegmentOutcome::EndNotAVertex;
-      if (throughAGap && !enclosing.empty()) {
+      if (throughAGap && !joined) {
         triangles.insert(triangles.end(), enclosing.begin(), enclosing.end());
-        enclosing.clear();
+        enclosing = WorkTriangleTable();
+        joined = true;
         count = static_cast<std::int32_t>(triangles.size()) - 1;
         index.Grow(count);
         outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
@@ -190,8 +192,8 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
         RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
     }
-    // Whatever still touches the enclosing triangle goes.
-    for (std::int32_t j = 1; j <= count; ++j) {
+    // Once they joined the table, whatever still touches the enclosing triangle goes.
+    for (std::int32_t j = 1; joined && j <= count; ++j) {
       WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
       if (!inside(t)) t = WorkTriangle{};
     }

@@ -11,14 +11,14 @@
 
 namespace qorven {
 
-// The index that stands for vertex j of a constraint list: the first point within
-// 0.001 in plan (that point keeps its own elevation), or the vertex appended to the
-// point list.
+// The index that stands for a constraint vertex: the first point within 0.001 in plan
+// (that point keeps its own elevation), or the vertex appended to the point list.
 std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, double x, double y, double z) {
   const std::int32_t found = finder.Find(x, y);
   return found != 0 ? found : finder.Append(x, y, z);
 }
 
+// The same for vertex j of a constraint list.
 std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j) {
   double x = 0, y = 0, z = 0;
   constraint.GetPoint(j, x, y, z);
