@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/triangulator.h"
@@ -25,6 +28,7 @@ using namespace qorven;
 struct Input {
   std::shared_ptr<PointList> points;
   std::shared_ptr<Collection<PointList>> constraints = std::make_shared<Collection<PointList>>();
+  std::vector<SpaceSegment> segments;  // break lines of two vertices, given flat
 };
 
 std::shared_ptr<PointList> randomPoints(std::int32_t n, double size, std::uint32_t seed) {
@@ -36,6 +40,27 @@ std::shared_ptr<PointList> randomPoints(std::int32_t n, double size, std::uint32
     points->AddVertex(x, y, 100 + 0.01 * x + 5 * std::sin(y / 50));
   }
   return points;
+}
+
+// Every edge of the surface of the points, once, as a segment: the overlay's break
+// lines are edges of the two surfaces it compares.
+std::vector<SpaceSegment> edgesOf(const PointList& points) {
+  PointList copy = points;
+  Triangulator triangulator;
+  triangulator.Initialise(copy, nullptr);
+  const auto mesh = triangulator.GetTriangleMesh(1E+30);
+  std::vector<SpaceSegment> segments;
+  for (std::int32_t t = 1; mesh && t <= mesh->TriangleCount; ++t) {
+    std::array<SpacePoint, 3> c;
+    mesh->GetTriangle(t, c[0].X, c[0].Y, c[0].Z, c[1].X, c[1].Y, c[1].Z, c[2].X, c[2].Y, c[2].Z);
+    for (int k = 0; k < 3; ++k) {
+      const SpacePoint& a = c[static_cast<std::size_t>(k)];
+      const SpacePoint& b = c[static_cast<std::size_t>((k + 1) % 3)];
+      // An inner edge comes once in each direction; a hull edge once at all.
+      if (std::pair{a.X, a.Y} < std::pair{b.X, b.Y}) segments.push_back(SpaceSegment{a, b});
+    }
+  }
+  return segments;
 }
 
 std::shared_ptr<PointList> polyline(cEnumModel model) {
@@ -88,6 +113,20 @@ const Input& input(const std::string& name) {
       line->AddVertex(9900.5, 400.5 + k * 500, 101);
       in.constraints->Add(line);
     }
+  } else if (name == "random_1e6_own_edges") {
+    // Like the overlay's triangulations: nearly every segment is already an edge.
+    in.points = randomPoints(1000000, 10000, 6);
+    in.segments = edgesOf(*in.points);
+  } else if (name == "random_1e6_half_edges") {
+    // The edges of every other point's surface: each crosses a few edges.
+    in.points = randomPoints(1000000, 10000, 7);
+    PointList half;
+    for (std::int32_t i = 1; i <= in.points->count; i += 2) {
+      double x = 0, y = 0, z = 0;
+      in.points->GetPoint(i, x, y, z);
+      half.AddVertex(x, y, z);
+    }
+    in.segments = edgesOf(half);
   } else if (name == "random_1e5_boundary_holes") {
     in.points = randomPoints(100000, 3000, 4);
     in.constraints->Add(ring(csHull, 1500, 1500, 1400, 400));
@@ -113,7 +152,7 @@ void triangulate(benchmark::State& state, const std::string& name) {
     PointList points = *in.points;  // Initialise appends the constraint vertices
     state.ResumeTiming();
     Triangulator triangulator;
-    triangulator.Initialise(points, in.constraints);
+    triangulator.Initialise(points, in.constraints, in.segments);
     const auto mesh = triangulator.GetTriangleMesh(1E+30);
     triangles = mesh ? mesh->TriangleCount : 0;
   }
@@ -145,6 +184,9 @@ void triangulateWithCgal(benchmark::State& state, const std::string& name) {
       }
       cdt.insert_constraint(vertices.begin(), vertices.end());
     }
+    for (const SpaceSegment& s : in.segments) {
+      cdt.insert_constraint(Kernel::Point_2(s.Start.X, s.Start.Y), Kernel::Point_2(s.End.X, s.End.Y));
+    }
     faces = cdt.number_of_faces();
   }
   state.counters["triangles"] = static_cast<double>(faces);
@@ -154,7 +196,8 @@ void triangulateWithCgal(benchmark::State& state, const std::string& name) {
 
 void registerAll() {
   for (const char* name : {"random_1e5", "random_1e5_boundary_holes", "random_1e6", "grid_1000x1000",
-                           "random_1e6_breaklines_1e4", "random_1e6_long_breaklines"}) {
+                           "random_1e6_breaklines_1e4", "random_1e6_long_breaklines", "random_1e6_own_edges",
+                           "random_1e6_half_edges"}) {
     benchmark::RegisterBenchmark((std::string("Triangulator/") + name).c_str(), triangulate, std::string(name))
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

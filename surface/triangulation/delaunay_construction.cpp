@@ -188,7 +188,7 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
       }
       if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
-        const auto& source = segmentSources_[static_cast<std::size_t>(k - 1)];
+        const auto source = segmentSource(k);
         RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
     }

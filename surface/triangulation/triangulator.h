@@ -103,9 +103,10 @@ class Triangulator : public AutomationObject {
 
  private:
   std::int32_t lookUpConstraintVertex(PointFinder& finder, double x, double y, double z);
-  std::int32_t lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const PointList& points);
+  // The collection item and first vertex of constraint segment k (from 1).
+  std::array<std::int32_t, 2> segmentSource(std::int32_t k) const;
   // Both read the constraint ends and the vertices in the frame of the tests.
   void removeOutsideHull(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
   void removeInHoles(WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices);
@@ -119,7 +120,11 @@ class Triangulator : public AutomationObject {
   std::vector<std::array<std::int32_t, 3>> holeRanges_;  // [hole]: vertex count, first and last entry
   std::int16_t hullMode_ = 0;  // 1 nothing bounds the surface, 2 a boundary does
   std::vector<PlanPoint> constraintEnds_;  // 0..constraintEndCount_; segment k is 2k-1, 2k
-  std::vector<std::array<std::int32_t, 2>> segmentSources_;  // segment k at k-1: collection item, first vertex
+  // Collection item and first vertex of each segment but those given flat, in order.
+  std::vector<std::array<std::int32_t, 2>> segmentSources_;
+  std::int32_t itemCount_ = 0;          // items of the collection
+  std::int32_t firstFlatSegment_ = 0;   // the first segment given flat
+  std::int32_t flatSegmentCount_ = 0;
   std::int32_t hullItem_ = 0;
   std::vector<std::array<std::int32_t, 2>> breakLineSources_;  // per break-line segment
   std::vector<std::int32_t> holeItems_;                        // per hole, from 1

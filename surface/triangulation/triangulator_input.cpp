@@ -1,12 +1,13 @@
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/point_finder.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/support/automation_error.h"
-#include "surface/triangulation/repeated_positions.h"
+#include "surface/triangulation/position_numbers.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -18,16 +19,13 @@ std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, double x,
   return found != 0 ? found : finder.Append(x, y, z);
 }
 
-// The same for vertex j of a constraint list.
-std::int32_t Triangulator::lookUpConstraintVertex(PointFinder& finder, const PointList& constraint, std::int32_t j) {
-  double x = 0, y = 0, z = 0;
-  constraint.GetPoint(j, x, y, z);
-  return lookUpConstraintVertex(finder, x, y, z);
-}
-
 void Triangulator::addHullVertices(PointFinder& finder, const PointList& Hull) {
   hullIndexes_.assign(1, 0);
-  for (std::int32_t j = 1; j <= Hull.count; ++j) hullIndexes_.push_back(lookUpConstraintVertex(finder, Hull, j));
+  for (std::int32_t j = 1; j <= Hull.count; ++j) {
+    double x = 0, y = 0, z = 0;
+    Hull.GetPoint(j, x, y, z);
+    hullIndexes_.push_back(lookUpConstraintVertex(finder, x, y, z));
+  }
 }
 
 void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collection<PointList>>& cCon) {
@@ -49,76 +47,92 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   if (breakSegments.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - itemCount)) {
     Raise(errOverflow);
   }
-  // Every constraint vertex may be looked up and appended.
-  std::vector<VertexRecord> expected;
-  std::size_t vertexCount = 2 * breakSegments.size();
-  if (items != nullptr) {
-    for (const auto& item : *items) vertexCount += item ? static_cast<std::size_t>(std::max(item->count, 0)) : 0;
-  }
-  expected.reserve(vertexCount);
-  if (items != nullptr) {
-    for (const auto& item : *items) {
-      for (std::int32_t i = 1; item && i <= item->count; ++i) {
-        VertexRecord v;
-        item->GetPoint(i, v.X, v.Y, v.Z);
-        expected.push_back(v);
-      }
-    }
-  }
-  for (const SpaceSegment& segment : breakSegments) {
-    for (const SpacePoint& end : {segment.Start, segment.End}) expected.push_back(VertexRecord{end.X, end.Y, end.Z, 0});
-  }
-  DropRepeatedPositions(expected, 0);
-  // Room as well for the corners of the extents, which the hull falls back to.
-  PointFinder finder(Points, expected, static_cast<std::int32_t>(expected.size()) + 8);
-  const auto itemAt = [items](std::int32_t i) -> const PointList& {
-    const auto& item = items->Item(i);
-    if (!item) Raise(errObjectNotSet);
-    return *item;
-  };
+  itemCount_ = itemCount;
 
+  // ---- Number the constraint vertices, in the order they are looked up ----
+  // Each plan position is looked up once, by its number; the tables hold numbers
+  // until the lookup turns them into point-list indexes.
+  std::size_t itemVertexCount = 0;
+  if (items != nullptr) {
+    for (const auto& item : *items) itemVertexCount += item ? static_cast<std::size_t>(std::max(item->count, 0)) : 0;
+  }
+  PositionNumbers numbers(itemVertexCount + 2 * breakSegments.size());
+  const auto numberOf = [&numbers](const PointList& list, std::int32_t j) {
+    VertexRecord v;
+    list.GetPoint(j, v.X, v.Y, v.Z);
+    return numbers.Number(v);
+  };
   hullIndexes_.assign(1, 0);
   breakLineEnds_.assign(1, 0);
   holeIndexes_.assign(1, {});
   holeRanges_.assign(1, {0, 0, 0});
+
+  // Room as well for the corners of the extents, which the hull falls back to.
+  std::optional<PointFinder> finder;
+  const auto lookUp = [&]() {
+    const std::vector<VertexRecord>& positions = numbers.Positions();
+    finder.emplace(Points, positions, static_cast<std::int32_t>(positions.size()) + 8);
+    std::vector<std::int32_t> indexOf(positions.size() + 1, 0);
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+      indexOf[k + 1] = lookUpConstraintVertex(*finder, positions[k].X, positions[k].Y, positions[k].Z);
+    }
+    const auto toIndexes = [&indexOf](std::vector<std::int32_t>& list) {
+      for (std::size_t i = 1; i < list.size(); ++i) list[i] = indexOf[static_cast<std::size_t>(list[i])];
+    };
+    toIndexes(hullIndexes_);
+    toIndexes(breakLineEnds_);
+    for (auto& hole : holeIndexes_) toIndexes(hole);
+  };
+
   if (items != nullptr) {
+    breakLineEnds_.reserve(itemVertexCount * 2 + 2 * breakSegments.size() + 1);
     for (std::int32_t i = 1; i <= items->Count(); ++i) {
-      const PointList& item = itemAt(i);
+      const auto& listed = items->Item(i);
+      if (!listed) {
+        // The vertices before the missing item are looked up (and appended) all the same.
+        lookUp();
+        Raise(errObjectNotSet);
+      }
+      const PointList& item = *listed;
       if (item.Model == csHull) {
-        addHullVertices(finder, item);
+        hullIndexes_.assign(1, 0);
+        for (std::int32_t j = 1; j <= item.count; ++j) hullIndexes_.push_back(numberOf(item, j));
         hullItem_ = i;
         hullMode_ = 2;
       } else if (item.Model == cspath) {
         // A single vertex makes no segment; it would pair with the next line's end.
         if (item.count < 2) continue;
         for (std::int32_t j = 1; j <= item.count; ++j) {
-          const std::int32_t index = lookUpConstraintVertex(finder, item, j);
-          breakLineEnds_.push_back(index);
-          if (j > 1 && j < item.count) breakLineEnds_.push_back(index);
+          const std::int32_t number = numberOf(item, j);
+          breakLineEnds_.push_back(number);
+          if (j > 1 && j < item.count) breakLineEnds_.push_back(number);
           if (j < item.count) breakLineSources_.push_back({i, j});
         }
       } else if (item.Model == csHole) {
         ++holeCount_;
         holeItems_.push_back(i);
         std::vector<std::int32_t> indexes(1, 0);
-        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(lookUpConstraintVertex(finder, item, k));
+        for (std::int32_t k = 1; k <= item.count; ++k) indexes.push_back(numberOf(item, k));
         holeIndexes_.push_back(std::move(indexes));
         holeRanges_.push_back({item.count, 0, 0});
       }
     }
+  } else {
+    breakLineEnds_.reserve(2 * breakSegments.size() + 1);
   }
-  for (std::size_t k = 0; k < breakSegments.size(); ++k) {
-    for (const SpacePoint& end : {breakSegments[k].Start, breakSegments[k].End}) {
-      breakLineEnds_.push_back(lookUpConstraintVertex(finder, end.X, end.Y, end.Z));
+  for (const SpaceSegment& segment : breakSegments) {
+    for (const SpacePoint& end : {segment.Start, segment.End}) {
+      breakLineEnds_.push_back(numbers.Number(VertexRecord{end.X, end.Y, end.Z, 0}));
     }
-    breakLineSources_.push_back({itemCount + static_cast<std::int32_t>(k) + 1, 1});
   }
+  flatSegmentCount_ = static_cast<std::int32_t>(breakSegments.size());
+  lookUp();
 
   const std::int32_t hullIndexCount = static_cast<std::int32_t>(hullIndexes_.size()) - 1;
   if (hullIndexCount == 0) {
     hullMode_ = 1;
     // An empty list has no hull; it stops below for want of points.
-    if (Points.count > 0) addHullVertices(finder, *Points.GetConvexHull());
+    if (Points.count > 0) addHullVertices(*finder, *Points.GetConvexHull());
   }
 
   inputPointCount_ = Points.count;
@@ -169,6 +183,10 @@ void Triangulator::buildConstraintEnds(const PointList& points) {
     return p;
   };
   constraintEnds_.assign(1, PlanPoint{});
+  std::size_t ends = breakLineEnds_.size() - 1;
+  if (hullMode_ == 2) ends += 2 * hullIndexes_.size();
+  for (const auto& indexes : holeIndexes_) ends += 2 * indexes.size();
+  constraintEnds_.reserve(ends + 1);
   segmentSources_.clear();
   if (hullMode_ == 2) {
     for (std::size_t i = 2; i < hullIndexes_.size(); ++i) {
@@ -183,6 +201,9 @@ void Triangulator::buildConstraintEnds(const PointList& points) {
     constraintEnds_.push_back(plan(breakLineEnds_[j + 1]));
   }
   segmentSources_.insert(segmentSources_.end(), breakLineSources_.begin(), breakLineSources_.end());
+  // The segments given flat follow the collection's break lines; their sources are
+  // counted, not kept.
+  firstFlatSegment_ = static_cast<std::int32_t>(segmentSources_.size()) + 1;
   for (std::int32_t h = 1; h <= holeCount_; ++h) {
     auto& range = holeRanges_[static_cast<std::size_t>(h)];
     const auto& indexes = holeIndexes_[static_cast<std::size_t>(h)];
@@ -195,6 +216,14 @@ void Triangulator::buildConstraintEnds(const PointList& points) {
     range[2] = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
   }
   constraintEndCount_ = static_cast<std::int32_t>(constraintEnds_.size()) - 1;
+}
+
+std::array<std::int32_t, 2> Triangulator::segmentSource(std::int32_t k) const {
+  if (k >= firstFlatSegment_ && k < firstFlatSegment_ + flatSegmentCount_) {
+    return {itemCount_ + k - firstFlatSegment_ + 1, 1};
+  }
+  const std::int32_t kept = k < firstFlatSegment_ ? k : k - flatSegmentCount_;
+  return segmentSources_[static_cast<std::size_t>(kept - 1)];
 }
 
 }  // namespace qorven

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -494,6 +496,44 @@ TEST(Initialise, RepeatedSegmentEndsAreAppendedAsFindPointAnswers) {
   Triangulator triangulator;
   triangulator.Initialise(*points, nullptr, segments);
   EXPECT_EQ(points->count, 16 + 20 + 2);
+}
+
+// Segment ends on a lattice of half the tolerance, many repeated: some at -0, some
+// with an elevation beyond 1E+30 (which a lookup never finds, so a repeat of such an end
+// is looked up again), some without a place in plan. Each end must stand for what
+// FindPoint finds, or be appended, as a lookup of every end in turn does.
+TEST(Initialise, SegmentEndsAreLookedUpAsFindPointDoes) {
+  for (std::uint32_t seed = 1; seed <= 4; ++seed) {
+    std::mt19937 random(seed);
+    const auto lattice = [&random] {
+      const double c = static_cast<double>(random() % 120) * 0.0005;
+      return c == 0 && random() % 2 == 0 ? -0.0 : c;
+    };
+    const auto end = [&] {
+      const std::uint32_t kind = random() % 20;
+      return SpacePoint{kind == 0 ? std::nan("") : lattice(), lattice(), kind == 1 ? 1E+31 : 0.5};
+    };
+    // Corners around the lattice: the hull's own lookups find them.
+    auto points = ListOf(tdPoint, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+    for (int k = 0; k < 200; ++k) points->AddVertex(lattice(), lattice(), k);
+    std::vector<SpaceSegment> segments(3000);
+    for (SpaceSegment& s : segments) s = SpaceSegment{end(), end()};
+    PointList expected = *points;
+    for (const SpaceSegment& s : segments) {
+      for (const SpacePoint& p : {s.Start, s.End}) {
+        if (expected.FindPoint(p.X, p.Y, PointTolerance, 0) == 0) expected.AddVertex(p.X, p.Y, p.Z, 0);
+      }
+    }
+    Triangulator triangulator;
+    triangulator.Initialise(*points, nullptr, segments);
+    const auto same = [](const VertexRecord& a, const VertexRecord& b) {
+      return std::memcmp(&a, &b, sizeof a) == 0;  // NaN and -0 compared to the bit
+    };
+    const auto found = VerticesOf(*points);
+    const auto wanted = VerticesOf(expected);
+    ASSERT_EQ(found.size(), wanted.size()) << "seed " << seed;
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), wanted.begin(), same)) << "seed " << seed;
+  }
 }
 
 TEST(Triangulator, ReuseNeverKeepsTheEarlierSurface) {
