@@ -21,6 +21,17 @@ constexpr double verticalSlope = 9E+09;
 // The most crossed edges for which the refill by the corners' circles is tried.
 constexpr std::size_t literalRefillLimit = 64;
 
+// How far every other vertex must keep from a segment that is an edge already for it
+// to go in without a search: well beyond what the through-vertex test of
+// Segment::crosses reaches (a vertex within 0.001 of a point near the segment's line,
+// inside its box widened by 0.001), with room for the rounding of that point.
+constexpr double clearance = 10 * PointTolerance;
+// Longer segments take the search: the slope that stands for a vertical line strays
+// from it by the length over 9e9.
+constexpr double clearLengthLimit = 1e5;
+// Stars of more triangles take the search.
+constexpr std::size_t clearStarLimit = 32;
+
 double slope(double x1, double y1, double x2, double y2) {
   const double dx = x2 - x1;
   return dx == 0 ? verticalSlope : (y2 - y1) / dx;
@@ -205,6 +216,73 @@ bool circlesHoldNoCorner(const WorkTriangleTable& filled, const std::vector<std:
 
 namespace {
 
+// The square of the distance from p to the segment a-b.
+double squaredDistanceToSegment(const VertexRecord& p, const VertexRecord& a, const VertexRecord& b) {
+  const double dx = b.X - a.X, dy = b.Y - a.Y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2, 0.0, 1.0) : 0.0;
+  const double ex = p.X - (a.X + t * dx), ey = p.Y - (a.Y + t * dy);
+  return ex * ex + ey * ey;
+}
+
+// The square of the distance between a-b and u-v, two sides of a triangulation that
+// do not cross.
+double squaredSideDistance(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u,
+                           const VertexRecord& v) {
+  return std::min({squaredDistanceToSegment(u, a, b), squaredDistanceToSegment(v, a, b),
+                   squaredDistanceToSegment(a, u, v), squaredDistanceToSegment(b, u, v)});
+}
+
+// Whether a-b is an edge of the triangles, with no other corner within the clearance
+// of it: the triangles at a and at b close around their vertex, and every side of
+// them that faces a or b away from the other keeps that far from a-b. The two stars
+// then cover the segment, so a vertex that near would be a corner of them or lie
+// beyond one of those sides.
+bool isClearEdge(std::int32_t a, std::int32_t b, const VertexStars& stars, const WorkTriangleTable& triangles,
+                 const VertexTable& vertices) {
+  const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
+  const VertexRecord& va = vertex(a);
+  const VertexRecord& vb = vertex(b);
+  const double dx = vb.X - va.X, dy = vb.Y - va.Y;
+  if (!(dx * dx + dy * dy <= clearLengthLimit * clearLengthLimit)) return false;
+  const auto hasB = [&](std::int32_t t) {
+    const WorkTriangle& w = triangles[static_cast<std::size_t>(t)];
+    return w.V1 == b || w.V2 == b || w.V3 == b;
+  };
+  const auto starOfA = stars.Of(a);
+  if (std::none_of(starOfA.begin(), starOfA.end(), hasB)) return false;
+  for (const auto& [at, other] : {std::pair{a, b}, std::pair{b, a}}) {
+    const auto star = stars.Of(at);
+    if (star.size() < 3 || star.size() > clearStarLimit) return false;
+    std::array<std::int32_t, 2 * clearStarLimit> link{};
+    std::size_t links = 0;
+    for (const std::int32_t t : star) {
+      const WorkTriangle& w = triangles[static_cast<std::size_t>(t)];
+      const std::int32_t x = w.V1 == at ? w.V2 : w.V1;
+      const std::int32_t y = w.V3 == at ? w.V2 : w.V3;
+      if (x == at || y == at || (w.V1 != at && w.V2 != at && w.V3 != at)) return false;
+      link[links++] = x;
+      link[links++] = y;
+      if (x != other && y != other && !(squaredSideDistance(va, vb, vertex(x), vertex(y)) >= clearance * clearance)) {
+        return false;
+      }
+    }
+    // Closed: every vertex of the ring around `at` ends two of its sides.
+    for (std::size_t i = 0; i < links; ++i) {
+      if (std::count(link.begin(), link.begin() + static_cast<std::ptrdiff_t>(links), link[i]) != 2) return false;
+    }
+  }
+  return true;
+}
+
+// The positions hold other triangles now: the index and the stars learn them.
+void learnRefilled(const std::vector<std::int32_t>& crossed, TriangleBoxIndex* index, VertexStars* stars) {
+  if (index != nullptr) {
+    for (const std::int32_t t : crossed) index->Changed(t);
+  }
+  if (stars != nullptr) stars->Refilled(crossed);
+}
+
 // Whether u-v and a-b cross at a point inside both.
 bool properlyCross(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u, const VertexRecord& v) {
   return Orientation(a, b, u) * Orientation(a, b, v) < 0 && Orientation(u, v, a) * Orientation(u, v, b) < 0;
@@ -244,7 +322,7 @@ bool isEdgeOf(std::int32_t a, std::int32_t b, const std::vector<std::int32_t>& p
 // the edges it crosses (FlipSegmentIn).
 SegmentResult refillByFlips(std::int32_t indexA, std::int32_t indexB, const std::vector<std::int32_t>& examined,
                             WorkTriangleTable& triangles, const VertexTable& vertices, TriangleBoxIndex* index,
-                            const ConstrainedEdges* constrained) {
+                            const ConstrainedEdges* constrained, VertexStars* stars) {
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
   const VertexRecord& a = vertex(indexA);
   const VertexRecord& b = vertex(indexB);
@@ -275,18 +353,57 @@ SegmentResult refillByFlips(std::int32_t indexA, std::int32_t indexB, const std:
     for (std::size_t k = 0; k < crossed.size(); ++k) triangles[static_cast<std::size_t>(crossed[k])] = before[k];
     return {SegmentOutcome::NotRefilled, 0};
   }
-  if (index != nullptr) {
-    for (const std::int32_t t : crossed) index->Changed(t);
-  }
+  learnRefilled(crossed, index, stars);
   return {SegmentOutcome::Inserted, 0};
 }
 
 }  // namespace
 
+void ConstrainedEdges::Add(std::int32_t a, std::int32_t b) {
+  const std::uint64_t k = key(a, b);
+  if (2 * (count_ + 1) > slots_.size()) {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(16, 2 * slots_.size()), freeKey);
+    old.swap(slots_);
+    for (const std::uint64_t held : old) {
+      if (held == freeKey) continue;
+      std::size_t s = slotOf(held);
+      while (slots_[s] != freeKey) s = (s + 1) & (slots_.size() - 1);
+      slots_[s] = held;
+    }
+  }
+  std::size_t s = slotOf(k);
+  while (slots_[s] != freeKey && slots_[s] != k) s = (s + 1) & (slots_.size() - 1);
+  if (slots_[s] == k) return;
+  slots_[s] = k;
+  ++count_;
+}
+
+bool ConstrainedEdges::Has(std::int32_t a, std::int32_t b) const {
+  if (slots_.empty()) return false;
+  const std::uint64_t k = key(a, b);
+  for (std::size_t s = slotOf(k); slots_[s] != freeKey; s = (s + 1) & (slots_.size() - 1)) {
+    if (slots_[s] == k) return true;
+  }
+  return false;
+}
+
+std::size_t ConstrainedEdges::slotOf(std::uint64_t key) const {
+  const std::uint64_t h = key * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(h ^ (h >> 31)) & (slots_.size() - 1);
+}
+
 SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
                                    std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
-                                   ConstrainedEdges* constrained) {
+                                   ConstrainedEdges* constrained, VertexStars* stars) {
   if (A.X == B.X && A.Y == B.Y) return {};
+  if (stars != nullptr) {
+    const std::int32_t a = stars->VertexAt(A);
+    const std::int32_t b = stars->VertexAt(B);
+    if (a != 0 && b != 0 && isClearEdge(a, b, *stars, triangles, vertices)) {
+      if (constrained != nullptr) constrained->Add(a, b);
+      return {};
+    }
+  }
   const Segment segment(A, B);
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& { return vertices[static_cast<std::size_t>(i)]; };
 
@@ -330,7 +447,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
   // The literal refill below is tried first; crossed triangles that are not, and
   // what it cannot refill, go to the flips.
   const auto byFlips = [&]() {
-    const SegmentResult result = refillByFlips(endA, endB, examined, triangles, vertices, index, constrained);
+    const SegmentResult result = refillByFlips(endA, endB, examined, triangles, vertices, index, constrained, stars);
     return result.Outcome == SegmentOutcome::Inserted ? inserted() : result;
   };
   // Trying every triple of a side's corners costs the fourth power of their number:
@@ -420,9 +537,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
     for (const std::int32_t t : crossed) after.push_back(triangles[static_cast<std::size_t>(t)]);
     if (tilesTheCavity(before, after, indexA, indexB, vertices) &&
         circlesHoldNoCorner(after, side1, side2, vertex(indexA), vertex(indexB), vertices)) {
-      if (index != nullptr) {
-        for (const std::int32_t t : crossed) index->Changed(t);
-      }
+      learnRefilled(crossed, index, stars);
       return inserted();
     }
   }
@@ -433,7 +548,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
 
 SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
                                       std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
-                                      ConstrainedEdges& constrained) {
+                                      ConstrainedEdges& constrained, VertexStars* stars) {
   SegmentOutcome outcome = SegmentOutcome::Inserted;
   std::vector<std::pair<PlanPoint, PlanPoint>> pieces = {{A, B}};  // the last is forced next
   // Each split leaves two pieces with a vertex between their ends; there are no more
@@ -442,7 +557,7 @@ SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, Wo
   while (!pieces.empty()) {
     const auto [a, b] = pieces.back();
     pieces.pop_back();
-    SegmentResult result = InsertConstraintEdge(a, b, triangles, count, vertices, index, &constrained);
+    SegmentResult result = InsertConstraintEdge(a, b, triangles, count, vertices, index, &constrained, stars);
     if (result.Outcome == SegmentOutcome::ThroughVertex) {
       const VertexRecord& v = vertices[static_cast<std::size_t>(result.Vertex)];
       const PlanPoint through{v.X, v.Y};

@@ -2,27 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/triangle_box_index.h"
+#include "surface/triangulation/vertex_stars.h"
 #include "surface/triangulation/work_tables.h"
 
 namespace qorven {
 
-// The constraint segments in the triangulation, as pairs of vertex indexes.
+// The constraint segments in the triangulation, as pairs of vertex indexes (from 1).
 class ConstrainedEdges {
  public:
-  void Add(std::int32_t a, std::int32_t b) { edges_.insert(key(a, b)); }
-  bool Has(std::int32_t a, std::int32_t b) const { return edges_.count(key(a, b)) != 0; }
+  void Add(std::int32_t a, std::int32_t b);
+  bool Has(std::int32_t a, std::int32_t b) const;
 
  private:
   static std::uint64_t key(std::int32_t a, std::int32_t b) {
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32 |
            static_cast<std::uint32_t>(std::max(a, b));
   }
-  std::unordered_set<std::uint64_t> edges_;
+  std::size_t slotOf(std::uint64_t key) const;
+  // Open addressing; a free slot holds the key no pair of vertices makes.
+  static constexpr std::uint64_t freeKey = ~std::uint64_t{0};
+  std::vector<std::uint64_t> slots_;
+  std::size_t count_ = 0;
 };
 
 // What became of a segment forced into the triangulation.
@@ -52,10 +56,12 @@ struct SegmentResult {
 // and an inserted one joins it.
 // With an index of the table, only the triangles near the segment are examined, in
 // table order, which finds the same triangles; the index learns the refilled
-// positions. Without one, every triangle is.
+// positions. Without one, every triangle is. With the stars of the table's vertices,
+// a segment that is an edge already, with no other vertex near it, goes in without
+// a search; the stars learn the refilled positions.
 SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
                                    std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index = nullptr,
-                                   ConstrainedEdges* constrained = nullptr);
+                                   ConstrainedEdges* constrained = nullptr, VertexStars* stars = nullptr);
 
 // Forces A-B as InsertConstraintEdge does, in pieces between the vertices it runs
 // through: each piece from the start, or from such a vertex, to the next. Returns
@@ -63,7 +69,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
 // refused (the other pieces are still forced).
 SegmentOutcome ForceConstraintSegment(const PlanPoint& A, const PlanPoint& B, WorkTriangleTable& triangles,
                                       std::int32_t count, const VertexTable& vertices, TriangleBoxIndex* index,
-                                      ConstrainedEdges& constrained);
+                                      ConstrainedEdges& constrained, VertexStars* stars = nullptr);
 
 // Fills one side of a cavity: every triple of the side list (corners in list order)
 // that is not collinear, whose circle holds no other point of the list and whose

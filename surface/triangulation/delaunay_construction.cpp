@@ -12,6 +12,7 @@
 #include "surface/triangulation/sort_points_by_x.h"
 #include "surface/triangulation/triangulator.h"
 #include "surface/triangulation/vertex_insertion.h"
+#include "surface/triangulation/vertex_stars.h"
 
 namespace qorven {
 
@@ -170,13 +171,14 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     for (std::size_t k = 1; k < constraintEnds_.size(); ++k) constraintEnds_[k] = frame.Moved(constraintEnds_[k]);
     const std::int32_t segments = constraintEndCount_ / 2;
     TriangleBoxIndex index(triangles, count, vertices);
+    VertexStars stars(triangles, count, vertices);
     ConstrainedEdges forced;
     bool joined = false;  // the enclosing triangle's triangles are in the table
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+      SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced, &stars);
       const bool throughAGap = outcome == SegmentOutcome::NotRefilled || outcome == SegmentOutcome::EndNotAVertex;
       if (throughAGap && !joined) {
         triangles.insert(triangles.end(), enclosing.begin(), enclosing.end());
@@ -184,7 +186,8 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
         joined = true;
         count = static_cast<std::int32_t>(triangles.size()) - 1;
         index.Grow(count);
-        outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced);
+        stars.Grow(count);
+        outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced, &stars);
       }
       if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
