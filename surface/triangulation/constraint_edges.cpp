@@ -216,22 +216,24 @@ bool circlesHoldNoCorner(const WorkTriangleTable& filled, const std::vector<std:
 
 namespace {
 
-// The square of the distance from p to the segment a-b.
-double squaredDistanceToSegment(const VertexRecord& p, const VertexRecord& a, const VertexRecord& b) {
-  const double dx = b.X - a.X, dy = b.Y - a.Y;
-  const double length2 = dx * dx + dy * dy;
-  const double t = length2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / length2, 0.0, 1.0) : 0.0;
-  const double ex = p.X - (a.X + t * dx), ey = p.Y - (a.Y + t * dy);
-  return ex * ex + ey * ey;
-}
+// Squared distances from points to the segment a-b, its direction worked out once.
+class SegmentDistance {
+ public:
+  SegmentDistance(const VertexRecord& a, const VertexRecord& b) : a_(a), dx_(b.X - a.X), dy_(b.Y - a.Y) {
+    const double length2 = dx_ * dx_ + dy_ * dy_;
+    inverse_ = length2 > 0 ? 1 / length2 : 0;
+  }
 
-// The square of the distance between a-b and u-v, two sides of a triangulation that
-// do not cross.
-double squaredSideDistance(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u,
-                           const VertexRecord& v) {
-  return std::min({squaredDistanceToSegment(u, a, b), squaredDistanceToSegment(v, a, b),
-                   squaredDistanceToSegment(a, u, v), squaredDistanceToSegment(b, u, v)});
-}
+  double Squared(const VertexRecord& p) const {
+    const double t = std::clamp(((p.X - a_.X) * dx_ + (p.Y - a_.Y) * dy_) * inverse_, 0.0, 1.0);
+    const double ex = p.X - (a_.X + t * dx_), ey = p.Y - (a_.Y + t * dy_);
+    return ex * ex + ey * ey;
+  }
+
+ private:
+  const VertexRecord& a_;
+  double dx_, dy_, inverse_;
+};
 
 // Whether a-b is an edge of the triangles, with no other corner within the clearance
 // of it: the triangles at a and at b close around their vertex, and every side of
@@ -245,6 +247,14 @@ bool isClearEdge(std::int32_t a, std::int32_t b, const VertexStars& stars, const
   const VertexRecord& vb = vertex(b);
   const double dx = vb.X - va.X, dy = vb.Y - va.Y;
   if (!(dx * dx + dy * dy <= clearLengthLimit * clearLengthLimit)) return false;
+  const SegmentDistance toAB(va, vb);
+  constexpr double clear2 = clearance * clearance;
+  // Two sides that do not cross are nearest at an end of one of them.
+  const auto keepsClear = [&](const VertexRecord& x, const VertexRecord& y) {
+    if (!(toAB.Squared(x) >= clear2 && toAB.Squared(y) >= clear2)) return false;
+    const SegmentDistance toXY(x, y);
+    return toXY.Squared(va) >= clear2 && toXY.Squared(vb) >= clear2;
+  };
   const auto hasB = [&](std::int32_t t) {
     const WorkTriangle& w = triangles[static_cast<std::size_t>(t)];
     return w.V1 == b || w.V2 == b || w.V3 == b;
@@ -263,9 +273,7 @@ bool isClearEdge(std::int32_t a, std::int32_t b, const VertexStars& stars, const
       if (x == at || y == at || (w.V1 != at && w.V2 != at && w.V3 != at)) return false;
       link[links++] = x;
       link[links++] = y;
-      if (x != other && y != other && !(squaredSideDistance(va, vb, vertex(x), vertex(y)) >= clearance * clearance)) {
-        return false;
-      }
+      if (x != other && y != other && !keepsClear(vertex(x), vertex(y))) return false;
     }
     // Closed: every vertex of the ring around `at` ends two of its sides.
     for (std::size_t i = 0; i < links; ++i) {
