@@ -67,10 +67,10 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
   holeIndexes_.assign(1, {});
   holeRanges_.assign(1, {0, 0, 0});
 
-  // Room as well for the corners of the extents, which the hull falls back to.
   std::optional<PointFinder> finder;
   const auto lookUp = [&]() {
     const std::vector<VertexRecord>& positions = numbers.Positions();
+    // Room as well for the corners of the extents, which the hull falls back to.
     finder.emplace(Points, positions, static_cast<std::int32_t>(positions.size()) + 8);
     std::vector<std::int32_t> indexOf(positions.size() + 1, 0);
     for (std::size_t k = 0; k < positions.size(); ++k) {
@@ -84,8 +84,8 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
     for (auto& hole : holeIndexes_) toIndexes(hole);
   };
 
+  breakLineEnds_.reserve(2 * itemVertexCount + 2 * breakSegments.size() + 1);
   if (items != nullptr) {
-    breakLineEnds_.reserve(itemVertexCount * 2 + 2 * breakSegments.size() + 1);
     for (std::int32_t i = 1; i <= items->Count(); ++i) {
       const auto& listed = items->Item(i);
       if (!listed) {
@@ -117,8 +117,6 @@ void Triangulator::Initialise(PointList& Points, const std::shared_ptr<Collectio
         holeRanges_.push_back({item.count, 0, 0});
       }
     }
-  } else {
-    breakLineEnds_.reserve(2 * breakSegments.size() + 1);
   }
   for (const SpaceSegment& segment : breakSegments) {
     for (const SpacePoint& end : {segment.Start, segment.End}) {
