@@ -68,16 +68,24 @@ BENCHMARK(BM_Mesh_Intersects_Mesh)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark
 void BM_CutAndFillVolumes(benchmark::State& state) {
   const Pair& pair = surfaces(static_cast<int>(state.range(0)));
   double cut = 0, fill = 0;
+  // What the operation hands back, which holds most of its peak memory.
+  std::int32_t lineCount = 0, resultTriangles = 0, resultPoints = 0;
   for (auto _ : state) {
     std::shared_ptr<TriangleMesh> m1, m2;
     std::shared_ptr<Collection<PointList>> lines;
     cut = fill = 0;
     pair.first->CutAndFillVolumes(pair.second, 0, m1, m2, lines, cut, fill);
     benchmark::DoNotOptimize(m1);
+    lineCount = lines ? lines->Count() : 0;
+    resultTriangles = m1 && m2 ? m1->TriangleCount + m2->TriangleCount : 0;
+    resultPoints = m1 && m2 ? m1->PointCount + m2->PointCount : 0;
   }
   state.counters["triangles"] = pair.first->TriangleCount;
   state.counters["cut"] = cut;
   state.counters["fill"] = fill;
+  state.counters["lines"] = lineCount;
+  state.counters["result_triangles"] = resultTriangles;
+  state.counters["result_points"] = resultPoints;
 }
 BENCHMARK(BM_CutAndFillVolumes)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond)->Iterations(1);
 
