@@ -6,6 +6,12 @@
 // Every allocation of at least one huge page is placed on a huge page boundary,
 // rounded up to whole huge pages, and advised for huge pages; smaller ones are plain
 // malloc. Both come from malloc, so the usual free releases either.
+//
+// Before such a table is placed, the memory that malloc keeps free among its small
+// blocks goes back to the system: a phase that makes and frees millions of small
+// blocks (the constraint phase of a triangulation) otherwise leaves tens of megabytes
+// resident beside the next phase's tables, which are the largest of the run.
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -18,6 +24,7 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 void* allocate(std::size_t size) {
   if (size < hugePage) return std::malloc(size == 0 ? 1 : size);
   const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+  malloc_trim(0);
   void* table = std::aligned_alloc(hugePage, rounded);
   if (table != nullptr) madvise(table, rounded, MADV_HUGEPAGE);
   return table;

@@ -10,19 +10,18 @@ void TriangleMesh::Reindex() {
   properties_.PurgeDeletedSets();
   properties_.Sets.resize(static_cast<std::size_t>(properties_.SetCount) + 1);
 
-  pointTable_.clear();
+  // The old points go before the weld makes the new ones, which become the table.
+  pointTable_ = std::vector<VertexRecord>();
   PointCount = 0;
   trianglesChanged();
   WeldTriangleVertices(triangleTable_, TriangleCount);
-  const std::span<const VertexRecord> welded = WeldedVertices();
+  pointTable_ = TakeWeldedVertices();
 
   InitExtents(meshExtents_);
-  pointTable_.assign(welded.size() + 1, VertexRecord{});
-  PointCount = static_cast<std::int32_t>(welded.size());
+  PointCount = static_cast<std::int32_t>(pointTable_.size()) - 1;
   for (std::int32_t j = 1; j <= PointCount; ++j) {
     VertexRecord& p = pointTable_[static_cast<std::size_t>(j)];
-    const VertexRecord& w = welded[static_cast<std::size_t>(j) - 1];
-    p = VertexRecord{w.X, w.Y, w.Z, static_cast<double>(j)};
+    p.T = j;
     GrowExtents(meshExtents_, p);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
@@ -18,12 +19,21 @@ constexpr std::int32_t lastCell = 100;  // cells 0..100 on each axis
 constexpr std::size_t cellsPerAxis = lastCell + 1;
 
 struct WeldState {
-  // Cell (ix, iy) at ix * cellsPerAxis + iy: the indexes of its welded vertices, in order.
-  std::vector<std::vector<std::int32_t>> grid;
+  // The welded vertices of each cell, in order, as a chain: cell (ix, iy) at
+  // ix * cellsPerAxis + iy holds its first and last (0 for none), and nextInCell the
+  // next of each welded vertex's cell (0 ends it).
+  std::vector<std::int32_t> firstInCell;
+  std::vector<std::int32_t> lastInCell;
   double cellWidth = 0;
   double cellHeight = 0;
   // Welded vertices 1..count; element 0 holds nothing.
   std::vector<VertexRecord> welded = std::vector<VertexRecord>(1);
+  std::vector<std::int32_t> nextInCell = std::vector<std::int32_t>(1);
+
+  void clearWelded() {
+    welded.assign(1, VertexRecord{});
+    nextInCell.assign(1, 0);
+  }
 };
 
 WeldState& weldState() {
@@ -53,7 +63,8 @@ void BuildVertexGrid(const ExtentsRecord& extents) {
   WeldState& state = weldState();
   state.cellWidth = (extents.Max.X - extents.Min.X) / lastCell;
   state.cellHeight = (extents.Max.Y - extents.Min.Y) / lastCell;
-  state.grid.assign(cellsPerAxis * cellsPerAxis, {});
+  state.firstInCell.assign(cellsPerAxis * cellsPerAxis, 0);
+  state.lastInCell.assign(cellsPerAxis * cellsPerAxis, 0);
 }
 
 std::int32_t AddQuadVertex(const ExtentsRecord& extents, const VertexRecord& vertex) {
@@ -65,22 +76,25 @@ std::int32_t AddQuadVertex(const ExtentsRecord& extents, const VertexRecord& ver
                       "");
     return 0;
   }
-  if (ix < 0 || iy < 0 || state.grid.empty()) Raise(errSubscriptOutOfRange);
+  if (ix < 0 || iy < 0 || state.firstInCell.empty()) Raise(errSubscriptOutOfRange);
 
-  std::vector<std::int32_t>& cell =
-      state.grid[static_cast<std::size_t>(ix) * cellsPerAxis + static_cast<std::size_t>(iy)];
-  for (const std::int32_t index : cell) {
+  const std::size_t cell = static_cast<std::size_t>(ix) * cellsPerAxis + static_cast<std::size_t>(iy);
+  for (std::int32_t index = state.firstInCell[cell]; index != 0;
+       index = state.nextInCell[static_cast<std::size_t>(index)]) {
     if (SamePointTol(state.welded[static_cast<std::size_t>(index)], vertex)) return index;
   }
   state.welded.push_back(vertex);
+  state.nextInCell.push_back(0);
   const auto index = static_cast<std::int32_t>(state.welded.size() - 1);
-  cell.push_back(index);
+  std::int32_t& last = state.lastInCell[cell];
+  (last == 0 ? state.firstInCell[cell] : state.nextInCell[static_cast<std::size_t>(last)]) = index;
+  last = index;
   return index;
 }
 
 void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n) {
   WeldState& state = weldState();
-  state.welded.assign(1, VertexRecord{});
+  state.clearWelded();
   if (n > 0 && static_cast<std::size_t>(n) >= triangles.size()) Raise(errSubscriptOutOfRange);
   const std::span<TriangleRecord> used =
       n > 0 ? triangles.subspan(1, static_cast<std::size_t>(n)) : std::span<TriangleRecord>();
@@ -102,6 +116,7 @@ void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n) {
   const double indexLimit = std::min(largestIndex, 3.0 * static_cast<double>(used.size()));
   std::vector<std::int32_t> weldedAt(static_cast<std::size_t>(std::max(indexLimit, 0.0)) + 1, 0);
   state.welded.reserve(weldedAt.size());
+  state.nextInCell.reserve(weldedAt.size());
   for (TriangleRecord& t : used) {
     for (VertexRecord* v : {&t.V1, &t.V2, &t.V3}) {
       const bool indexed = v->T >= 1 && v->T <= indexLimit && v->T == std::floor(v->T);
@@ -121,6 +136,15 @@ void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n) {
 }
 
 std::span<const VertexRecord> WeldedVertices() { return std::span(weldState().welded).subspan(1); }
+
+std::vector<VertexRecord> TakeWeldedVertices() {
+  WeldState& state = weldState();
+  std::vector<VertexRecord> welded = std::exchange(state.welded, std::vector<VertexRecord>(1));
+  state.nextInCell = std::vector<std::int32_t>(1);
+  state.firstInCell = std::vector<std::int32_t>();
+  state.lastInCell = std::vector<std::int32_t>();
+  return welded;
+}
 
 std::shared_ptr<PointList> WeldedVertexList() {
   auto list = std::make_shared<PointList>();

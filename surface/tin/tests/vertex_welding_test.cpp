@@ -98,6 +98,21 @@ TEST(Welding, WeldedVertexIsTheFirstVertexWithItsOldTag) {
   EXPECT_EQ(t, 4);  // a tag of 0 becomes the ordinal
 }
 
+TEST(Welding, TakingTheWeldedVerticesEmptiesTheWeld) {
+  std::vector<TriangleRecord> triangles =
+      trianglesOf({{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}}, {{{10, 0, 0}, {10, 10, 0}, {0, 10, 0.0004}}}});
+  weldedIndexes(triangles);
+  const std::vector<VertexRecord> taken = TakeWeldedVertices();
+  ASSERT_EQ(taken.size(), 5u);  // the spare element 0, then the four welded vertices
+  EXPECT_EQ(taken[0].X, 0);
+  EXPECT_EQ(taken[2].X, 10);
+  EXPECT_EQ(taken[4].X, 10);
+  EXPECT_EQ(taken[4].Y, 10);
+  EXPECT_EQ(WeldedVertexList()->count, 0);
+  const ExtentsRecord extents{VertexRecord{0, 0, 0, 0}, VertexRecord{10, 10, 0, 0}};
+  EXPECT_THROW(AddQuadVertex(extents, VertexRecord{5, 5, 0, 0}), AutomationError);  // no grid is left
+}
+
 TEST(Welding, TableShorterThanTheCountRaises) {
   std::vector<TriangleRecord> triangles(2);
   try {
