@@ -210,7 +210,8 @@ void RemoveTrianglesUnder(TriangleMesh& mesh, const PointList& points, const std
   for (std::size_t i = 1; i < shift.size(); ++i) shift[i] += shift[i - 1];
   for (std::size_t k = reindexed; k < order.size(); ++k) order[k] -= shift[static_cast<std::size_t>(order[k])];
   removeAll(0, reindexed);
-  if (reindexed > 0) mesh.Reindex();
+  // The points were found apart above: re-indexing needs no weld.
+  if (reindexed > 0) mesh.reindexByPointIndex();
   removeAll(reindexed, order.size());
 }
 
