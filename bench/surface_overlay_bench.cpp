@@ -4,12 +4,15 @@
 // memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "bench/grid_surface.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
@@ -65,19 +68,56 @@ void BM_Mesh_Intersects_Mesh(benchmark::State& state) {
 }
 BENCHMARK(BM_Mesh_Intersects_Mesh)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond);
 
+// Seconds between the phases the active status reports, by the phase they follow.
+class PhaseClock {
+ public:
+  PhaseClock() {
+    ActiveStatus().OnStatusPhase([this](std::string& code) {
+      const auto now = std::chrono::steady_clock::now();
+      if (!phase_.empty()) seconds_[phase_] += std::chrono::duration<double>(now - since_).count();
+      phase_ = code;
+      since_ = now;
+    });
+  }
+  PhaseClock(const PhaseClock&) = delete;
+  PhaseClock& operator=(const PhaseClock&) = delete;
+
+  // One counter a phase, the idle one left out.
+  void Report(benchmark::State& state) const {
+    for (const auto& [code, seconds] : seconds_) {
+      if (code != "IDLE") state.counters[code + "_s"] = seconds;
+    }
+  }
+
+ private:
+  std::string phase_;
+  std::chrono::steady_clock::time_point since_;
+  std::map<std::string, double> seconds_;
+};
+
 void BM_CutAndFillVolumes(benchmark::State& state) {
   const Pair& pair = surfaces(static_cast<int>(state.range(0)));
   double cut = 0, fill = 0;
+  // What the operation hands back, which holds most of its peak memory.
+  std::int32_t lineCount = 0, resultTriangles = 0, resultPoints = 0;
+  static PhaseClock clock;  // the handler stays attached to the active status
   for (auto _ : state) {
     std::shared_ptr<TriangleMesh> m1, m2;
     std::shared_ptr<Collection<PointList>> lines;
     cut = fill = 0;
     pair.first->CutAndFillVolumes(pair.second, 0, m1, m2, lines, cut, fill);
     benchmark::DoNotOptimize(m1);
+    lineCount = lines ? lines->Count() : 0;
+    resultTriangles = m1 && m2 ? m1->TriangleCount + m2->TriangleCount : 0;
+    resultPoints = m1 && m2 ? m1->PointCount + m2->PointCount : 0;
   }
   state.counters["triangles"] = pair.first->TriangleCount;
   state.counters["cut"] = cut;
   state.counters["fill"] = fill;
+  state.counters["lines"] = lineCount;
+  state.counters["result_triangles"] = resultTriangles;
+  state.counters["result_points"] = resultPoints;
+  clock.Report(state);
 }
 BENCHMARK(BM_CutAndFillVolumes)->Arg(100)->Arg(300)->Arg(700)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -86,7 +86,7 @@ void PointList::RemovePoint(std::int32_t Index) {
   std::copy(vertexTable_.begin() + Index + 1, vertexTable_.begin() + count + 1, vertexTable_.begin() + Index);
   --count;
   resizeVertexTable(count);
-  properties_.RemoveSet(Index);
+  properties_->RemoveSet(Index);
 }
 
 bool InFindPointBox(const VertexRecord& v, double X, double Y, double Tolerance, double z) {
@@ -115,9 +115,9 @@ void PointList::GetExtents(double& xmin, double& ymin, double& zmin, double& xma
 }
 
 void PointList::UpdateBounds() {
-  properties_.PurgeDeletedSets();
+  properties_->PurgeDeletedSets();
   if (count < 0) Raise(errSubscriptOutOfRange);
-  properties_.Sets.resize(static_cast<std::size_t>(count) + 1);
+  properties_->Sets.resize(static_cast<std::size_t>(count) + 1);
   InitExtents(listExtents_);
   for (std::int32_t i = 1; i <= count; ++i) GrowExtents(listExtents_, vertex(i));
 }

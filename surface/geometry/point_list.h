@@ -279,9 +279,41 @@ class PointList : public AutomationObject {
   bool isClosedKind() const;
   double length(bool in3D) const;
 
+  // The property tables, held apart and made on first change: most lists never hold a
+  // property, and an overlay hands back millions of two-vertex lists. Until then they
+  // read as tables just made. Copies are deep.
+  class SeparateTables {
+   public:
+    SeparateTables() = default;
+    SeparateTables(const SeparateTables& other)
+        : tables_(other.tables_ ? std::make_unique<PropertyTables>(*other.tables_) : nullptr) {}
+    SeparateTables(SeparateTables&&) noexcept = default;
+    SeparateTables& operator=(const SeparateTables& other) {
+      if (this != &other) tables_ = other.tables_ ? std::make_unique<PropertyTables>(*other.tables_) : nullptr;
+      return *this;
+    }
+    SeparateTables& operator=(SeparateTables&&) noexcept = default;
+    SeparateTables& operator=(PropertyTables tables) {
+      written() = std::move(tables);
+      return *this;
+    }
+    ~SeparateTables() = default;
+
+    const PropertyTables* operator->() const { return &read(); }
+    PropertyTables* operator->() { return &written(); }
+    operator const PropertyTables&() const { return read(); }
+    operator PropertyTables&() { return written(); }
+
+   private:
+    const PropertyTables& read() const;
+    PropertyTables& written();
+
+    std::unique_ptr<PropertyTables> tables_;
+  };
+
   std::vector<VertexRecord> vertexTable_;  // 0..count; empty until the first vertex
   ExtentsRecord listExtents_;
-  PropertyTables properties_;  // per-vertex sets and object-level entries
+  SeparateTables properties_;  // per-vertex sets and object-level entries
 
   // Vertices 0..count, checked against the real table; empty for an empty list
   // that never had a table.

@@ -19,16 +19,16 @@ void PointList::SaveToBinary(std::ostream& out) const {
   writer.Int32(Color);
   writer.Float64(Elevation);
   writer.Int32(count);
-  writer.Int32(properties_.SetCount);
-  writer.Int32(properties_.EntryCount);
+  writer.Int32(properties_->SetCount);
+  writer.Int32(properties_->EntryCount);
   // A list that never had a table still writes its spare vertex 0, as zeros.
   if (vertices.empty()) {
     writer.Vertex(VertexRecord{});
   } else {
     for (const VertexRecord& v : vertices) writer.Vertex(v);
   }
-  if (properties_.SetCount > 0) writer.SetTable(properties_.Sets, properties_.SetCount);
-  if (properties_.EntryCount > 0) writer.EntryTable(properties_.Entries, properties_.EntryCount);
+  if (properties_->SetCount > 0) writer.SetTable(properties_->Sets, properties_->SetCount);
+  if (properties_->EntryCount > 0) writer.EntryTable(properties_->Entries, properties_->EntryCount);
 }
 
 void PointList::LoadFromBinary(const std::string& file) {

@@ -4,20 +4,30 @@
 
 namespace qorven {
 
+const PropertyTables& PointList::SeparateTables::read() const {
+  static const PropertyTables none;
+  return tables_ ? *tables_ : none;
+}
+
+PropertyTables& PointList::SeparateTables::written() {
+  if (!tables_) tables_ = std::make_unique<PropertyTables>();
+  return *tables_;
+}
+
 Variant PointList::PointProperty(std::int32_t Index, const std::string& key) const {
-  return properties_.ItemProperty(Index, key, KeyMatch::IgnoreCase);
+  return properties_->ItemProperty(Index, key, KeyMatch::IgnoreCase);
 }
 
 void PointList::SetPointProperty(std::int32_t Index, const std::string& key, const Variant& value) {
-  properties_.SetItemProperty(Index, key, value, KeyMatch::IgnoreCase);
+  properties_->SetItemProperty(Index, key, value, KeyMatch::IgnoreCase);
 }
 
 Variant PointList::ClassProperty(const std::string& key) const {
-  return properties_.ObjectProperty(key, KeyMatch::IgnoreCase);
+  return properties_->ObjectProperty(key, KeyMatch::IgnoreCase);
 }
 
 void PointList::SetClassProperty(const std::string& key, const Variant& value) {
-  properties_.SetObjectProperty(key, value, KeyMatch::IgnoreCase);
+  properties_->SetObjectProperty(key, value, KeyMatch::IgnoreCase);
 }
 
 std::shared_ptr<PointList> PointList::Clone() const {

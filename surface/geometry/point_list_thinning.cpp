@@ -357,7 +357,7 @@ std::int32_t PointList::reduceByRadius(std::int32_t Mode, double Radius) {
     for (std::int32_t k = i; k <= n; ++k) vertex(++kept) = vertex(k);
     count = kept;
     resizeVertexTable(count);
-    properties_.PurgeDeletedSets();
+    properties_->PurgeDeletedSets();
   }
   if (cancelled) {
     LastErrorCode = ecInterruptByUser;

@@ -236,8 +236,8 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
                                      std::shared_ptr<Collection<PointList>>& Constraints, double& vCut,
                                      double& vFill) {
   // The two surfaces as they are; the copies below give way to the clipped ones.
-  const std::shared_ptr<TriangleMesh> own1 = Clone();
-  const std::shared_ptr<TriangleMesh> own2 = needed(InputMesh).Clone();
+  std::shared_ptr<TriangleMesh> own1 = Clone();
+  std::shared_ptr<TriangleMesh> own2 = needed(InputMesh).Clone();
   std::shared_ptr<TriangleMesh> copy1 = own1;
   std::shared_ptr<TriangleMesh> copy2 = own2;
 
@@ -262,7 +262,7 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   phase("MESH_INTERSECTIONS");
   const TriangleMesh& clipped1 = needed(copy1);
   const TriangleMesh& clipped2 = needed(copy2);
-  const std::vector<SpaceSegment> lines = clipped1.planOverlayLines(clipped2);
+  std::vector<SpaceSegment> lines = clipped1.planOverlayLines(clipped2);
 
   // ==== Two point sets of the same plan positions ====
   auto [set1, set2] = mergedSets(clipped1, clipped2, lines);
@@ -302,6 +302,9 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
     }
   }
 
+  // Each clipped surface goes once its last step is done; the surfaces as they were stay
+  // for the volumes.
+  copy1.reset();
   phase("CAF_TRIANGULATING_STEP1");
   const std::shared_ptr<TriangleMesh> result1 = triangulate(enabled, std::move(set1), lines);
 
@@ -311,6 +314,7 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
     if (!set2->Finds(x, y)) set2->Append(x, y, clipped2.InterpolateZ(x, y, 0));
   });
 
+  copy2.reset();
   phase("CAF_TRIANGULATING_STEP2");
   const std::shared_ptr<TriangleMesh> result2 = triangulate(enabled, std::move(set2), lines);
 
@@ -318,10 +322,17 @@ void TriangleMesh::CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputM
   phase("CAF_CALC_VOLUME");
   const TriangleMesh& surface1 = needed(result1);
   needed(result2);
-  const SurfaceDifference difference(*own1, *own2);
   double above = 0, below = 0;
-  for (const TriangleRecord& t : surface1.triangles()) difference.Add(t, above, below);
+  {
+    const SurfaceDifference difference(*own1, *own2);
+    for (const TriangleRecord& t : surface1.triangles()) difference.Add(t, above, below);
+  }
+  // The lines as callers receive them outweigh everything else: the working surfaces and
+  // the compact lines make room for them.
+  own1.reset();
+  own2.reset();
   std::shared_ptr<Collection<PointList>> overlayLines = BreakLinesOf(lines);
+  std::vector<SpaceSegment>().swap(lines);
   vFill = vFill + above;
   vCut = vCut + below;
 

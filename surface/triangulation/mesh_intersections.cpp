@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
-#include "surface/geometry/ring_classifier.h"
 #include "surface/geometry/triangle_intersection.h"
 #include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
@@ -99,26 +98,76 @@ PlanBox planBoxOf(const Triangle& t) {
   return PlanBox{e.Min.X, e.Min.Y, e.Max.X, e.Max.Y};
 }
 
+// The codes PointInPolygon gives points against a triangle's plan ring, found as
+// RingClassifier finds them without its per-ring tables, which cost more to build than
+// the few answers the pairing asks of each triangle: a point farther than a thousandth of
+// an edge's length plus 0.002 from every edge is classified by its winding number, the
+// points nearer by PointInPolygon itself, and so is every point when the ring or the
+// point has a coordinate that is not a finite number, or the ring is one point.
+class TriangleRingCodes {
+ public:
+  explicit TriangleRingCodes(const Ring& ring)
+      : ring_(ring), regular_(ring[0] == ring[3] && !(ring[0] == ring[1] && ring[1] == ring[2])) {
+    for (std::size_t j = 0; j < 3; ++j) {
+      const PlanPoint& a = ring[j];
+      const PlanPoint& b = ring[j + 1];
+      const double band = 0.001 * std::hypot(b.X - a.X, b.Y - a.Y) + 0.002;
+      regular_ = regular_ && std::isfinite(band);
+      bands_[j] = PlanBox{std::min(a.X, b.X) - band, std::min(a.Y, b.Y) - band, std::max(a.X, b.X) + band,
+                          std::max(a.Y, b.Y) + band};
+      band_[j] = band;
+    }
+  }
+
+  void Classify(double x, double y, std::int16_t& code) const {
+    if (!regular_ || !std::isfinite(x) || !std::isfinite(y)) {
+      PointInPolygon(ring_, 4, x, y, code);
+      return;
+    }
+    std::int32_t winding = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      const PlanPoint& a = ring_[j];
+      const PlanPoint& b = ring_[j + 1];
+      if (a == b) continue;
+      if (bands_[j].Meets(PlanBox{x, y, x, y}) && PointSegmentDistance(x, y, a.X, a.Y, b.X, b.Y) <= band_[j]) {
+        PointInPolygon(ring_, 4, x, y, code);
+        return;
+      }
+      // Crossings of the ray from the point towards +X.
+      const double left = (b.X - a.X) * (y - a.Y) - (x - a.X) * (b.Y - a.Y);
+      if (a.Y <= y && y < b.Y && left > 0) ++winding;
+      if (b.Y <= y && y < a.Y && left < 0) --winding;
+    }
+    code = winding != 0 ? 4 : 1;
+  }
+
+ private:
+  const Ring& ring_;
+  bool regular_;  // closed, not one point, every band a finite number
+  std::array<PlanBox, 3> bands_;  // each side's box widened by its band
+  std::array<double, 3> band_{};
+};
+
 // A triangle as the plan clipping reads it: its corners, its plan ring (the corners and
 // the first again), its plan box, and the codes PointInPolygon gives points against the
 // ring.
 class PlanTriangle {
  public:
   explicit PlanTriangle(const Triangle& corners)
-      : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), classifier_(ring_, 4) {}
+      : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), codes_(ring_) {}
   PlanTriangle(const PlanTriangle&) = delete;
   PlanTriangle& operator=(const PlanTriangle&) = delete;
 
   const Triangle& Corners() const { return corners_; }
   const Ring& PlanRing() const { return ring_; }
   const PlanBox& Box() const { return box_; }
-  void Classify(double x, double y, std::int16_t& code) const { classifier_.Classify(x, y, code); }
+  void Classify(double x, double y, std::int16_t& code) const { codes_.Classify(x, y, code); }
 
  private:
   Triangle corners_;
   Ring ring_;
   PlanBox box_;
-  RingClassifier classifier_;  // reads ring_
+  TriangleRingCodes codes_;  // reads ring_
 };
 
 // The plan form of a surface's triangles, kept for the last few thousand met. The
@@ -342,8 +391,6 @@ std::vector<SpaceSegment> TriangleMesh::planOverlayLines(const TriangleMesh& Cut
       }
     }
   }
-  // The lines are kept while both surfaces of the overlay are built: no spare room.
-  lines.shrink_to_fit();
   return lines;
 }
 

@@ -10,9 +10,10 @@ namespace qorven {
 
 namespace {
 
-// Cells are twice the tolerance wide, so the points within it of a point lie in at most
-// two cells per axis (three where rounding puts an edge on a cell boundary).
-constexpr double cellWidth = 2 * PointTolerance;
+// Cells are many times the tolerance wide, so the points within it of a point lie in at
+// most two cells per axis and a search mostly reads one cell; they are a power of two
+// wide, so a cell number is exact.
+constexpr double cellWidth = 0x1p-5;
 // Coordinates up to this size have an exact cell number.
 constexpr double largestCelled = 0x1p40 * cellWidth;
 // Widening of a search box: more than the rounding of a coordinate difference.
@@ -42,35 +43,40 @@ bool OverlayLineList::joinSamePoints(const Line& a, const Line& b) const {
 }
 
 bool OverlayLineList::Add(const VertexRecord& start, const VertexRecord& end) {
-  if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
+  if (lines_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 2)) Raise(errOverflow);
   const Line line{PlanPoint{start.X, start.Y}, PlanPoint{end.X, end.Y}};
+  const auto index = static_cast<std::int64_t>(lines_.size());
+  lines_.push_back(line);
+  previousEnd_.resize(previousEnd_.size() + 2, -1);
   // A line with an end that is not a finite number joins the same points as no line.
   if (!std::isfinite(start.X) || !std::isfinite(start.Y) || !std::isfinite(end.X) || !std::isfinite(end.Y)) {
-    lines_.push_back(line);
-    lines_.back().dropsNext = false;
+    dropsNext_.push_back(0);
     return true;
   }
   const std::int32_t by = dropper(line);
-  if (by >= 0) lines_[static_cast<std::size_t>(by)].dropsNext = false;
-  const auto index = static_cast<std::int32_t>(lines_.size());
-  lines_.push_back(line);
-  enter(line.start, index);
-  enter(line.end, index);
+  if (by >= 0) dropsNext_[static_cast<std::size_t>(by)] = 0;
+  dropsNext_.push_back(1);
+  enter(line.start, 2 * index);
+  enter(line.end, 2 * index + 1);
   return by < 0;
 }
 
 std::int32_t OverlayLineList::dropper(const Line& line) const {
   std::int32_t first = -1;
   const auto consider = [&](std::int32_t a) {
-    const Line& candidate = lines_[static_cast<std::size_t>(a)];
-    if ((first < 0 || a < first) && candidate.dropsNext && joinSamePoints(candidate, line)) first = a;
+    if ((first < 0 || a < first) && dropsNext_[static_cast<std::size_t>(a)] != 0 &&
+        joinSamePoints(lines_[static_cast<std::size_t>(a)], line)) {
+      first = a;
+    }
   };
+  // The line itself is the last one and has not been entered yet.
+  const auto earlier = static_cast<std::int32_t>(lines_.size()) - 1;
   const PlanPoint& p = line.start;
   // Every line that joins the same points has an end near this line's start; one that
   // is too far out for the cells is found by reading them all.
   const double reach = PointTolerance + 2 * cellWidth;
   if (std::fabs(p.X) > largestCelled - reach || std::fabs(p.Y) > largestCelled - reach) {
-    for (std::int32_t a = 0; a < static_cast<std::int32_t>(lines_.size()); ++a) consider(a);
+    for (std::int32_t a = 0; a < earlier; ++a) consider(a);
     return first;
   }
   if (slots_.empty()) return first;
@@ -79,15 +85,13 @@ std::int32_t OverlayLineList::dropper(const Line& line) const {
   for (std::int64_t column = cellOf(p.X - rx); column <= cellOf(p.X + rx); ++column) {
     for (std::int64_t row = cellOf(p.Y - ry); row <= cellOf(p.Y + ry); ++row) {
       const Slot& slot = slots_[slotIndex(column, row)];
-      for (std::int32_t n = slot.head; n >= 0; n = nodes_[static_cast<std::size_t>(n)].next) {
-        consider(nodes_[static_cast<std::size_t>(n)].line);
-      }
+      for (std::int32_t e = slot.head; e >= 0; e = previousEnd_[static_cast<std::size_t>(e)]) consider(e / 2);
     }
   }
   return first;
 }
 
-void OverlayLineList::enter(const PlanPoint& p, std::int32_t line) {
+void OverlayLineList::enter(const PlanPoint& p, std::int64_t end) {
   // An end too far out for the cells can only be near a start that the search above
   // compares with every line.
   if (!celled(p)) return;
@@ -100,9 +104,8 @@ void OverlayLineList::enter(const PlanPoint& p, std::int32_t line) {
     slot.row = row;
     ++usedSlots_;
   }
-  if (nodes_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
-  nodes_.push_back(Node{line, slot.head});
-  slot.head = static_cast<std::int32_t>(nodes_.size()) - 1;
+  previousEnd_[static_cast<std::size_t>(end)] = slot.head;
+  slot.head = static_cast<std::int32_t>(end);
 }
 
 // The slot of the cell, or the free slot where it would go.

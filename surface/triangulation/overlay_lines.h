@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <vector>
@@ -31,28 +32,25 @@ class OverlayLineList {
   struct Line {
     PlanPoint start;
     PlanPoint end;
-    bool dropsNext = true;  // has dropped no later line yet
-  };
-  // An entry of a cell's chain: one end of one line.
-  struct Node {
-    std::int32_t line = 0;
-    std::int32_t next = -1;  // the node entered in the cell before it; -1 ends the chain
   };
   struct Slot {
     std::int64_t column = 0;
     std::int64_t row = 0;
-    std::int32_t head = -1;  // -1: free slot
+    std::int32_t head = -1;  // the last end entered in the cell; -1: free slot
   };
 
   bool joinSamePoints(const Line& a, const Line& b) const;
   // The earliest line that would drop `line` (the last one of lines_), or -1.
   std::int32_t dropper(const Line& line) const;
-  void enter(const PlanPoint& p, std::int32_t line);
+  // Enters end `end` (2 x line for its start, 2 x line + 1 for its end) at p.
+  void enter(const PlanPoint& p, std::int64_t end);
   std::size_t slotIndex(std::int64_t column, std::int64_t row) const;
   void growSlots();
 
-  std::vector<Line> lines_;
-  std::vector<Node> nodes_;
+  std::deque<Line> lines_;
+  std::deque<std::uint8_t> dropsNext_;  // per line: has dropped no later line yet
+  // Per end: the end entered in the same cell before it; -1 ends the chain.
+  std::deque<std::int32_t> previousEnd_;
   std::vector<Slot> slots_;  // open addressing, linear probing; size a power of two
   std::size_t usedSlots_ = 0;
 };

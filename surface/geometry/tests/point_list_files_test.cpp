@@ -291,6 +291,28 @@ TEST(PointProperties, KeysIgnoreCaseAndKeepTheFirstSpelling) {
   EXPECT_EQ(ErrorNumberOf([] { PointList().PointProperty(0, "k"); }), errSubscriptOutOfRange);
 }
 
+// A copy owns its tables, made on first change or not: changing one list's properties
+// leaves the other's as they were, and a copy of a list that never had any reads as such.
+TEST(PointProperties, CopiesHaveTablesOfTheirOwn) {
+  PointList list = makeList(tdPoint, {{1, 1, 1}});
+  list.SetPointProperty(1, "k", Variant(1.5));
+  PointList copy = list;
+  copy.SetPointProperty(1, "k", Variant(2.5));
+  list.SetClassProperty("n", Variant(1.0));
+  EXPECT_EQ(list.PointProperty(1, "k"), Variant(1.5));
+  EXPECT_EQ(copy.PointProperty(1, "k"), Variant(2.5));
+  EXPECT_TRUE(copy.ClassProperty("n").IsEmpty());
+
+  const PointList bare;
+  PointList bareCopy = bare;
+  EXPECT_EQ(ErrorNumberOf([&] { bareCopy.PointProperty(0, "k"); }), errSubscriptOutOfRange);
+  bareCopy = list;
+  list.SetPointProperty(1, "k", Variant(3.5));
+  EXPECT_EQ(bareCopy.PointProperty(1, "k"), Variant(1.5));
+  copy = bareCopy;
+  EXPECT_EQ(propertyBytes(copy), propertyBytes(bareCopy));
+}
+
 // ---- Clone ----
 
 TEST(Clone, CopiesVerticesKindAndBothTablesOnly) {

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, OverlayLineListMatchesPass,
                          testing::Values(LineCase{"exact_points", 1, 0, 0}, LineCase{"near_the_tolerance", 2, 0, 0.0006},
                                          LineCase{"across_cell_edges", 3, -0.001, 0.001},
                                          LineCase{"survey_coordinates", 4, 4.5E+6, 0.0006},
-                                         LineCase{"beyond_the_cells", 5, 3E+9, 0.0006}),
+                                         LineCase{"beyond_the_cells", 5, 5E+10, 0.0006}),
                          [](const testing::TestParamInfo<LineCase>& p) { return p.param.name; });
 
 TEST(OverlayLineList, FirstLineDropsOneRepeatOnlyAndADroppedLineStillDrops) {
