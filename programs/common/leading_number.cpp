@@ -62,6 +62,15 @@ double valueOf(const std::string& number) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
+  // Most fields are a plain number, "[-]digits[.digits]" and nothing else, which
+  // from_chars reads as the rule does; any other field takes the rule's way.
+  const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+  if (first < text.size() && (isDigit(text[first]) || text[first] == '.')) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error == std::errc() && end == text.data() + text.size()) return value;
+  }
+
   Cursor at(text);
   bool negative = false;
   if (at.peek() == '+' || at.peek() == '-') {

@@ -1,6 +1,8 @@
 #include "programs/common/survey_files.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -60,6 +62,7 @@ const MessageList& textsOf(const SurveyReading& reading) {
 SurveyFiles::SurveyFiles(SurveyReading reading) : reading_(reading) {}
 
 TextLines SurveyFiles::startReading(const std::string& path, int firstCaption, bool skip) {
+  lineCaption_.made = false;
   if (reading_.window != nullptr) {
     runStep(skip, [&] { reading_.window->ListenToNewStatus(); });
     runStep(skip, [&] { reading_.window->SetCaption(textsOf(reading_).Text(firstCaption)); });
@@ -78,9 +81,20 @@ void SurveyFiles::sendProgress(std::int32_t percent) {
 
 void SurveyFiles::showLineCaption(std::size_t number, std::size_t lastIndex) {
   if (reading_.window == nullptr) return;
-  const MessageList& texts = textsOf(reading_);
-  reading_.window->SetCaption(texts.Text(9) + std::to_string(number) + " " + texts.Text(5) + " " +
-                              std::to_string(lastIndex));
+  LineCaption& caption = lineCaption_;
+  if (!caption.made || caption.lastIndex != lastIndex) {
+    const MessageList& texts = textsOf(reading_);
+    caption.text = texts.Text(9);
+    caption.headSize = caption.text.size();
+    caption.tail = " " + texts.Text(5) + " " + std::to_string(lastIndex);
+    caption.lastIndex = lastIndex;
+    caption.made = true;
+  }
+  char digits[24];
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+  caption.text.resize(caption.headSize);
+  caption.text.append(std::string_view(digits, static_cast<std::size_t>(end - digits))).append(caption.tail);
+  reading_.window->SetCaption(caption.text);
   reading_.window->Repaint();
 }
 

@@ -103,7 +103,19 @@ class SurveyFiles {
   void sendProgress(std::int32_t percent);
   void showLineCaption(std::size_t number, std::size_t lastIndex);
 
+  // The caption after a line, rebuilt in place for every line: text 9 (head), the
+  // number, then a blank, text 5, a blank and the last line index (tail). Made at the
+  // first line of each reading, from the texts as they are then.
+  struct LineCaption {
+    bool made = false;
+    std::size_t lastIndex = 0;
+    std::size_t headSize = 0;
+    std::string tail;
+    std::string text;
+  };
+
   SurveyReading reading_;
+  LineCaption lineCaption_;
 };
 
 }  // namespace qorven

@@ -34,6 +34,7 @@ void BuildProgress::stopListening() {
 void BuildProgress::ensureLoaded() {
   if (loaded_) return;
   loaded_ = true;
+  shownPercent_.reset();
   view_.Load();
 }
 
@@ -50,6 +51,8 @@ void BuildProgress::Repaint() {
 
 void BuildProgress::OnProgress(std::int32_t PercentComplete) {
   ensureLoaded();
+  if (shownPercent_ == PercentComplete) return;  // nothing the view shows would change
+  shownPercent_ = PercentComplete;
   // A value the bar cannot show leaves the bar as it is; the label still shows it.
   const bool showable = PercentComplete >= 0 && PercentComplete <= 100;
   view_.ShowProgress(showable ? std::optional<int>(PercentComplete) : std::nullopt, PercentLabel(PercentComplete));

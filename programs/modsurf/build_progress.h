@@ -74,6 +74,8 @@ class BuildProgress : public ReadingWindow {
   const MessageList& texts_;
   std::shared_ptr<Status> status_;
   bool loaded_ = false;
+  // The percentage the view shows since it was loaded; the readers send one per line.
+  std::optional<std::int32_t> shownPercent_;
 };
 
 }  // namespace qorven

@@ -28,7 +28,13 @@ frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("10
   layout->addWidget(Label2);
   resize(420, sizeHint().height());
   captionTimer_.setSingleShot(true);
-  connect(&captionTimer_, &QTimer::timeout, this, [this] { showPendingCaption(); });
+  connect(&captionTimer_, &QTimer::timeout, this, [this] {
+    if (captionDue_) showPendingCaption();
+  });
+  paintTimer_.setSingleShot(true);
+  connect(&paintTimer_, &QTimer::timeout, this, [this] {
+    if (paintDue_) paintNow();
+  });
 }
 
 void frmSysTray::Load() {
@@ -40,17 +46,17 @@ void frmSysTray::Load() {
 
 void frmSysTray::ShowCaption(const std::string& caption) {
   pendingCaption_ = caption;
-  if (sinceLastCaption_.isValid() && sinceLastCaption_.elapsed() < kPaintInterval) {
-    if (!captionTimer_.isActive()) captionTimer_.start(static_cast<int>(kPaintInterval - sinceLastCaption_.elapsed()));
+  if (captionTimer_.isActive()) {
+    captionDue_ = true;
     return;
   }
   showPendingCaption();
 }
 
 void frmSysTray::showPendingCaption() {
-  captionTimer_.stop();
+  captionDue_ = false;
   setWindowTitle(QString::fromStdString(pendingCaption_));
-  sinceLastCaption_.start();
+  captionTimer_.start(kPaintInterval);
 }
 
 void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& label) {
@@ -61,12 +67,17 @@ void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& la
 }
 
 void frmSysTray::Repaint() {
-  if (sinceLastPaint_.isValid() && sinceLastPaint_.elapsed() < kPaintInterval) {
-    update();
+  if (paintTimer_.isActive()) {
+    paintDue_ = true;
     return;
   }
+  paintNow();
+}
+
+void frmSysTray::paintNow() {
+  paintDue_ = false;
   repaint();
-  sinceLastPaint_.start();
+  paintTimer_.start(kPaintInterval);
 }
 
 void frmSysTray::Hide() { hide(); }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,11 +24,12 @@ class frmSysTray : public QWidget, public BuildProgressView {
 
   void Load() override;
   // Shows the caption at once, at most every few tens of milliseconds: the readers
-  // give one per line. In between, the last one is shown when that time is up.
+  // give one per line. In between, the last one is shown when that time is up; no
+  // clock is read per caption.
   void ShowCaption(const std::string& caption) override;
   void ShowProgress(std::optional<int> barValue, const std::string& label) override;
   // Paints at once, at most every few tens of milliseconds: the readers ask for it
-  // after every line. In between, the window is painted on the next message-loop pass.
+  // after every line. In between, the window is painted when that time is up.
   void Repaint() override;
   void Hide() override;
   void Unload() override;
@@ -40,15 +40,19 @@ class frmSysTray : public QWidget, public BuildProgressView {
 
  private:
   void showPendingCaption();
+  void paintNow();
 
   QProgressBar* ProgressBar1;
   QLabel* Label2;
   BuildProgress* logic_ = nullptr;
   bool unloading_ = false;
-  QElapsedTimer sinceLastPaint_;
+  // Each timer runs for the interval after a caption shown or a paint; what is asked
+  // meanwhile is due at its end.
   std::string pendingCaption_;
-  QElapsedTimer sinceLastCaption_;
   QTimer captionTimer_;
+  bool captionDue_ = false;
+  QTimer paintTimer_;
+  bool paintDue_ = false;
   std::string shownLabel_;
 };
 

@@ -31,7 +31,7 @@ CellHash::CellHash(const std::vector<VertexRecord>& vertices, std::int32_t n, do
   const std::size_t last = static_cast<std::size_t>(std::max(n, 0));
   for (std::size_t a = 0; a < axisCount_; ++a) {
     Axis& axis = axes_[a];
-    axis.cell = 2 * axis.half;
+    axis.cell = 4 * axis.half;
     double maxAbs = 0;
     for (std::size_t i = 1; i <= last; ++i) {
       const double c = std::fabs(coordinate(vertices[i], a));

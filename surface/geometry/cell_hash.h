@@ -11,8 +11,10 @@ namespace qorven {
 
 // Buckets vertices by the cell of a regular grid they fall in, so that the vertices near
 // a point are found without scanning them all. The grid spans X and Y, and Z when asked;
-// its cells are twice the search box's half-widths, so a search box touches two cells per
-// axis (three where rounding puts an edge on a cell boundary).
+// its cells are four times the search box's half-widths, so a search box touches one or
+// two cells per axis (three where rounding puts an edge on a cell boundary): for points
+// spread wider than the box, about half the buckets that cells of twice the half-widths
+// would read.
 //
 // Cells are found through a 64-bit hash of their integer coordinates; cells whose hashes
 // meet share a bucket, which only adds candidates. A vertex with a non-finite coordinate

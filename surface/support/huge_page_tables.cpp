@@ -4,8 +4,14 @@
 // costs about as much as filling them.
 //
 // Every allocation of at least one huge page is placed on a huge page boundary,
-// rounded up to whole huge pages, and advised for huge pages; smaller ones are plain
-// malloc. Both come from malloc, so the usual free releases either.
+// rounded up to whole huge pages, and the huge pages it fills are advised as such;
+// smaller ones are plain malloc. Both come from malloc, so the usual free releases either.
+//
+// Before such a table is placed, the memory that malloc keeps free among its small
+// blocks goes back to the system: a phase that makes and frees millions of small
+// blocks (the constraint phase of a triangulation) otherwise leaves tens of megabytes
+// resident beside the next phase's tables, which are the largest of the run.
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -18,8 +24,11 @@ constexpr std::size_t hugePage = std::size_t{2} << 20;
 void* allocate(std::size_t size) {
   if (size < hugePage) return std::malloc(size == 0 ? 1 : size);
   const std::size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+  malloc_trim(0);
   void* table = std::aligned_alloc(hugePage, rounded);
-  if (table != nullptr) madvise(table, rounded, MADV_HUGEPAGE);
+  // Only the whole huge pages the table fills: a huge page under its last few bytes
+  // would make up to 2 MB resident for them.
+  if (table != nullptr) madvise(table, size / hugePage * hugePage, MADV_HUGEPAGE);
   return table;
 }
 

@@ -30,7 +30,9 @@ bool weldsByIndex(const std::vector<VertexRecord>& points, std::span<const Trian
   for (const VertexRecord& p : points) {
     if (!std::isfinite(p.X) || !std::isfinite(p.Y) || !std::isfinite(p.Z)) return false;
   }
-  CellHash hash(points, n, PointTolerance, PointTolerance, PointTolerance);
+  // Cells in plan only: a search then reads four buckets instead of eight, and the
+  // visit tests Z.
+  CellHash hash(points, n, PointTolerance, PointTolerance, std::nullopt);
   for (std::int32_t i = 1; i <= n; ++i) {
     if (i + CellHash::PrefetchAhead <= n) hash.Prefetch(points[static_cast<std::size_t>(i + CellHash::PrefetchAhead)]);
     const VertexRecord& p = points[static_cast<std::size_t>(i)];
@@ -208,7 +210,8 @@ void RemoveTrianglesUnder(TriangleMesh& mesh, const PointList& points, const std
   for (std::size_t i = 1; i < shift.size(); ++i) shift[i] += shift[i - 1];
   for (std::size_t k = reindexed; k < order.size(); ++k) order[k] -= shift[static_cast<std::size_t>(order[k])];
   removeAll(0, reindexed);
-  if (reindexed > 0) mesh.Reindex();
+  // The points were found apart above: re-indexing needs no weld.
+  if (reindexed > 0) mesh.reindexByPointIndex();
   removeAll(reindexed, order.size());
 }
 

@@ -646,6 +646,18 @@ class TriangleMesh : public AutomationObject {
   // labels; returns False.
   bool loadFailed();
 
+  // ==== Re-indexing ====
+
+  // Reindex for a surface whose triangle vertices weld by index: each stands exactly on
+  // the point its T names, and no two points lie within the welding tolerance of each
+  // other, so welding joins exactly the copies of one point. Gives what Reindex gives,
+  // without the weld: each point's first copy, in order of first appearance.
+  void reindexByPointIndex();
+  // The steps that every re-indexing shares: before, the purge of the property sets
+  // flagged Deleted; after, the new point table numbered 1..n in its T, and the extents.
+  void purgeDeletedSets();
+  void takePoints(std::vector<VertexRecord> points);
+
   // ==== Point location ====
 
   // Triangles 1..n that the point queries see: n is TriangleCount, or less when the

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "surface/geometry/point_list.h"
 #include "surface/support/types.h"
@@ -27,6 +28,11 @@ void WeldTriangleVertices(std::span<TriangleRecord> triangles, std::int32_t n);
 // The welded vertices of the last weld, in order, as they were created. Valid until the
 // next weld.
 std::span<const VertexRecord> WeldedVertices();
+
+// Moves the welded vertices of the last weld out, in order behind a spare element 0
+// (as a surface holds its points), and empties the weld: no welded vertex is left and
+// the grid is released.
+std::vector<VertexRecord> TakeWeldedVertices();
 
 // The welded vertices of the last weld, in order, as a new point list (X, Y, Z, T; a
 // T of 0 becomes the vertex's ordinal).

@@ -36,7 +36,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"exponent_after_point", "5.e1", 50},
                     NumberCase{"too_small_reads_as_zero", "1e-400", 0},
                     NumberCase{"largest_double", "1.7976931348623157e308", 1.7976931348623157e308},
-                    NumberCase{"negative_elevation", "-999", -999}),
+                    NumberCase{"negative_elevation", "-999", -999},
+                    NumberCase{"negative_with_decimals", "-4321.125", -4321.125},
+                    NumberCase{"point_at_the_end", "5.", 5},
+                    NumberCase{"plain_too_small_reads_as_zero", "0." + std::string(400, '0') + "1", 0},
+                    NumberCase{"infinity_is_no_number", "inf", 0}, NumberCase{"nan_is_no_number", "-nan", 0}),
     [](const testing::TestParamInfo<NumberCase>& p) { return p.param.name; });
 
 TEST(LeadingNumberRule, ValueBeyondTheDoubleRangeIsAnOverflow) {

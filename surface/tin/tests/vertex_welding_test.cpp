@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/host_services.h"
 #include "tests/support/fake_host.h"
@@ -96,6 +98,54 @@ TEST(Welding, WeldedVertexIsTheFirstVertexWithItsOldTag) {
   EXPECT_EQ(t, 8);
   list->GetPoint(4, x, y, z, t);
   EXPECT_EQ(t, 4);  // a tag of 0 becomes the ordinal
+}
+
+// The weld passes over the scan of a cell when no welded vertex can be near; welding
+// vertex by vertex with AddQuadVertex, which always scans, must give the same indexes.
+// Vertices come in groups around the corners of 0.002 squares, some within the
+// tolerance of each other and some just beyond it.
+TEST(Welding, SkippingScansGivesWhatScanningEveryVertexGives) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> corner(0, 2000);
+  const double offsets[] = {-0.0011, -0.001, -0.0005, 0, 0.0004, 0.001, 0.0011};
+  std::uniform_int_distribution<int> offset(0, 6);
+  std::vector<VertexRecord> vertices;
+  for (int k = 0; k < 3000; ++k) {
+    const double x = 0.002 * corner(random), y = 0.002 * corner(random);
+    for (int copy = 0; copy < 3; ++copy) {
+      vertices.push_back(VertexRecord{x + offsets[offset(random)], y + offsets[offset(random)], 0.0005 * (copy % 2), 0});
+    }
+  }
+  std::vector<std::array<VertexRecord, 3>> corners;
+  for (std::size_t i = 0; i + 2 < vertices.size(); i += 3) corners.push_back({vertices[i], vertices[i + 1], vertices[i + 2]});
+  std::vector<TriangleRecord> triangles = trianglesOf(corners);
+  const std::vector<double> welded = weldedIndexes(triangles);
+
+  ExtentsRecord extents;
+  InitExtents(extents);
+  for (const VertexRecord& v : vertices) GrowExtents(extents, v);
+  std::vector<TriangleRecord> none(1);
+  WeldTriangleVertices(none, 0);  // no welded vertices
+  BuildVertexGrid(extents);
+  std::vector<double> scanned;
+  for (const VertexRecord& v : vertices) scanned.push_back(AddQuadVertex(extents, v));
+  EXPECT_EQ(welded, scanned);
+  EXPECT_LT(*std::max_element(welded.begin(), welded.end()), static_cast<double>(vertices.size()));
+}
+
+TEST(Welding, TakingTheWeldedVerticesEmptiesTheWeld) {
+  std::vector<TriangleRecord> triangles =
+      trianglesOf({{{{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}}, {{{10, 0, 0}, {10, 10, 0}, {0, 10, 0.0004}}}});
+  weldedIndexes(triangles);
+  const std::vector<VertexRecord> taken = TakeWeldedVertices();
+  ASSERT_EQ(taken.size(), 5u);  // the spare element 0, then the four welded vertices
+  EXPECT_EQ(taken[0].X, 0);
+  EXPECT_EQ(taken[2].X, 10);
+  EXPECT_EQ(taken[4].X, 10);
+  EXPECT_EQ(taken[4].Y, 10);
+  EXPECT_EQ(WeldedVertexList()->count, 0);
+  const ExtentsRecord extents{VertexRecord{0, 0, 0, 0}, VertexRecord{10, 10, 0, 0}};
+  EXPECT_THROW(AddQuadVertex(extents, VertexRecord{5, 5, 0, 0}), AutomationError);  // no grid is left
 }
 
 TEST(Welding, TableShorterThanTheCountRaises) {
