@@ -207,7 +207,7 @@ testing::AssertionResult ConstrainedDelaunay(const TriangleMesh& mesh, const std
     const double lx = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) / d;
     const double ly = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) / d;
     const double r = std::hypot(lx, ly);
-    const double ux = t.A.X + lx, uy = t.A.Y + ly;
+    const double ux = t.A.X + lx;
     const PlanPoint centroid{t.A.X + (bx + cx) / 3, t.A.Y + (by + cy) / 3};
     auto first = std::lower_bound(points.begin(), points.end(), ux - r,
                                   [](const VertexRecord& p, double x) { return p.X < x; });

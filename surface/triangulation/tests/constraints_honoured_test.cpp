@@ -213,8 +213,12 @@ TEST(ConstraintsHonoured, RandomSurveys) {
     const auto built = build(*points, lists);
     const auto segments = segmentsOf(lists);
     expectHonoured(built, segments);
-    if (expectedArea > 0) EXPECT_NEAR(planArea(*built.mesh), expectedArea, expectedArea * 1e-9);
-    if (kind == 2) EXPECT_TRUE(test::EveryPointUsed(*built.mesh));
+    if (expectedArea > 0) {
+      EXPECT_NEAR(planArea(*built.mesh), expectedArea, expectedArea * 1e-9);
+    }
+    if (kind == 2) {
+      EXPECT_TRUE(test::EveryPointUsed(*built.mesh));
+    }
     EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, segments));
   }
 }
