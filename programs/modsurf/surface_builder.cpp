@@ -134,7 +134,7 @@ void SurfaceBuilder::triangulate(bool reindex) {
     SkipFailure([&] {
       triangulator.Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
       Files.SurfacePoints.reset();
-      BuiltSurface = triangulator.GetTriangleMesh(Request.MaximumSide);
+      BuiltSurface = triangulator.TakeTriangleMesh(Request.MaximumSide);
     });
     for (const RefusedSegment& refused : triangulator.RefusedSegments) noteRefused(refused);
     if (!BuiltSurface) {

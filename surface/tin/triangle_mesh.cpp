@@ -91,6 +91,22 @@ void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangl
                               static_cast<std::size_t>(std::max(triangles, 0)) + 1);
 }
 
+void AdoptPoints(TriangleMesh& mesh, std::vector<VertexRecord> table) {
+  if (table.size() < 2) return;
+  if (mesh.PointCount != 0 || !mesh.pointTable_.empty() ||
+      table.size() - 1 > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    for (std::size_t i = 1; i < table.size(); ++i) mesh.AddPoint(table[i].X, table[i].Y, table[i].Z, table[i].T);
+    return;
+  }
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    VertexRecord& p = table[i];
+    if (p.T == 0) p.T = static_cast<double>(i);
+    GrowExtents(mesh.meshExtents_, p);
+  }
+  mesh.PointCount = static_cast<std::int32_t>(table.size() - 1);
+  mesh.pointTable_ = std::move(table);
+}
+
 void TriangleMesh::GetTriangle(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2,
                                double& x3, double& y3, double& z3) const {
   if (idx > TriangleCount) return;

@@ -104,6 +104,10 @@ class TriangleMesh : public AutomationObject {
   // Makes room for the points and triangles a builder is about to add, so that the
   // tables grow once. Changes nothing a client can see.
   friend void ReserveTables(TriangleMesh& mesh, std::int32_t points, std::int32_t triangles);
+  // Adds the points of `table` (element 0 a spare, then the points in order) exactly
+  // as AddPoint would; a surface without points takes the table itself as its point
+  // table, without a copy.
+  friend void AdoptPoints(TriangleMesh& mesh, std::vector<VertexRecord> table);
   // See surface/tin/bulk_removal.h.
   friend void RemoveTrianglesUnder(TriangleMesh& mesh, const PointList& points,
                                    const std::function<void()>& afterEach);

@@ -173,7 +173,7 @@ std::shared_ptr<TriangleMesh> triangulate(EnabledOnEntry& enabled, std::unique_p
       points.reset();
       triangulator.Initialise(*list, nullptr, lines);
     }
-    surface = triangulator.GetTriangleMesh(longestSide);
+    surface = triangulator.TakeTriangleMesh(longestSide);
   });
   return surface;
 }

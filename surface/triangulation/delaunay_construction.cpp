@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/page_release.h"
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
@@ -38,8 +39,23 @@ class FrameVertices {
   FrameVertices(const FrameVertices&) = delete;
   FrameVertices& operator=(const FrameVertices&) = delete;
   ~FrameVertices() {
+    if (givenAway_) return;
     for (std::int32_t i = 1; i <= n_; ++i) Table[static_cast<std::size_t>(i)] = frame_.Restored(Table[static_cast<std::size_t>(i)]);
     kept_ = std::move(Table);
+  }
+
+  // Ends the loan for a caller that keeps the vertices: they come back moved home,
+  // without the enclosing vertices, and the kept table stays empty. `each` is called
+  // with each vertex's index, in order, before it is moved home.
+  template <class Each>
+  VertexTable GiveAway(Each each) {
+    for (std::int32_t i = 1; i <= n_; ++i) {
+      each(i);
+      Table[static_cast<std::size_t>(i)] = frame_.Restored(Table[static_cast<std::size_t>(i)]);
+    }
+    Table.resize(static_cast<std::size_t>(n_) + 1);
+    givenAway_ = true;
+    return std::move(Table);
   }
 
   VertexTable Table;
@@ -48,6 +64,7 @@ class FrameVertices {
   VertexTable& kept_;
   const std::int32_t n_;
   const PlanFrame& frame_;
+  bool givenAway_ = false;
 };
 
 // Removes the triangles that fail `keep`: a removed position receives the last
@@ -80,7 +97,11 @@ std::string reasonOf(SegmentOutcome outcome) {
 
 }  // namespace
 
-std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
+std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) { return triangulate(ladoMax, false); }
+
+std::shared_ptr<TriangleMesh> Triangulator::TakeTriangleMesh(double ladoMax) { return triangulate(ladoMax, true); }
+
+std::shared_ptr<TriangleMesh> Triangulator::triangulate(double ladoMax, bool handOver) {
   LastErrorCode = ecNoErrors;
   RefusedSegments.clear();
   if (inputPointCount_ == 0 || keptVertexCount_ == 0) {
@@ -215,9 +236,13 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
   // ---- Output ----
   // The triangles go first: their work table is freed before the points are written.
   ActiveStatus().SendPhase("SAVING_TRIANGLES");
-  ReserveTables(*mesh, n, count);
+  ReserveTables(*mesh, handOver ? 0 : n, count);
   const auto vertex = [&](std::int32_t i) { return frame.Restored(vertices[static_cast<std::size_t>(i)]); };
+  // The work table is read once, front to back: what has been read goes back to the
+  // system as the surface's larger records fill up.
+  constexpr std::int32_t releaseStep = 1 << 16;
   for (std::int32_t j = 1; j <= count; ++j) {
+    if (j % releaseStep == 0) ReleasePages(triangles.data(), triangles.data() + j);
     const WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
     std::int32_t a = t.V1, b = t.V2, c = t.V3;
     // Clockwise: counter-clockwise corners swap their last two.
@@ -237,10 +262,15 @@ std::shared_ptr<TriangleMesh> Triangulator::GetTriangleMesh(double ladoMax) {
     mesh->AddTriangle(va.X, va.Y, va.Z, a, vb.X, vb.Y, vb.Z, b, vc.X, vc.Y, vc.Z, c);
   }
   WorkTriangleTable().swap(triangles);
-  for (std::int32_t i = 1; i <= n; ++i) {
-    reportProgress(i, n);
-    const VertexRecord v = vertex(i);
-    mesh->AddPoint(v.X, v.Y, v.Z, v.T);
+  if (handOver) {
+    AdoptPoints(*mesh, lent.GiveAway([n](std::int32_t i) { reportProgress(i, n); }));
+    keptVertexCount_ = 0;
+  } else {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      reportProgress(i, n);
+      const VertexRecord v = vertex(i);
+      mesh->AddPoint(v.X, v.Y, v.Z, v.T);
+    }
   }
   if (count == 0) LastErrorCode = ecWrongConstraints;
   return finish();

@@ -218,7 +218,7 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
   const auto part = [&](PlanPointSet& set, bool upper) {
     Triangulator triangulator;
     triangulator.Initialise(set.Points(), Constrains, outlines.Lines(upper));
-    std::shared_ptr<TriangleMesh> result = triangulator.GetTriangleMesh(longestSide);
+    std::shared_ptr<TriangleMesh> result = triangulator.TakeTriangleMesh(longestSide);
     if (!result) return result;
     const auto onThisSide = [&](const TriangleRecord& t) {
       const double x = (t.V1.X + t.V2.X + t.V3.X) / 3;

@@ -58,7 +58,7 @@ std::shared_ptr<TriangleMesh> triangulateInside(PointList& points,
                                                 const std::shared_ptr<Collection<PointList>>& outline) {
   Triangulator triangulator;
   triangulator.Initialise(points, outline);
-  return triangulator.GetTriangleMesh(longestSide);
+  return triangulator.TakeTriangleMesh(longestSide);
 }
 
 }  // namespace

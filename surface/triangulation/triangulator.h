@@ -79,6 +79,11 @@ class Triangulator : public AutomationObject {
   // off the triangulated vertices, is refused and listed in RefusedSegments.
   // Reports phases and progress to ActiveStatus().
   std::shared_ptr<TriangleMesh> GetTriangleMesh(double ladoMax = 1000);
+  // The same, for a caller done with this object: the vertex table becomes the
+  // surface's point table instead of being copied into it, so the largest moment of
+  // the run holds one table of points less. A later GetTriangleMesh needs a new
+  // Initialise (ecMissingData until then).
+  std::shared_ptr<TriangleMesh> TakeTriangleMesh(double ladoMax = 1000);
 
   // ==== Common outline of two surfaces ====
 
@@ -102,6 +107,9 @@ class Triangulator : public AutomationObject {
   std::string Version() const;
 
  private:
+  // GetTriangleMesh and TakeTriangleMesh: the vertex table goes to the surface when
+  // handOver is set.
+  std::shared_ptr<TriangleMesh> triangulate(double ladoMax, bool handOver);
   std::int32_t lookUpConstraintVertex(PointFinder& finder, double x, double y, double z);
   void addHullVertices(PointFinder& finder, const PointList& Hull);
   void buildConstraintEnds(const PointList& points);

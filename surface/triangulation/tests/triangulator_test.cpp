@@ -442,7 +442,9 @@ TEST_P(BreakSegments, AsTwoVertexBreakLinesAfterTheItems) {
   const auto expected = byLists.GetTriangleMesh();
   const auto found = byTable.GetTriangleMesh();
   ASSERT_EQ(!found, !expected);
-  if (expected) EXPECT_TRUE(test::SameMesh(*expected, *found));
+  if (expected) {
+    EXPECT_TRUE(test::SameMesh(*expected, *found));
+  }
   EXPECT_EQ(byTable.LastErrorCode, byLists.LastErrorCode);
   ASSERT_EQ(byTable.RefusedSegments.size(), byLists.RefusedSegments.size());
   for (std::size_t k = 0; k < byLists.RefusedSegments.size(); ++k) {
@@ -570,6 +572,36 @@ TEST(Triangulator, SecondCallFarFromTheOriginGivesTheSameSurface) {
   const auto second = triangulator.GetTriangleMesh();
   ASSERT_TRUE(first && second);
   EXPECT_TRUE(test::SameMesh(*first, *second));
+}
+
+// Handing the vertex table over gives the surface a copy would give (tags, extents and
+// file included) and leaves the triangulator waiting for a new Initialise.
+TEST(Triangulator, TakeTriangleMeshGivesTheSurfaceGetTriangleMeshGives) {
+  auto tagged = test::RandomPoints(300, 3, 1000, 4.5e6, 5.1e6);
+  for (std::int32_t i = 1; i <= tagged->count; i += 3) tagged->ChangePoint(i, std::nullopt, std::nullopt, std::nullopt, Variant(i * 7.0));
+  auto boundary = ListOf(csHull, {{100, 100, 0}, {900, 150, 0}, {500, 500, 0}, {850, 900, 0}, {120, 800, 0}});
+  auto breakLine = ListOf(cspath, {{200, 300, 5}, {700, 650, 9}});
+  struct Case {
+    const char* name;
+    std::shared_ptr<PointList> points;
+    std::shared_ptr<Collection<PointList>> constraints;
+  };
+  const Case cases[] = {
+      {"tagged, far from the origin", tagged, nullptr},
+      {"boundary and break line", test::RandomPoints(400, 4), constraints({boundary, breakLine})},
+  };
+  for (const Case& c : cases) {
+    Triangulator copying, handing;
+    copying.Initialise(*c.points, c.constraints);
+    handing.Initialise(*c.points, c.constraints);
+    const auto copied = copying.GetTriangleMesh();
+    const auto handed = handing.TakeTriangleMesh();
+    ASSERT_TRUE(copied && handed) << c.name;
+    EXPECT_EQ(handing.LastErrorCode, copying.LastErrorCode) << c.name;
+    EXPECT_TRUE(test::SameMesh(*copied, *handed)) << c.name;
+    EXPECT_FALSE(handing.GetTriangleMesh()) << c.name;
+    EXPECT_EQ(handing.LastErrorCode, ecMissingData) << c.name;
+  }
 }
 
 // ---- Invariants on random input ----
