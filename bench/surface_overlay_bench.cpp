@@ -82,6 +82,12 @@ class PhaseClock {
   PhaseClock(const PhaseClock&) = delete;
   PhaseClock& operator=(const PhaseClock&) = delete;
 
+  // Starts a case afresh: the clock lives as long as the process.
+  void Reset() {
+    phase_.clear();
+    seconds_.clear();
+  }
+
   // One counter a phase, the idle one left out.
   void Report(benchmark::State& state) const {
     for (const auto& [code, seconds] : seconds_) {
@@ -101,6 +107,7 @@ void BM_CutAndFillVolumes(benchmark::State& state) {
   // What the operation hands back, which holds most of its peak memory.
   std::int32_t lineCount = 0, resultTriangles = 0, resultPoints = 0;
   static PhaseClock clock;  // the handler stays attached to the active status
+  clock.Reset();
   for (auto _ : state) {
     std::shared_ptr<TriangleMesh> m1, m2;
     std::shared_ptr<Collection<PointList>> lines;

@@ -42,8 +42,9 @@ std::shared_ptr<PointList> randomPoints(std::int32_t n, double size, std::uint32
   return points;
 }
 
-// Every edge of the surface of the points, once, as a segment: the overlay's break
-// lines are edges of the two surfaces it compares.
+// The edges of the surface of the points, each once, as segments: the overlay's break
+// lines are edges of the two surfaces it compares. Every inner edge is listed; of the
+// hull's edges, which come in one direction only, about half.
 std::vector<SpaceSegment> edgesOf(const PointList& points) {
   PointList copy = points;
   Triangulator triangulator;
@@ -56,7 +57,8 @@ std::vector<SpaceSegment> edgesOf(const PointList& points) {
     for (int k = 0; k < 3; ++k) {
       const SpacePoint& a = c[static_cast<std::size_t>(k)];
       const SpacePoint& b = c[static_cast<std::size_t>((k + 1) % 3)];
-      // An inner edge comes once in each direction; a hull edge once at all.
+      // An inner edge comes once in each direction; a hull edge once at all, and stays
+      // only when it runs this way.
       if (std::pair{a.X, a.Y} < std::pair{b.X, b.Y}) segments.push_back(SpaceSegment{a, b});
     }
   }

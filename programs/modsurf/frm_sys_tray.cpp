@@ -61,8 +61,6 @@ void frmSysTray::showPendingCaption() {
 
 void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& label) {
   if (barValue) ProgressBar1->setValue(*barValue);
-  if (label == shownLabel_) return;
-  shownLabel_ = label;
   Label2->setText(QString::fromStdString(label));
 }
 

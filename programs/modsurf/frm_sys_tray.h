@@ -53,7 +53,6 @@ class frmSysTray : public QWidget, public BuildProgressView {
   bool captionDue_ = false;
   QTimer paintTimer_;
   bool paintDue_ = false;
-  std::string shownLabel_;
 };
 
 }  // namespace qorven

@@ -85,7 +85,8 @@ bool RingClassifier::isNear(double x, double y) const {
 }
 
 // Crossings of the ray from (x, y) towards +X: upward edges passing left of the point
-// count +1, downward ones -1. The point is far from every edge, so no test is close.
+// count +1, downward ones -1. The point is outside every edge's band, so no test is
+// close.
 std::int32_t RingClassifier::windingNumber(double x, double y) const {
   std::int32_t winding = 0;
   for (const std::int32_t e : rowEdges_[static_cast<std::size_t>(row(y))]) {
@@ -98,16 +99,19 @@ std::int32_t RingClassifier::windingNumber(double x, double y) const {
   return winding;
 }
 
+bool RingClassifier::outsideGrid(double x, double y) const {
+  return !(x >= minX_ && y >= minY_ && x <= minX_ + static_cast<double>(columns_) * cell_ &&
+           y <= minY_ + static_cast<double>(rows_) * cell_);
+}
+
 void RingClassifier::Classify(double x, double y, std::int16_t& code) const {
   if (n_ < 3) {
     code = 0;
     return;
   }
-  const bool outsideGrid = !(x >= minX_ && y >= minY_ && x <= minX_ + static_cast<double>(columns_) * cell_ &&
-                             y <= minY_ + static_cast<double>(rows_) * cell_);
   if (!closed_ || !std::isfinite(x) || !std::isfinite(y)) {
     PointInPolygon(ring_, n_, x, y, code);
-  } else if (outsideGrid) {
+  } else if (outsideGrid(x, y)) {
     code = 1;
   } else if (isNear(x, y)) {
     PointInPolygon(ring_, n_, x, y, code);
@@ -117,8 +121,12 @@ void RingClassifier::Classify(double x, double y, std::int16_t& code) const {
 }
 
 void RingClassifier::ClassifyOnSidesExactly(double x, double y, std::int16_t& code) const {
-  if (!closed_ || !std::isfinite(x) || !std::isfinite(y) || !isNear(x, y)) {
+  if (n_ < 3 || !closed_ || !std::isfinite(x) || !std::isfinite(y) || outsideGrid(x, y)) {
     Classify(x, y, code);
+    return;
+  }
+  if (!isNear(x, y)) {
+    code = windingNumber(x, y) != 0 ? 4 : 1;
     return;
   }
   // Every vertex ends an edge whose band reaches the point's cell.

@@ -40,6 +40,7 @@ class RingClassifier {
     PlanPoint a, b;
     double band;  // points within this distance of the edge are near it
   };
+  bool outsideGrid(double x, double y) const;
   bool isNear(double x, double y) const;
   std::int32_t windingNumber(double x, double y) const;
   std::int64_t row(double y) const;

@@ -18,6 +18,11 @@ double roundHalfEven(double value, double lowest, double highest) {
 }  // namespace
 
 std::int32_t RoundToInt32(double value) {
+  // Whole values, the common case (point indexes), convert directly.
+  if (value >= -2147483648.0 && value <= 2147483647.0) {
+    const auto whole = static_cast<std::int32_t>(value);
+    if (whole == value) return whole;
+  }
   return static_cast<std::int32_t>(roundHalfEven(value, -2147483648.0, 2147483647.0));
 }
 

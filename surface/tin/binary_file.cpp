@@ -49,16 +49,6 @@ LabelRecord readLabel(RecordReader& reader) {
   return label;
 }
 
-// The point index a triangle vertex names, as RoundToInt32 gives it: the whole values
-// of the 32-bit range, which nearly every vertex holds, are converted directly.
-std::int32_t vertexIndexOf(double T) {
-  if (T >= -2147483648.0 && T <= 2147483647.0) {
-    const auto index = static_cast<std::int32_t>(T);
-    if (index == T) return index;
-  }
-  return RoundToInt32(T);
-}
-
 // A table of count + 1 elements read from the file when count > 0, else the one spare.
 template <class Record, class ReadTable>
 std::vector<Record> optionalTable(std::int32_t count, ReadTable readTable) {
@@ -83,7 +73,7 @@ bool TriangleMesh::savable() {
   if (!used.empty() && used[0].V1.T == 0 && used[0].V2.T == 0 && used[0].V3.T == 0) return refuse();
   for (const TriangleRecord& t : used) {
     for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) {
-      const std::int32_t index = vertexIndexOf(vertexIndex);
+      const std::int32_t index = RoundToInt32(vertexIndex);
       // Loading refuses an index that names no point.
       if (index < 0 || index > PointCount) return refuse();
     }
@@ -113,7 +103,7 @@ void TriangleMesh::writeBinary(std::ostream& out) const {
   std::vector<std::int32_t> block(indexRecordFields, 0);  // record 0
   block.reserve((blockRecords + 1) * indexRecordFields);
   for (const TriangleRecord& t : triangles()) {
-    for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) block.push_back(vertexIndexOf(vertexIndex));
+    for (const double vertexIndex : {t.V1.T, t.V2.T, t.V3.T}) block.push_back(RoundToInt32(vertexIndex));
     block.push_back(t.Color);
     block.push_back(t.Group);
     if (block.size() >= blockRecords * indexRecordFields) {

@@ -104,8 +104,8 @@ class PointCells {
 // For each point of the list in order, the triangle (1..n) that TriangleAt would find
 // for it once the triangles found for the points before it are gone: the first that
 // takes it by InsideOpenRing. Points that take no triangle give none. The triangles are
-// read once, each looking for the points within its reach; afterEach runs after each
-// point.
+// read once, each looking for the points within its reach; afterEach runs once per
+// point, spread over that reading.
 std::vector<std::int32_t> firstTrianglesTaking(std::span<const TriangleRecord> triangles, const PointList& points,
                                                const std::function<void()>& afterEach) {
   const auto m = static_cast<std::size_t>(std::max(points.count, 0));
@@ -119,7 +119,12 @@ std::vector<std::int32_t> firstTrianglesTaking(std::span<const TriangleRecord> t
   const PointCells cells(xs, ys);
 
   std::vector<std::pair<std::int32_t, std::int32_t>> takes;  // (point, triangle), triangles ascending
+  std::size_t calls = 0;
+  const auto callUpTo = [&](std::size_t due) {
+    for (; calls < due; ++calls) afterEach();
+  };
   for (std::size_t i = 0; i < triangles.size(); ++i) {
+    callUpTo(i * m / triangles.size());
     const TriangleRecord& t = triangles[i];
     const auto test = [&](std::int32_t k) {
       const auto at = static_cast<std::size_t>(k);
@@ -137,6 +142,7 @@ std::vector<std::int32_t> firstTrianglesTaking(std::span<const TriangleRecord> t
     }
     for (const std::int32_t k : anywhere) test(k);
   }
+  callUpTo(m);
   std::stable_sort(takes.begin(), takes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::vector<char> removed(triangles.size() + 1, 0);
@@ -150,7 +156,6 @@ std::vector<std::int32_t> firstTrianglesTaking(std::span<const TriangleRecord> t
       order.push_back(next->second);
       found = true;
     }
-    afterEach();
   }
   return order;
 }

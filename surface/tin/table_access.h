@@ -26,6 +26,15 @@ void ResizeTable(std::vector<Record>& table, std::int32_t count) {
   table.resize(static_cast<std::size_t>(count) + 1);
 }
 
+// Makes `record` element `count` of a table that is to end there: appended when the
+// table ends just before it, so that it is written once; written in place otherwise.
+template <class Record>
+Record& PutLastRecord(std::vector<Record>& table, std::int32_t count, const Record& record) {
+  if (table.size() == static_cast<std::size_t>(count)) return table.emplace_back(record);
+  ResizeTable(table, count);
+  return table[static_cast<std::size_t>(count)] = record;
+}
+
 template <class Table>
 auto& TableElement(Table& table, std::int32_t i) {
   if (i < 0 || static_cast<std::size_t>(i) >= table.size()) Raise(errSubscriptOutOfRange);

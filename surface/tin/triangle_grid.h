@@ -11,6 +11,21 @@
 
 namespace qorven {
 
+// A triangle's reach (see TriangleGrid): the plan box outside which its tests take no
+// point.
+struct TriangleReach {
+  double x0 = 0;
+  double y0 = 0;
+  double x1 = 0;
+  double y1 = 0;
+
+  bool Holds(double x, double y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
+};
+
+// The reach of t; false when t reaches everywhere (a plan coordinate that is not a
+// finite number, or beyond 1E+150).
+bool ReachOf(const TriangleRecord& t, TriangleReach& reach);
+
 // A grid of square cells over the plan of a surface's triangles, so that the triangles
 // that may take a point are found among a few instead of by a scan of them all.
 //
@@ -31,21 +46,6 @@ namespace qorven {
 // tables. The lowest level's cells are as wide as the reach of most triangles (all but
 // the widest twentieth); a level whose table of every cell would be large against its
 // triangles stores only the cells in use, through a hash.
-// A triangle's reach (see TriangleGrid): the plan box outside which its tests take no
-// point.
-struct TriangleReach {
-  double x0 = 0;
-  double y0 = 0;
-  double x1 = 0;
-  double y1 = 0;
-
-  bool Holds(double x, double y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
-};
-
-// The reach of t; false when t reaches everywhere (a plan coordinate that is not a
-// finite number, or beyond 1E+150).
-bool ReachOf(const TriangleRecord& t, TriangleReach& reach);
-
 class TriangleGrid {
  public:
   // Files triangles 1..triangles.size(), triangle i being triangles[i - 1].

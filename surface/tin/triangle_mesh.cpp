@@ -46,10 +46,8 @@ std::span<const TriangleRecord> TriangleMesh::triangles() const { return UsedEle
 
 void TriangleMesh::AddPoint(double X, double Y, double z, double t) {
   const std::int32_t count = GrownCount(PointCount);
-  ResizeTable(pointTable_, count);
+  const VertexRecord& added = PutLastRecord(pointTable_, count, VertexRecord{X, Y, z, t != 0 ? t : count});
   PointCount = count;
-  VertexRecord& added = pointTable_[static_cast<std::size_t>(count)];
-  added = VertexRecord{X, Y, z, t != 0 ? t : count};
   GrowExtents(meshExtents_, added);
 }
 
@@ -73,13 +71,7 @@ void TriangleMesh::AddTriangle(double x1, double y1, double z1, std::int32_t i1,
   const TriangleRecord added{VertexRecord{x1, y1, z1, static_cast<double>(i1)},
                              VertexRecord{x2, y2, z2, static_cast<double>(i2)},
                              VertexRecord{x3, y3, z3, static_cast<double>(i3)}};
-  // A table that ends at the count grows by the record itself, written once.
-  if (triangleTable_.size() == static_cast<std::size_t>(count)) {
-    triangleTable_.push_back(added);
-  } else {
-    ResizeTable(triangleTable_, count);
-    triangleTable_[static_cast<std::size_t>(count)] = added;
-  }
+  PutLastRecord(triangleTable_, count, added);
   trianglesChanged();
   TriangleCount = count;
 }

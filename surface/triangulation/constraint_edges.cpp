@@ -291,11 +291,6 @@ void learnRefilled(const std::vector<std::int32_t>& crossed, TriangleBoxIndex* i
   if (stars != nullptr) stars->Refilled(crossed);
 }
 
-// Whether u-v and a-b cross at a point inside both.
-bool properlyCross(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u, const VertexRecord& v) {
-  return Orientation(a, b, u) * Orientation(a, b, v) < 0 && Orientation(u, v, a) * Orientation(u, v, b) < 0;
-}
-
 // Whether w lies on the segment a-b between its ends.
 bool onOpenSegment(const VertexRecord& a, const VertexRecord& b, const VertexRecord& w) {
   if (Orientation(a, b, w) != 0) return false;
@@ -344,7 +339,7 @@ SegmentResult refillByFlips(std::int32_t indexA, std::int32_t indexB, const std:
     for (int k = 0; k < 3; ++k) {
       const std::int32_t u = corners[static_cast<std::size_t>(k)], v = corners[static_cast<std::size_t>((k + 1) % 3)];
       if (u != indexA && u != indexB && onOpenSegment(a, b, vertex(u))) return {SegmentOutcome::ThroughVertex, u};
-      if (!properlyCross(a, b, vertex(u), vertex(v))) continue;
+      if (!ProperlyCross(a, b, vertex(u), vertex(v))) continue;
       if (constrained != nullptr && constrained->Has(u, v)) return {SegmentOutcome::CrossesConstraint, 0};
       crossedHere = true;
     }
@@ -471,7 +466,7 @@ SegmentResult InsertConstraintEdge(const PlanPoint& A, const PlanPoint& B, WorkT
     for (const auto& [edge, uses] : edgeUse(crossedTriangles)) {
       if (!constrained->Has(edge.first, edge.second)) continue;
       if (uses >= 2 || segment.crosses(vertex(edge.first), vertex(edge.second), false) == Crossing::Crossed ||
-          properlyCross(vertex(endA), vertex(endB), vertex(edge.first), vertex(edge.second))) {
+          ProperlyCross(vertex(endA), vertex(endB), vertex(edge.first), vertex(edge.second))) {
         return {SegmentOutcome::CrossesConstraint, 0};
       }
     }

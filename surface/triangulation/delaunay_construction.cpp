@@ -41,6 +41,7 @@ class FrameVertices {
   ~FrameVertices() {
     if (givenAway_) return;
     for (std::int32_t i = 1; i <= n_; ++i) Table[static_cast<std::size_t>(i)] = frame_.Restored(Table[static_cast<std::size_t>(i)]);
+    Table.resize(static_cast<std::size_t>(n_) + 1);
     kept_ = std::move(Table);
   }
 

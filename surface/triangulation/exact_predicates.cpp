@@ -188,4 +188,8 @@ int InCircle(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c
   return sign * turn;
 }
 
+bool ProperlyCross(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u, const VertexRecord& v) {
+  return Orientation(a, b, u) * Orientation(a, b, v) < 0 && Orientation(u, v, a) * Orientation(u, v, b) < 0;
+}
+
 }  // namespace qorven

@@ -17,4 +17,7 @@ int Orientation(const VertexRecord& a, const VertexRecord& b, const VertexRecord
 // outside, 0 on it or when a, b and c are collinear (no circle).
 int InCircle(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c, const VertexRecord& d);
 
+// Whether u-v and a-b cross at a point inside both.
+bool ProperlyCross(const VertexRecord& a, const VertexRecord& b, const VertexRecord& u, const VertexRecord& v);
+
 }  // namespace qorven

@@ -82,12 +82,7 @@ bool FlipSegmentIn(std::int32_t a, std::int32_t b, const std::vector<std::int32_
   const auto vertex = [&vertices](std::int32_t i) -> const VertexRecord& {
     return vertices[static_cast<std::size_t>(i)];
   };
-  const auto crosses = [&](const Edge& e) {
-    return Orientation(vertex(a), vertex(b), vertex(e.first)) * Orientation(vertex(a), vertex(b), vertex(e.second)) < 0 &&
-           Orientation(vertex(e.first), vertex(e.second), vertex(a)) *
-                   Orientation(vertex(e.first), vertex(e.second), vertex(b)) <
-               0;
-  };
+  const auto crosses = [&](const Edge& e) { return ProperlyCross(vertex(a), vertex(b), vertex(e.first), vertex(e.second)); };
   std::vector<WorkTriangle> local;
   for (const std::int32_t t : positions) local.push_back(triangles[static_cast<std::size_t>(t)]);
   LocalMesh mesh(std::move(local));

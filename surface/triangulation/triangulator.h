@@ -139,7 +139,7 @@ class Triangulator : public AutomationObject {
   std::int32_t hullEndCount_ = 0;
   std::int32_t constraintEndCount_ = 0;
   ExtentsRecord inputExtents_;
-  VertexTable keptVertices_;  // 0..keptVertexCount_ (+3 enclosing vertices after GetTriangleMesh)
+  VertexTable keptVertices_;  // 0..keptVertexCount_; empty after TakeTriangleMesh
   std::int32_t keptVertexCount_ = 0;
 };
 
