@@ -33,6 +33,10 @@ constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;
 
 constexpr auto kAbortCheckEvery = std::chrono::milliseconds(100);
 
+// Downloaded files wait for one flush of their file system before they take their
+// targets' places, this many at most.
+constexpr std::size_t kSettleEvery = 256;
+
 // The temporary files of downloads: the prefix and six letters or digits.
 constexpr std::string_view kTemporaryPrefix = ".qvn_update-";
 
@@ -457,16 +461,51 @@ bool FtpClient::download(const Download& file) {
     }
     timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
     if (modified) times[1] = {*modified, 0};
-    whole = fchmod(sink.fd, file.mode) == 0 && futimens(sink.fd, times) == 0 && fsync(sink.fd) == 0;
+    whole = fchmod(sink.fd, file.mode) == 0 && futimens(sink.fd, times) == 0;
     if (!whole) lastError_ = "downloading " + file.relative + ": " + std::strerror(errno);
   }
-  whole = close(sink.fd) == 0 && whole;
-  if (whole && rename(temporary.c_str(), file.localPath.c_str()) != 0) {
-    lastError_ = "replacing " + file.relative + ": " + std::strerror(errno);
+  if (close(sink.fd) != 0 && whole) {
+    lastError_ = "downloading " + file.relative + ": " + std::strerror(errno);
     whole = false;
   }
-  if (!whole) unlink(temporary.c_str());
-  return whole;
+  if (!whole) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  settling_.push_back({temporary, file.localPath, file.relative});
+  return true;
+}
+
+bool FtpClient::settle() {
+  // Every file must be whole on disk before it replaces its target, so that a
+  // crash leaves the old file or the new one; one flush of each file system
+  // serves all the files waiting.
+  std::string firstError;
+  std::vector<dev_t> flushed;
+  for (const Settling& file : settling_) {
+    const std::string folder = file.temporary.substr(0, file.temporary.rfind('/'));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    bool whole = fd >= 0 && fstat(fd, &info) == 0;
+    if (whole && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
+      whole = syncfs(fd) == 0;
+      if (whole) flushed.push_back(info.st_dev);
+    }
+    if (!whole && firstError.empty()) firstError = "writing " + file.relative + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+  }
+  for (const Settling& file : settling_) {
+    const bool whole = firstError.empty() && rename(file.temporary.c_str(), file.target.c_str()) == 0;
+    if (whole) {
+      ++downloadCount_;
+      continue;
+    }
+    if (firstError.empty()) firstError = "replacing " + file.relative + ": " + std::strerror(errno);
+    unlink(file.temporary.c_str());
+  }
+  settling_.clear();
+  if (!firstError.empty()) lastError_ = firstError;
+  return firstError.empty();
 }
 
 int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
@@ -494,14 +533,15 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   for (const Download& file : downloads) totalBytes_ += file.size.value_or(0);
   doneBytes_ = 0;
   lastPercent_ = 0;
-  // A file that fails leaves its old one in place; the others still come.
+  // A file that fails leaves its old one in place; the others still come, and
+  // those that came before a stop stay.
   std::string firstError;
+  const auto failed = [&] {
+    if (firstError.empty()) firstError = lastError_;
+  };
   for (const Download& file : downloads) {
-    if (download(file)) {
-      ++downloadCount_;
-    } else if (firstError.empty()) {
-      firstError = lastError_;
-    }
+    if (!download(file)) failed();
+    if (settling_.size() >= kSettleEvery && !settle()) failed();
     doneBytes_ += file.size.value_or(0);
     if (!stopped_) reportProgress(doneBytes_);
     if (stopped_) {
@@ -509,6 +549,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
       break;
     }
   }
+  if (!settle()) failed();
   lastError_ = firstError;
   return firstError.empty() ? 1 : 0;
 }

@@ -67,8 +67,9 @@ class FtpClient {
   // MDTM for the times of files that exist locally). Each file is downloaded to a
   // temporary file beside its target (".qvn_update-" and six letters or digits;
   // leftovers of that pattern in the folders visited are removed first), given
-  // the remote time and its permissions and renamed over the target when whole, so
-  // a failed or stopped transfer leaves the old file as it was. The permissions are
+  // the remote time and its permissions, and renamed over the target once whole
+  // and flushed to disk, so a failed or stopped transfer, or a crash, leaves the
+  // old file as it was. The permissions are
   // the local file's, or read and write as the creation mask allows for a new one,
   // with the execute bits the server tells (where reading is allowed); never a
   // set-id or sticky bit, never writable by all. A remote name that would leave
@@ -102,11 +103,21 @@ class FtpClient {
     unsigned mode;  // the local file's permissions
   };
 
+  struct Settling {
+    std::string temporary;
+    std::string target;
+    std::string relative;
+  };
+
   bool list(const std::string& remotePath, const std::string& relative, std::vector<RemoteEntry>& entries);
   std::optional<std::time_t> remoteTime(const std::string& remotePath, const std::string& relative);
   void plan(const std::string& remotePath, const std::string& localFolder, const std::string& relative,
             int depth, std::vector<Download>& downloads);
+  // Downloads the file to a temporary file beside its target, which then waits
+  // for settle(); returns whether it came whole.
   bool download(const Download& file);
+  // Flushes the files waiting to disk and renames each over its target.
+  bool settle();
   // Raises PercentDone for each whole percentage up to what doneBytes makes; returns
   // the abort it was given back (and stops the synchronisation when it is set).
   int reportProgress(std::uint64_t doneBytes);
@@ -129,6 +140,7 @@ class FtpClient {
   std::string lastError_;
   int downloadCount_ = 0;
   std::vector<std::string> refused_;
+  std::vector<Settling> settling_;  // downloaded, waiting to replace their targets
   bool mlsdRefused_ = false;
   std::string localRoot_;  // canonical
   bool planFailed_ = false;
