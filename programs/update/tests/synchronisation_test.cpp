@@ -376,6 +376,7 @@ TEST_F(Synchronisation, ServerSendingMoreThanItListedIsStoppedAndTheOldFileKept)
 
     EXPECT_LE(largest, test.most + kLargestBlock);
     EXPECT_NE(window_.ftp->LastErrorText().find(test.why), std::string::npos) << window_.ftp->LastErrorText();
+    ASSERT_EQ(fs::file_size(program_ / "qvn_volsup"), 11u);
     EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"first.txt", "first"},
                                                                                 {"qvn_volsup", "old program"}}));
   }
