@@ -57,7 +57,13 @@ void BM_SyncManySmallFiles(benchmark::State& state) {
   fs::remove_all(folder);
   state.counters["files"] = kFiles;
 }
-BENCHMARK(BM_SyncManySmallFiles)->ArgName("TLS")->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_SyncManySmallFiles)
+    ->ArgName("TLS")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace qorven

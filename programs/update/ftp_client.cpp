@@ -445,8 +445,9 @@ bool FtpClient::download(const Download& file) {
   bool whole = perform("downloading", file.relative, sink.limit) == 1;
   const std::string expected = std::to_string(sink.limit) + " bytes";
   if (sink.overflow) {
-    lastError_ = "downloading " + file.relative + ": the server sent more than " +
-                 (file.size ? "the " + expected + " of its listing" : expected + ", the most for a file of no listed size");
+    const std::string most =
+        file.size ? "the " + expected + " of its listing" : expected + ", the most for a file of no listed size";
+    lastError_ = "downloading " + file.relative + ": the server sent more than " + most;
     whole = false;
   } else if (whole && file.size && sink.written != *file.size) {
     lastError_ = "downloading " + file.relative + ": " + std::to_string(sink.written) + " of " + expected +
