@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/registry/message_texts.h"
+#include "platform/ui/qt_host_services.h"
 #include "programs/update/frm_update.h"
 #include "programs/update/tests/ftp_server.h"
 #include "programs/update/tests/updater_test.h"
@@ -449,16 +451,19 @@ TEST_F(Synchronisation, SalirDuringATransferRemovesThePartialFileBeforeTheProces
   writeFile(program_ / "qvn_volsup", "old program", kJanuary);
   const auto server = serve({"--trickle", "qvn_volsup"});
   account(server->Host());
-  // "Salir" is chosen from the icon's menu once part of the file has come.
-  test::FakeHost host;
+  // "Salir" is chosen from the icon's menu once part of the file has come; the
+  // click reaches the window through the message loop that the transfer runs.
+  QtHostServices host;
   bool chosen = false;
-  host.onDoEvents = [&] {
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
     const std::vector<std::uintmax_t> partial = temporaryFileSizes(program_);
     if (!chosen && !partial.empty() && partial[0] > 0) {
       chosen = true;
       window_.mnuPopup[1]->trigger();
     }
-  };
+  });
+  user.start(20);
   SetHostServices(&host);
   const std::vector<std::string> balloons = synchronise();
   SetHostServices(nullptr);
