@@ -21,7 +21,12 @@ int InstallMessageTexts(const RegistryStore& store, const std::string& textsFold
 
 // Writes the installation's settings, the file "<textsFolder>/settings.reg" in the
 // store's syntax, keeping every value the store already holds, so that running the
-// set-up again never undoes a setting the user changed. Returns RegistrySuccess
+// set-up again never undoes a setting the user changed. The one exception is a
+// default that an earlier set-up wrote and this one changed for safety
+// (RequireTls "0" in SOFTWARE\TALMERA\QORVEN\Update): a store written by that
+// earlier set-up and still holding it gets the new default, once; the store
+// records the revision of the settings written in SOFTWARE\TALMERA\QORVEN\Setup,
+// value "SettingsRevision". Returns RegistrySuccess
 // (also when there is no such file), RegistryInvalidData for a malformed file
 // (nothing is written), or the store's code of a failed write.
 int InstallSettings(const RegistryStore& store, const std::string& textsFolder);

@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <charconv>
+#include <cstdint>
 #include <iostream>
+#include <optional>
 
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
@@ -52,6 +55,14 @@ int buttonState(Qt::MouseButtons buttons) {
 int shiftState(Qt::KeyboardModifiers modifiers) {
   return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
          (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+// A setting that holds a whole number of bytes; nothing for any other text.
+std::optional<std::uint64_t> wholeNumber(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -142,22 +153,32 @@ void frmUpdate::synchronise() {
   ftp->Hostname = setting("Host");
   ftp->Username = setting("User");
   ftp->Password = setting("Password");
-  ftp->RequireTls = setting("RequireTls") == "1";
+  // Only an explicit "0" lets the account go without TLS.
+  ftp->RequireTls = setting("RequireTls") != "0";
+  if (!ftp->RequireTls) {
+    std::cerr << "qvn_update: RequireTls is \"0\": the update account goes to " << ftp->Hostname
+              << " in clear unless the server offers TLS" << std::endl;
+  }
+  if (const std::optional<std::uint64_t> ceiling = wholeNumber(setting("MaxFileBytes"))) {
+    ftp->MaxUnlistedFileBytes = *ceiling;
+  }
 
-  const auto failure = [this] {
-    std::cerr << "qvn_update: " << ftp->LastErrorText() << std::endl;
-    balloon(m001058);
-  };
-  if (ftp->Connect() != 1) return failure();
-  balloon(m001061);
-  if (ftp->ChangeRemoteDir("/") != 1) return failure();
   UpdateBusy = true;
-  const int synchronised = ftp->SyncLocalTree(AppPath, 2);
+  int done = ftp->Connect();
+  if (done == 1) {
+    balloon(m001061);
+    done = ftp->ChangeRemoteDir("/");
+  }
+  if (done == 1) done = ftp->SyncLocalTree(AppPath, 2);
   UpdateBusy = false;
   for (const std::string& refused : ftp->Refused()) std::cerr << "qvn_update: refused " << refused << std::endl;
   // A stop asked for ends the process once the partial file is gone.
   if (UpdateCancelled) CurrentDesktop().EndProcess(0);
-  if (synchronised != 1) return failure();
+  if (done != 1) {
+    std::cerr << "qvn_update: " << ftp->LastErrorText() << std::endl;
+    balloon(m001058);
+    return;
+  }
   balloon(ftp->DownloadCount() != 0 ? m001057 : m001064);
   ftp->Disconnect();
   CurrentDesktop().EndProcess(0);
@@ -199,7 +220,14 @@ void frmUpdate::pic_MouseMove(int Button, int Shift, float X, float Y) { Form_Mo
 void frmUpdate::RightClick() { mnuSysTray->popup(QCursor::pos()); }
 
 void frmUpdate::mnuPopup_Click(int Index) {
-  if (Index == 1) CurrentDesktop().EndProcess(0);
+  if (Index != 1) return;
+  // During a synchronisation the request under way stops first and the process
+  // ends once its partial file is gone.
+  if (UpdateBusy) {
+    UpdateCancelled = true;
+    return;
+  }
+  CurrentDesktop().EndProcess(0);
 }
 
 void frmUpdate::mouseMoveEvent(QMouseEvent* event) {

@@ -23,8 +23,9 @@ inline constexpr const char* kUpdaterTextsSection = "Language\\\\qvn_update";
 
 // The registry store's section of the update server's account, below the suite's
 // key, written at install: "Host" (a host name or address, optionally with
-// ":port"), "User", "Password", and "RequireTls" ("1": refuse a server that does
-// not offer TLS).
+// ":port"), "User", "Password", "RequireTls" (the account goes only over TLS
+// unless it is "0", and then in clear to a server that does not offer TLS) and
+// "MaxFileBytes" (the most a download may bring when the listing gives no size).
 inline constexpr const char* kUpdateAccountSection = "Update";
 
 // The updater's window. It is never shown on its own: its load puts the icon in
@@ -55,7 +56,9 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   // Pops the icon's menu up at the mouse.
   void RightClick() override;
 
-  // A click on item Index of the icon's menu: 1 ("Salir") ends the process.
+  // A click on item Index of the icon's menu: 1 ("Salir") ends the process; during
+  // a synchronisation it stops the transfer under way, whose partial file is
+  // removed, and then ends it.
   void mnuPopup_Click(int Index);
 
   // Brings the program folder (AppPath) in line with the update server's tree:

@@ -12,11 +12,11 @@
 namespace qorven {
 
 // An FTP client for the updater's synchronisation, on libcurl. One control
-// connection is kept from Connect to Disconnect. The credentials go to the server
-// only (never into a URL, a message or a log). TLS is asked for with AUTH TLS and
-// used when the server offers it, with the server's certificate checked; with
-// RequireTls a server that does not offer it is refused. Calls run on the calling
-// thread; the events are raised on it while a call runs.
+// connection serves every call from Connect to Disconnect (a new one is opened
+// only after a transfer that failed or was stopped). The credentials go to the
+// server only (never into a URL, a message or a log); nothing of libcurl's is
+// written to standard output or error. Calls run on the calling thread; the
+// events are raised on it while a call runs.
 class FtpClient {
  public:
   FtpClient();
@@ -27,14 +27,27 @@ class FtpClient {
   std::string Hostname;  // a host name or address, optionally with ":port"
   std::string Username;
   std::string Password;
-  bool RequireTls = false;
+  // true: TLS is asked for with AUTH TLS and the account goes only over it, with
+  // the server's certificate checked; a server that does not offer TLS is refused
+  // before the account is sent. false: TLS when the server offers it (the
+  // certificate checked all the same), else the account goes in clear.
+  bool RequireTls = true;
+  // A PEM file of the certificates that vouch for the server; empty: the system's.
+  std::string CaFile;
   long ConnectTimeoutSeconds = 20;
-  long IdleTimeoutSeconds = 60;  // a transfer that stalls this long fails
+  // A transfer that moves less than a byte a second for this long fails, and so
+  // does one that takes this long more than its size takes at MinimumBytesPerSecond.
+  long StallSeconds = 60;
+  std::uint64_t MinimumBytesPerSecond = 8192;
+  // A download stops, and fails, as soon as it brings more than the size the
+  // listing gave, or more than this when the listing gives none.
+  std::uint64_t MaxUnlistedFileBytes = std::uint64_t{1} << 30;
 
   // Events. PercentDone: the share of the synchronisation's bytes brought over, each
   // whole percentage once, rising; ProgressInfo: what the client does ("Downloading"
-  // and "Refused" with a relative path); AbortCheck: raised again and again during a
-  // transfer. Setting abort to 1 stops the transfer under way.
+  // and "Refused" with a relative path); AbortCheck: raised at the start of every
+  // request and every tenth of a second while one runs. Setting abort to 1 stops
+  // the request under way and the synchronisation.
   std::function<void(int percentDone, int& abort)> PercentDone;
   std::function<void(const std::string& name, const std::string& value)> ProgressInfo;
   std::function<void(int& abort)> AbortCheck;
@@ -50,14 +63,22 @@ class FtpClient {
   // current remote folder. Mode 2 (the only one): every remote file that is missing
   // locally, or newer on the server than the local file (whole seconds, UTC), is
   // downloaded, recursively, creating local folders as needed; nothing is deleted
-  // or uploaded. Each file is downloaded to a temporary file beside its target,
-  // given the remote time and renamed over the target when whole, so a failed or
-  // stopped transfer leaves the old file as it was. A remote name that would leave
-  // its folder (absolute, "..", a separator), a remote link and a local folder that
-  // is a link leading out of localRoot are refused and listed in Refused(); the
-  // rest goes on. A file that fails to come over keeps its old one and the others
-  // still come, unless an event asked to stop. Returns 1 when every file that was
-  // not refused came over, else 0.
+  // or uploaded. The plan comes from one listing per folder (MLSD, or LIST with
+  // MDTM for the times of files that exist locally). Each file is downloaded to a
+  // temporary file beside its target (".qvn_update-" and six letters or digits;
+  // leftovers of that pattern in the folders visited are removed first), given
+  // the remote time and its permissions, and renamed over the target once whole
+  // and flushed to disk, so a failed or stopped transfer, or a crash, leaves the
+  // old file as it was. The permissions are
+  // the local file's, or read and write as the creation mask allows for a new one,
+  // with the execute bits the server tells (where reading is allowed); never a
+  // set-id or sticky bit, never writable by all. A remote name that would leave
+  // its folder (absolute, "..", a separator) or that has the temporary files'
+  // pattern, a remote link, a remote folder that cannot be listed and a local
+  // folder that is a link leading out of localRoot are refused and listed in
+  // Refused(); the rest goes on. A file that fails to come over keeps its old one
+  // and the others still come, unless an event asked to stop. Returns 1 when every
+  // file that was not refused came over, else 0.
   int SyncLocalTree(const std::string& localRoot, int mode);
 
   // The number of files the last SyncLocalTree downloaded.
@@ -78,31 +99,48 @@ class FtpClient {
     std::string localPath;
     std::string relative;  // for messages
     std::optional<std::uint64_t> size;
-    std::optional<std::time_t> modified;
+    std::optional<std::time_t> modified;  // none: asked for with the download
     unsigned mode;  // the local file's permissions
   };
 
-  bool list(const std::string& remotePath, std::vector<RemoteEntry>& entries);
-  bool fillTimes(const std::string& remotePath, std::vector<RemoteEntry>& entries);
+  struct Settling {
+    std::string temporary;
+    std::string target;
+    std::string relative;
+  };
+
+  bool list(const std::string& remotePath, const std::string& relative, std::vector<RemoteEntry>& entries);
+  std::optional<std::time_t> remoteTime(const std::string& remotePath, const std::string& relative);
   void plan(const std::string& remotePath, const std::string& localFolder, const std::string& relative,
             int depth, std::vector<Download>& downloads);
+  // Downloads the file to a temporary file beside its target, which then waits
+  // for settle(); returns whether it came whole.
   bool download(const Download& file);
+  // Flushes the files waiting to disk and renames each over its target.
+  bool settle();
   // Raises PercentDone for each whole percentage up to what doneBytes makes; returns
   // the abort it was given back (and stops the synchronisation when it is set).
   int reportProgress(std::uint64_t doneBytes);
+  bool abortAsked();
   static int onTransfer(void* client, std::int64_t dltotal, std::int64_t dlnow, std::int64_t ultotal,
                         std::int64_t ulnow);
   std::string url(const std::string& remotePath, bool folder) const;
-  int perform(const char* what, const std::string& target);
+  std::string escape(const std::string& name) const;
   void prepare(const std::string& requestUrl);
+  // Runs the prepared request; sizeBound, the most bytes it may move, sets its
+  // time limit. Returns 1 when it succeeded, else 0 (LastErrorText tells why).
+  int perform(const char* what, const std::string& target, std::uint64_t sizeBound);
+  int pollMilliseconds() const;
   void refuse(const std::string& relative, const std::string& reason);
 
-  void* curl_ = nullptr;  // CURL*
+  void* curl_ = nullptr;   // CURL*
+  void* multi_ = nullptr;  // CURLM*, which keeps the connection between requests
   std::string remoteDir_;  // the current remote folder as a URL path: "" the login folder, "%2F/..." absolute
   std::string errorBuffer_;
   std::string lastError_;
   int downloadCount_ = 0;
   std::vector<std::string> refused_;
+  std::vector<Settling> settling_;  // downloaded, waiting to replace their targets
   bool mlsdRefused_ = false;
   std::string localRoot_;  // canonical
   bool planFailed_ = false;

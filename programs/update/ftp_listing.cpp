@@ -31,6 +31,41 @@ std::optional<Number> number(std::string_view text, int base = 10) {
   return value;
 }
 
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// MLSD's unix.mode: octal, written plain ("0755") or as some servers do ("0o755").
+std::optional<unsigned> octalMode(std::string_view text) {
+  if (text.starts_with("0o") || text.starts_with("0O")) text.remove_prefix(2);
+  const std::optional<unsigned> mode = number<unsigned>(text, 8);
+  if (!mode || *mode > 07777u) return std::nullopt;
+  return mode;
+}
+
+// The permission bits of a LIST line's first column ("-rwxr-x--x"; "s" and "t"
+// stand for an execute bit with the set-id or sticky bit, "S" and "T" for those
+// without it); nothing when a letter is out of place.
+std::optional<unsigned> listedMode(std::string_view column) {
+  unsigned mode = 0;
+  for (int i = 0; i < 9; ++i) {
+    const char c = column[1 + i];
+    const unsigned bit = 0400u >> i;
+    const bool set = (i % 3 == 0 && c == 'r') || (i % 3 == 1 && c == 'w') ||
+                     (i % 3 == 2 && (c == 'x' || c == 's' || c == 't'));
+    const bool clear = c == '-' || (i % 3 == 2 && (c == 'S' || c == 'T'));
+    if (!set && !clear) return std::nullopt;
+    if (set) mode |= bit;
+  }
+  return mode;
+}
+
 // The blank-separated words of a line, at most `count`; the rest of the line is
 // left in `rest`.
 std::vector<std::string_view> words(std::string_view line, std::size_t count, std::string_view& rest) {
@@ -50,21 +85,25 @@ std::vector<std::string_view> words(std::string_view line, std::size_t count, st
 }  // namespace
 
 std::optional<std::time_t> ParseFtpTime(std::string_view text) {
-  if (text.size() < 14) return std::nullopt;
-  std::tm fields{};
-  const auto part = [&](std::size_t at, std::size_t length) { return number<int>(text.substr(at, length)); };
-  const auto year = part(0, 4), month = part(4, 2), day = part(6, 2);
-  const auto hour = part(8, 2), minute = part(10, 2), second = part(12, 2);
-  if (!year || !month || !day || !hour || !minute || !second) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 || *second > 60) {
+  const std::string_view fraction = text.substr(std::min<std::size_t>(text.size(), 14));
+  if (text.size() < 14 || !allDigits(text.substr(0, 14))) return std::nullopt;
+  if (!fraction.empty() && (fraction.size() < 2 || fraction[0] != '.' || !allDigits(fraction.substr(1)))) {
     return std::nullopt;
   }
-  fields.tm_year = *year - 1900;
-  fields.tm_mon = *month - 1;
-  fields.tm_mday = *day;
-  fields.tm_hour = *hour;
-  fields.tm_min = *minute;
-  fields.tm_sec = *second;
+  const auto part = [&](std::size_t at, std::size_t length) { return *number<int>(text.substr(at, length)); };
+  const int year = part(0, 4), month = part(4, 2), day = part(6, 2);
+  const int hour = part(8, 2), minute = part(10, 2), second = part(12, 2);
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
+      second > 60) {
+    return std::nullopt;
+  }
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
   return timegm(&fields);
 }
 
@@ -94,7 +133,7 @@ std::vector<RemoteEntry> ParseMlsd(std::string_view text) {
       } else if (name == "modify") {
         entry.modified = ParseFtpTime(value);
       } else if (name == "unix.mode") {
-        entry.mode = number<unsigned>(value, 8);
+        entry.mode = octalMode(value);
       }
     }
     if (!parentOrSelf) entries.push_back(std::move(entry));
@@ -107,7 +146,11 @@ std::vector<RemoteEntry> ParseUnixList(std::string_view text) {
   for (std::string_view line : lines(text)) {
     std::string_view name;
     const std::vector<std::string_view> fields = words(line, 8, name);
-    if (fields.size() < 8 || fields[0].size() != 10 || name.empty()) continue;
+    // The permissions column may end in a mark of an access list ("+", "@", ".").
+    if (fields.size() < 8 || name.empty() || fields[0].size() < 10 || fields[0].size() > 11 ||
+        (fields[0].size() == 11 && std::string_view("+@.").find(fields[0][10]) == std::string_view::npos)) {
+      continue;
+    }
     RemoteEntry entry;
     switch (fields[0][0]) {
       case '-': entry.type = RemoteEntry::Type::File; break;
@@ -118,6 +161,7 @@ std::vector<RemoteEntry> ParseUnixList(std::string_view text) {
     if (entry.type == RemoteEntry::Type::Link) name = name.substr(0, name.find(" -> "));
     entry.name = name;
     entry.size = number<std::uint64_t>(fields[4]);
+    entry.mode = listedMode(fields[0]);
     entries.push_back(std::move(entry));
   }
   return entries;

@@ -16,18 +16,20 @@ struct RemoteEntry {
   Type type = Type::Other;
   std::optional<std::uint64_t> size;
   std::optional<std::time_t> modified;  // UTC, whole seconds
-  std::optional<unsigned> mode;         // permission bits, when the server tells them
+  std::optional<unsigned> mode;         // permission bits (octal 7777 at most), when the server tells them
 };
 
 // The entries of an MLSD answer ("type=file;size=12;modify=20240131120000; name"
-// a line, CR LF or LF). The folder's own and its parent's entries (cdir, pdir) are
+// a line, CR LF or LF), with the permission bits of a "unix.mode" fact in octal
+// ("0755" or "0o755"). The folder's own and its parent's entries (cdir, pdir) are
 // left out, and so are lines without facts.
 std::vector<RemoteEntry> ParseMlsd(std::string_view text);
 
 // The entries of a LIST answer in the Unix form ("-rw-r--r-- 1 u g 12 Jan 31 12:00
 // name"): type from the first letter (d folder, - file, l link, the link's target
-// dropped from the name), the size; no time (ask for it with MDTM). Lines of
-// another form are left out.
+// dropped from the name), the size, the read, write and execute bits of the
+// permissions column; no time (ask for it with MDTM). Lines of another form are
+// left out.
 std::vector<RemoteEntry> ParseUnixList(std::string_view text);
 
 // Whether a remote name may become a file or folder name in the local tree: not
@@ -35,7 +37,9 @@ std::vector<RemoteEntry> ParseUnixList(std::string_view text);
 // its folder), no control character.
 bool IsSafeRemoteName(std::string_view name);
 
-// "YYYYMMDDHHMMSS" (fractions of a second ignored) as UTC; nothing when malformed.
+// "YYYYMMDDHHMMSS", optionally followed by "." and the digits of a fraction of a
+// second (ignored), as UTC; nothing for any other text or a date that does not
+// exist.
 std::optional<std::time_t> ParseFtpTime(std::string_view text);
 
 }  // namespace qorven

@@ -148,9 +148,29 @@ TEST(MessageTexts, SetUpWritesTheSettingsOnceAndKeepsTheUsersChanges) {
   constexpr std::string_view kUpdate = "SOFTWARE\\TALMERA\\QORVEN\\Update";
   ASSERT_EQ(runTool({"es"}), 0);
   EXPECT_EQ(textOf(RegistryStore(), kUpdate, "Password"), "kpw847");
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "RequireTls"), "1");
   ASSERT_EQ(RegistryStore().Write(kUpdate, "Host", "ftp.example.org"), RegistrySuccess);
+  ASSERT_EQ(RegistryStore().Write(kUpdate, "RequireTls", "0"), RegistrySuccess);
   ASSERT_EQ(runTool({"en"}), 0);
   EXPECT_EQ(textOf(RegistryStore(), kUpdate, "Host"), "ftp.example.org");
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "RequireTls"), "0");
+}
+
+// The first set-up wrote RequireTls "0" as its default; the account must not go
+// in clear for every store that set-up wrote.
+TEST(MessageTexts, SetUpReplacesTheOldClearTextDefaultOnce) {
+  const ScopedRegistry registry;
+  registry.WriteFile(
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN\\Update]\r\n"
+      "\"Host\"=\"ftp.example.org\"\r\n\"RequireTls\"=\"0\"\r\n");
+  constexpr std::string_view kUpdate = "SOFTWARE\\TALMERA\\QORVEN\\Update";
+  ASSERT_EQ(runTool({"es"}), 0);
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "RequireTls"), "1");
+  EXPECT_EQ(textOf(RegistryStore(), kUpdate, "Host"), "ftp.example.org");
+
+  // Chosen again by the user after that, it stays.
+  ASSERT_EQ(RegistryStore().Write(kUpdate, "RequireTls", "0"), RegistrySuccess);
+  ASSERT_EQ(runTool({"es"}), 0);
   EXPECT_EQ(textOf(RegistryStore(), kUpdate, "RequireTls"), "0");
 }
 

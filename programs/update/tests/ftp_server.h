@@ -1,6 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -14,8 +14,9 @@ extern char** environ;
 
 namespace qorven::testing_support {
 
-// A real FTP server on a free port of 127.0.0.1 (ftp_server.py on pyftpdlib),
-// serving root read-only to one user while the object lives.
+// A real FTP server on a free port of 127.0.0.1 (ftp_server.py on pyftpdlib, whose
+// options make it misbehave), serving root read-only to one user while the object
+// lives.
 class FtpServer {
  public:
   FtpServer(const std::string& root, const std::string& user, const std::string& password,
@@ -32,6 +33,8 @@ class FtpServer {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
+    // The server's log would mix with what the program under test writes.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const int spawned = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);

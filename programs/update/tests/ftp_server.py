@@ -1,16 +1,34 @@
-"""An FTP server on loopback for the updater's tests.
+"""An FTP server on loopback for the updater's tests and benchmark.
 
-ftp_server.py ROOT USER PASSWORD [--drop NAME] [--hostile] [--lifetime SECONDS]
+ftp_server.py ROOT USER PASSWORD [options]
 
 Serves ROOT read-only to USER on a free port of 127.0.0.1 and prints "port N" once
-it listens. --drop NAME: a download of NAME sends part of the file and then drops
-the connection. --hostile: the root's listing also names "../outside.txt" (the
-file ROOT/../outside.txt must exist). The server ends after --lifetime seconds.
+it listens. Options that make it misbehave, each naming a file or folder by its
+base name (SIZE does not tell the size of a file so named, so that only the
+listing tells it):
+  --drop NAME      a download of NAME sends 1000 bytes, then drops the connection
+  --short NAME     a download of NAME sends 1000 bytes and ends as complete
+  --endless NAME   a download of NAME sends 30 MB, whatever the listing said
+  --trickle NAME   a download of NAME sends 100 bytes every 0.2 s
+  --refuse NAME    entering or listing the folder NAME is refused
+  --hostile        the root's listing also names "../outside.txt" (the file
+                   ROOT/../outside.txt must exist)
+  --no-mlsd        the server knows no MLSD and MLST (clients use LIST)
+  --no-size        MLSD gives no size
+Other options:
+  --tls CERTFILE   offers explicit TLS with a self-signed certificate for
+                   127.0.0.1, made now and written to CERTFILE (its key beside it,
+                   CERTFILE.key); needs python3-openssl
+  --commands FILE  writes the name of every command received to FILE, one a line
+  --lifetime S     ends after S seconds (120)
 """
 import argparse
+import datetime
+import ipaddress
 import os
 import sys
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
@@ -21,55 +39,165 @@ arguments = argparse.ArgumentParser()
 arguments.add_argument("root")
 arguments.add_argument("user")
 arguments.add_argument("password")
-arguments.add_argument("--drop")
+for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--tls", "--commands"):
+    arguments.add_argument(option)
 arguments.add_argument("--hostile", action="store_true")
+arguments.add_argument("--no-mlsd", action="store_true")
+arguments.add_argument("--no-size", action="store_true")
 arguments.add_argument("--lifetime", type=float, default=120)
 options = arguments.parse_args()
 
 
-class DroppingFile:
-    """Gives the first block of the file, then drops the client's connection."""
+class MisbehavingFile:
+    """Reads the file as one of the options says."""
 
-    def __init__(self, file, handler):
+    def __init__(self, file, handler, kind):
         self.file = file
         self.handler = handler
+        self.kind = kind
         self.name = file.name
         self.closed = False
-        self.given = False
+        self.sent = 0
 
     def read(self, size):
-        if self.given:
-            self.handler.close()
+        if self.kind == "endless":
+            time.sleep(0.001)  # so that a client that takes it all is seen doing it
+            size = min(size, 30_000_000 - self.sent)
+            self.sent += size
+            return b"e" * size
+        if self.kind == "trickle":
+            time.sleep(0.2)
+            return self.file.read(min(size, 100))
+        if self.sent >= 1000:
+            if self.kind == "drop":
+                self.handler.close()
             return b""
-        self.given = True
-        return self.file.read(min(size, 1000))
+        data = self.file.read(min(size, 1000 - self.sent))
+        self.sent += len(data)
+        return data
 
     def close(self):
         self.closed = True
         self.file.close()
 
 
+MISBEHAVIOURS = ("drop", "short", "endless", "trickle")
+
+
+def misbehaviour(path):
+    for kind in MISBEHAVIOURS:
+        if getattr(options, kind) == os.path.basename(path):
+            return kind
+    return None
+
+
 class TestFS(AbstractedFS):
     def open(self, filename, mode):
         file = super().open(filename, mode)
-        if options.drop and os.path.basename(filename) == options.drop:
-            return DroppingFile(file, self.cmd_channel)
-        return file
+        kind = misbehaviour(filename)
+        return MisbehavingFile(file, self.cmd_channel, kind) if kind else file
+
+    def refused(self, path):
+        if options.refuse and os.path.basename(os.path.normpath(path)) == options.refuse:
+            raise PermissionError(13, "listing refused")
+
+    def chdir(self, path):
+        self.refused(path)
+        super().chdir(path)
 
     def listdir(self, path):
+        self.refused(path)
         names = super().listdir(path)
         if options.hostile and os.path.realpath(path) == os.path.realpath(options.root):
             names.append("../outside.txt")
         return names
 
 
+def make_certificate(path):
+    from cryptography import x509
+    from cryptography.hazmat.primitives import hashes, serialization
+    from cryptography.hazmat.primitives.asymmetric import ec
+    from cryptography.x509.oid import NameOID
+
+    key = ec.generate_private_key(ec.SECP256R1())
+    name = x509.Name([x509.NameAttribute(NameOID.COMMON_NAME, "qorven test server")])
+    now = datetime.datetime.utcnow()
+    certificate = (
+        x509.CertificateBuilder()
+        .subject_name(name)
+        .issuer_name(name)
+        .public_key(key.public_key())
+        .serial_number(x509.random_serial_number())
+        .not_valid_before(now - datetime.timedelta(hours=1))
+        .not_valid_after(now + datetime.timedelta(days=1))
+        .add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address("127.0.0.1"))]), False)
+        .add_extension(x509.BasicConstraints(ca=True, path_length=None), True)
+        .sign(key, hashes.SHA256())
+    )
+    with open(path, "wb") as out:
+        out.write(certificate.public_bytes(serialization.Encoding.PEM))
+    with open(path + ".key", "wb") as out:
+        out.write(key.private_bytes(serialization.Encoding.PEM, serialization.PrivateFormat.PKCS8,
+                                    serialization.NoEncryption()))
+
+
+if options.tls:
+    from pyftpdlib.handlers import TLS_DTPHandler
+    from pyftpdlib.handlers import TLS_FTPHandler as BaseHandler
+
+    make_certificate(options.tls)
+else:
+    BaseHandler = FTPHandler
+
+
+class Handler(BaseHandler):
+    def __init__(self, conn, server, ioloop=None):
+        super().__init__(conn, server, ioloop)
+        if options.no_size:
+            self._current_facts = [fact for fact in self._current_facts if fact != "size"]
+            self._available_facts = [fact for fact in self._available_facts if fact != "size"]
+
+    def ftp_SIZE(self, path):
+        if misbehaviour(path):
+            self.respond("502 SIZE not implemented.")
+            return None
+        return super().ftp_SIZE(path)
+
+    def pre_process_command(self, line, cmd, arg):
+        if options.commands:
+            with open(options.commands, "a") as out:
+                out.write(cmd + "\n")
+        super().pre_process_command(line, cmd, arg)
+
+
+if options.no_mlsd:
+    Handler.proto_cmds = {name: value for name, value in BaseHandler.proto_cmds.items()
+                          if name not in ("MLSD", "MLST")}
+if options.tls:
+    from OpenSSL import SSL
+
+    context = SSL.Context(SSL.TLS_SERVER_METHOD)
+    context.use_certificate_chain_file(options.tls)
+    context.use_privatekey_file(options.tls + ".key")
+    # Clients resume the control connection's session on the data connections.
+    context.set_session_id(b"qorven-test")
+    Handler.ssl_context = context
+
+    class DataHandler(TLS_DTPHandler):
+        # pyftpdlib closes a data connection that has something to read before
+        # the command that uses it; libcurl starts the data connection's TLS
+        # handshake first.
+        def readable(self):
+            return self._ssl_accepting or super().readable()
+
+    Handler.dtp_handler = DataHandler
+
 authorizer = DummyAuthorizer()
 authorizer.add_user(options.user, options.password, options.root, perm="elr")
-handler = FTPHandler
-handler.authorizer = authorizer
-handler.abstracted_fs = TestFS
-handler.use_gmt_times = True
-server = FTPServer(("127.0.0.1", 0), handler)
+Handler.authorizer = authorizer
+Handler.abstracted_fs = TestFS
+Handler.use_gmt_times = True
+server = FTPServer(("127.0.0.1", 0), Handler)
 print("port", server.socket.getsockname()[1], flush=True)
 threading.Timer(options.lifetime, server.close_all).start()
 server.serve_forever(handle_exit=True)

@@ -1,16 +1,22 @@
 // The updater's synchronisation of the program folder against a real FTP server
-// on loopback.
+// on loopback, well-behaved and hostile.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QAction>
+#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/registry/message_texts.h"
+#include "platform/ui/qt_host_services.h"
 #include "programs/update/frm_update.h"
 #include "programs/update/tests/ftp_server.h"
 #include "programs/update/tests/updater_test.h"
@@ -28,10 +34,12 @@ constexpr const char* kFilesCame = "Update finished: new files were installed.";
 constexpr const char* kFailed = "The update with the server could not be completed.";
 constexpr const char* kUpToDate = "QORVEN is up to date.";
 constexpr std::time_t kJanuary = 1704067200;  // 2024-01-01 00:00:00 UTC
+constexpr std::uintmax_t kLargestBlock = 16384;  // the most libcurl hands over at once
 
-void writeFile(const fs::path& path, const std::string& content, std::time_t modified) {
+void writeFile(const fs::path& path, const std::string& content, std::time_t modified, unsigned mode = 0644) {
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
+  chmod(path.c_str(), mode);
   const timespec times[2] = {{modified, 0}, {modified, 0}};
   utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
@@ -49,6 +57,12 @@ std::time_t modifiedTime(const fs::path& path) {
   return info.st_mtime;
 }
 
+unsigned modeOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777u;
+}
+
 // Every file below the folder, relative, with its content.
 std::vector<std::pair<std::string, std::string>> tree(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -58,6 +72,56 @@ std::vector<std::pair<std::string, std::string>> tree(const fs::path& folder) {
   std::sort(files.begin(), files.end());
   return files;
 }
+
+// The sizes of the download's temporary files below the folder now.
+std::vector<std::uintmax_t> temporaryFileSizes(const fs::path& folder) {
+  std::vector<std::uintmax_t> sizes;
+  std::error_code error;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
+    if (entry.path().filename().string().starts_with(".qvn_update-")) sizes.push_back(entry.file_size(error));
+  }
+  return sizes;
+}
+
+// Whatever the process writes to standard output and error while the object lives.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(const fs::path& file) : file_(file) {
+    std::fflush(nullptr);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    savedOut_ = dup(STDOUT_FILENO);
+    savedError_ = dup(STDERR_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~CapturedOutput() { Stop(); }
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  // Ends the capture and returns what was written, line by line.
+  std::vector<std::string> Stop() {
+    if (savedOut_ >= 0) {
+      std::cout.flush();
+      std::cerr.flush();
+      std::fflush(nullptr);
+      dup2(savedOut_, STDOUT_FILENO);
+      dup2(savedError_, STDERR_FILENO);
+      close(savedOut_);
+      close(savedError_);
+      savedOut_ = savedError_ = -1;
+    }
+    std::vector<std::string> lines;
+    std::istringstream text(readFile(file_));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  fs::path file_;
+  int savedOut_ = -1;
+  int savedError_ = -1;
+};
 
 class Synchronisation : public UpdaterTest {
  protected:
@@ -73,10 +137,30 @@ class Synchronisation : public UpdaterTest {
     window_.AppPath = program_.string();
   }
 
-  void account(const std::string& host, const std::string& password = "kpw847") const {
+  // The update account; requireTls "" leaves the setting out. The servers of these
+  // tests offer no TLS, so the account may go in clear ("0") unless a test says.
+  void account(const std::string& host, const std::string& password = "kpw847",
+               const std::string& requireTls = "0") const {
     WriteRegString("QORVEN", kUpdateAccountSection, "Host", host);
     WriteRegString("QORVEN", kUpdateAccountSection, "User", "qorven");
     WriteRegString("QORVEN", kUpdateAccountSection, "Password", password);
+    if (!requireTls.empty()) WriteRegString("QORVEN", kUpdateAccountSection, "RequireTls", requireTls);
+  }
+
+  // A server of the remote folder, recording the commands it receives.
+  std::unique_ptr<FtpServer> serve(std::vector<std::string> options = {}) const {
+    options.insert(options.end(), {"--commands", commands_.string()});
+    auto server = std::make_unique<FtpServer>(remote_.string(), "qorven", "kpw847", options);
+    EXPECT_NE(server->Port(), 0);
+    return server;
+  }
+
+  // How many times the server received the command.
+  int received(const std::string& command) const {
+    std::istringstream lines(readFile(commands_));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += line == command ? 1 : 0;
+    return count;
   }
 
   // Runs the synchronisation; returns the balloons it showed.
@@ -96,31 +180,61 @@ class Synchronisation : public UpdaterTest {
 
   fs::path remote_ = registry_.Folder() / "server" / "root";
   fs::path program_ = registry_.Folder() / "program";
+  fs::path commands_ = registry_.Folder() / "commands.txt";
   frmUpdate window_;
 };
 
-TEST_F(Synchronisation, FreshFolderIsFilledAndASecondRunBringsNothing) {
+TEST_F(Synchronisation, FreshFolderIsFilledOverOneConnectionAndASecondRunBringsNothing) {
   writeFile(remote_ / "qvn_modsurf", std::string(3000, 'm'), kJanuary);
   writeFile(remote_ / "palettes" / "Tierra.rgb", std::string(1000, 'p'), kJanuary + 60);
   fs::create_directories(remote_ / "empty");
   writeFile(program_ / "local only.txt", "mine", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847");
-  ASSERT_NE(server.Port(), 0);
-  account(server.Host());
+  // What a run ended during a transfer left, and a name that only looks alike.
+  writeFile(program_ / ".qvn_update-a1B2c3", "partial", kJanuary);
+  writeFile(program_ / "palettes" / ".qvn_update-Zz9yX8", "partial", kJanuary);
+  writeFile(program_ / ".qvn_update-notes", "mine", kJanuary);
+  const auto server = serve();
+  account(server->Host());
 
   EXPECT_EQ(synchronise(), (std::vector<std::string>{kConnected, "Downloading 25%", "Downloading 50%",
                                                       "Downloading 75%", "Downloading 100%", kFilesCame}));
   EXPECT_EQ(desktop_.EndedWith, 0);
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{
+                                {".qvn_update-notes", "mine"},
                                 {"local only.txt", "mine"},
                                 {"palettes/Tierra.rgb", std::string(1000, 'p')},
                                 {"qvn_modsurf", std::string(3000, 'm')}}));
   EXPECT_EQ(modifiedTime(program_ / "palettes" / "Tierra.rgb"), kJanuary + 60);
   EXPECT_EQ(window_.ftp->DownloadCount(), 2);
+  EXPECT_EQ(received("USER"), 1);
+  EXPECT_EQ(received("RETR"), 2);
 
   EXPECT_EQ(synchronise(), (std::vector<std::string>{kConnected, kUpToDate}));
   EXPECT_EQ(desktop_.EndedWith, 0);
   EXPECT_EQ(window_.ftp->DownloadCount(), 0);
+  EXPECT_EQ(received("RETR"), 2);
+}
+
+TEST_F(Synchronisation, AccountGoesOnlyOverTlsUnlessTheSettingsSayZero) {
+  writeFile(remote_ / "qvn_modsurf", "new", kJanuary);
+  const auto server = serve();
+  for (const std::string setting : {"", "1", "yes"}) {
+    account(server->Host(), "kpw847", setting);  // "" first: the setting is missing
+    EXPECT_EQ(synchronise(), std::vector<std::string>{kFailed}) << setting;
+    EXPECT_NE(window_.ftp->LastErrorText().find("does not offer TLS"), std::string::npos)
+        << window_.ftp->LastErrorText();
+    EXPECT_EQ(received("USER") + received("PASS"), 0) << setting;
+    EXPECT_TRUE(fs::is_empty(program_));
+  }
+
+  account(server->Host(), "kpw847", "0");
+  CapturedOutput output(registry_.Folder() / "output.txt");
+  const std::vector<std::string> balloons = synchronise();
+  const std::vector<std::string> lines = output.Stop();
+  EXPECT_EQ(balloons.back(), kFilesCame);
+  EXPECT_EQ(readFile(program_ / "qvn_modsurf"), "new");
+  EXPECT_EQ(lines, std::vector<std::string>{"qvn_update: RequireTls is \"0\": the update account goes to " +
+                                            server->Host() + " in clear unless the server offers TLS"});
 }
 
 TEST_F(Synchronisation, NewerRemoteFileReplacesTheLocalOneAndAnOlderOneDoesNot) {
@@ -130,20 +244,62 @@ TEST_F(Synchronisation, NewerRemoteFileReplacesTheLocalOneAndAnOlderOneDoesNot) 
   writeFile(program_ / "newer.txt", "local", kJanuary);
   writeFile(program_ / "older.txt", "local", kJanuary + 3600);
   writeFile(program_ / "same.txt", "local", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847");
-  account(server.Host());
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--no-mlsd"}}) {
+    const auto server = serve(options);
+    account(server->Host());
+    writeFile(program_ / "newer.txt", "local", kJanuary);
+
+    EXPECT_EQ(synchronise().back(), kFilesCame);
+    EXPECT_EQ(readFile(program_ / "newer.txt"), "remote");
+    EXPECT_EQ(modifiedTime(program_ / "newer.txt"), kJanuary + 3600);
+    EXPECT_EQ(readFile(program_ / "older.txt"), "local");
+    EXPECT_EQ(readFile(program_ / "same.txt"), "local");
+  }
+}
+
+TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
+  writeFile(remote_ / "newer.txt", "remote", kJanuary + 3600);
+  writeFile(remote_ / "new.txt", "remote", kJanuary);
+  fs::create_symlink("new.txt", remote_ / "alias");
+  // LIST shows the link; this server's MLSD shows the file it leads to.
+  for (const bool list : {false, true}) {
+    SCOPED_TRACE(list ? "LIST" : "MLSD");
+    const auto server = serve(list ? std::vector<std::string>{"--no-mlsd"} : std::vector<std::string>{});
+    account(server->Host());
+    writeFile(program_ / "newer.txt", "local", kJanuary);
+    fs::remove(program_ / "new.txt");
+
+    CapturedOutput output(registry_.Folder() / "output.txt");
+    const std::vector<std::string> balloons = synchronise();
+    std::vector<std::string> expected = {"qvn_update: RequireTls is \"0\": the update account goes to " +
+                                         server->Host() + " in clear unless the server offers TLS"};
+    if (list) expected.push_back("qvn_update: refused alias: a link");
+    EXPECT_EQ(output.Stop(), expected);
+    EXPECT_EQ(balloons.back(), kFilesCame);
+    EXPECT_EQ(readFile(program_ / "newer.txt"), "remote");
+  }
+}
+
+TEST_F(Synchronisation, LinkServedByTheServerIsRefused) {
+  writeFile(remote_ / "real.txt", "real", kJanuary);
+  fs::create_symlink("real.txt", remote_ / "alias.txt");
+  fs::create_directory_symlink(".", remote_ / "loop");
+  const auto server = serve({"--no-mlsd"});  // MLSD of this server shows what a link leads to
+  account(server->Host());
 
   EXPECT_EQ(synchronise().back(), kFilesCame);
-  EXPECT_EQ(readFile(program_ / "newer.txt"), "remote");
-  EXPECT_EQ(readFile(program_ / "older.txt"), "local");
-  EXPECT_EQ(readFile(program_ / "same.txt"), "local");
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"real.txt", "real"}}));
+  EXPECT_FALSE(fs::exists(program_ / "loop"));
+  std::vector<std::string> refused = window_.ftp->Refused();
+  std::sort(refused.begin(), refused.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{"alias.txt: a link", "loop: a link"}));
 }
 
 TEST_F(Synchronisation, RemoteNameLeavingTheFolderIsRefusedAndTheRestComes) {
   writeFile(remote_ / "good.txt", "good", kJanuary);
   writeFile(remote_.parent_path() / "outside.txt", "bad", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847", {"--hostile"});
-  account(server.Host());
+  const auto server = serve({"--hostile"});
+  account(server->Host());
 
   EXPECT_EQ(synchronise().back(), kFilesCame);
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"good.txt", "good"}}));
@@ -152,35 +308,117 @@ TEST_F(Synchronisation, RemoteNameLeavingTheFolderIsRefusedAndTheRestComes) {
   EXPECT_EQ(window_.ftp->Refused()[0].rfind("../outside.txt: ", 0), 0u) << window_.ftp->Refused()[0];
 }
 
+TEST_F(Synchronisation, FolderThatCannotBeListedIsSkippedAndTheRestComes) {
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "sub" / "b.txt", "b", kJanuary);
+  writeFile(remote_ / "locked" / "c.txt", "c", kJanuary);
+  writeFile(registry_.Folder() / "elsewhere" / "d.txt", "d", kJanuary);
+  fs::create_directory_symlink(registry_.Folder() / "elsewhere", remote_ / "outside");
+  const auto server = serve({"--refuse", "locked"});
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"sub/b.txt", "b"}}));
+  std::vector<std::string> refused;
+  for (const std::string& reason : window_.ftp->Refused()) refused.push_back(reason.substr(0, reason.find(':')));
+  std::sort(refused.begin(), refused.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{"locked", "outside"}));
+}
+
+TEST_F(Synchronisation, ExecuteBitsComeFromTheListingAndNothingElseOfTheMode) {
+  writeFile(remote_ / "tool", "#!/bin/sh\n", kJanuary, 0755);
+  writeFile(remote_ / "setuid-world-writable", "#!/bin/sh\n", kJanuary, 04777);
+  writeFile(remote_ / "owner-only", "#!/bin/sh\n", kJanuary, 0700);
+  writeFile(remote_ / "data.txt", "data", kJanuary, 0644);
+  const mode_t savedMask = umask(022);
+  for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--no-mlsd"}}) {
+    SCOPED_TRACE(options.size());
+    fs::remove_all(program_);
+    fs::create_directories(program_);
+    const auto server = serve(options);
+    account(server->Host());
+
+    EXPECT_EQ(synchronise().back(), kFilesCame);
+    EXPECT_EQ(modeOf(program_ / "tool"), 0755u);
+    EXPECT_EQ(modeOf(program_ / "setuid-world-writable"), 0755u);
+    EXPECT_EQ(modeOf(program_ / "owner-only"), 0744u);
+    EXPECT_EQ(modeOf(program_ / "data.txt"), 0644u);
+  }
+  umask(savedMask);
+}
+
+TEST_F(Synchronisation, ServerSendingMoreThanItListedIsStoppedAndTheOldFileKept) {
+  // Listed with 2 bytes (or no size), sent as 30 MB.
+  writeFile(remote_ / "qvn_volsup", "ok", kJanuary + 3600);
+  writeFile(remote_ / "first.txt", "first", kJanuary);
+  struct Case {
+    std::vector<std::string> options;
+    std::string ceiling;  // MaxFileBytes
+    std::uintmax_t most;
+    std::string why;
+  };
+  for (const Case& test : {Case{{"--endless", "qvn_volsup"}, "", 2, "more than the 2 bytes of its listing"},
+                           Case{{"--endless", "qvn_volsup", "--no-size"}, "1000", 1000,
+                                "more than 1000 bytes, the most for a file of no listed size"}}) {
+    SCOPED_TRACE(test.why);
+    fs::remove(program_ / "first.txt");
+    writeFile(program_ / "qvn_volsup", "old program", kJanuary);
+    const auto server = serve(test.options);
+    account(server->Host());
+    if (!test.ceiling.empty()) WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", test.ceiling);
+    // The partial file as the message loop sees it during the transfer.
+    std::uintmax_t largest = 0;
+    test::FakeHost host;
+    host.onDoEvents = [&] {
+      for (const std::uintmax_t size : temporaryFileSizes(program_)) largest = std::max(largest, size);
+    };
+    SetHostServices(&host);
+    EXPECT_EQ(synchronise().back(), kFailed);
+    SetHostServices(nullptr);
+
+    EXPECT_LE(largest, test.most + kLargestBlock);
+    EXPECT_NE(window_.ftp->LastErrorText().find(test.why), std::string::npos) << window_.ftp->LastErrorText();
+    ASSERT_EQ(fs::file_size(program_ / "qvn_volsup"), 11u);
+    EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"first.txt", "first"},
+                                                                                {"qvn_volsup", "old program"}}));
+  }
+}
+
+TEST_F(Synchronisation, TransferThatEndsShortKeepsTheOldFile) {
+  writeFile(remote_ / "a first.txt", "first", kJanuary + 3600);
+  writeFile(remote_ / "qvn_volsup", std::string(200000, 'n'), kJanuary + 3600);
+  for (const char* misbehaviour : {"--drop", "--short"}) {
+    SCOPED_TRACE(misbehaviour);
+    fs::remove(program_ / "a first.txt");
+    writeFile(program_ / "qvn_volsup", "old program", kJanuary);
+    const auto server = serve({misbehaviour, "qvn_volsup"});
+    account(server->Host());
+
+    EXPECT_EQ(synchronise().back(), kFailed);
+    EXPECT_FALSE(desktop_.EndedWith.has_value());
+    EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a first.txt", "first"},
+                                                                                {"qvn_volsup", "old program"}}));
+  }
+  EXPECT_NE(window_.ftp->LastErrorText().find("1000 of 200000 bytes came over"), std::string::npos)
+      << window_.ftp->LastErrorText();
+}
+
 TEST_F(Synchronisation, LocalFolderLinkLeadingOutIsRefused) {
   writeFile(remote_ / "palettes" / "Tierra.rgb", "remote", kJanuary);
   const fs::path elsewhere = registry_.Folder() / "elsewhere";
   fs::create_directories(elsewhere);
   fs::create_directory_symlink(elsewhere, program_ / "palettes");
-  const FtpServer server(remote_.string(), "qorven", "kpw847");
-  account(server.Host());
+  const auto server = serve();
+  account(server->Host());
 
   EXPECT_EQ(synchronise().back(), kUpToDate);
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
-TEST_F(Synchronisation, DroppedConnectionKeepsTheOldFile) {
-  writeFile(remote_ / "a first.txt", "first", kJanuary + 3600);
-  writeFile(remote_ / "qvn_volsup", std::string(200000, 'n'), kJanuary + 3600);
-  writeFile(program_ / "qvn_volsup", "old program", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847", {"--drop", "qvn_volsup"});
-  account(server.Host());
-
-  EXPECT_EQ(synchronise().back(), kFailed);
-  EXPECT_FALSE(desktop_.EndedWith.has_value());
-  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a first.txt", "first"},
-                                                                              {"qvn_volsup", "old program"}}));
-}
-
 TEST_F(Synchronisation, ServerThatRefusesOrCannotBeReachedChangesNothing) {
   writeFile(remote_ / "qvn_modsurf", "new", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847");
-  for (const auto& [host, password] : {std::pair<std::string, std::string>{server.Host(), "wrong"},
+  const auto server = serve();
+  for (const auto& [host, password] : {std::pair<std::string, std::string>{server->Host(), "wrong"},
                                        {"127.0.0.1:1", "kpw847"},
                                        {"", "kpw847"},
                                        {"127.0.0.1/other?x", "kpw847"}}) {
@@ -194,8 +432,8 @@ TEST_F(Synchronisation, ServerThatRefusesOrCannotBeReachedChangesNothing) {
 TEST_F(Synchronisation, StopAskedForDuringATransferEndsWithTheOldFileInPlace) {
   writeFile(remote_ / "qvn_volsup", std::string(500000, 'n'), kJanuary + 3600);
   writeFile(program_ / "qvn_volsup", "old program", kJanuary);
-  const FtpServer server(remote_.string(), "qorven", "kpw847");
-  account(server.Host());
+  const auto server = serve();
+  account(server->Host());
   // The user's click on a stop arrives while the transfer lets the message loop run.
   test::FakeHost host;
   host.onDoEvents = [this] { window_.CancelUpdate(); };
@@ -205,6 +443,34 @@ TEST_F(Synchronisation, StopAskedForDuringATransferEndsWithTheOldFileInPlace) {
 
   EXPECT_EQ(desktop_.EndedWith, 0);
   EXPECT_NE(std::find(balloons.begin(), balloons.end(), "Update cancelled."), balloons.end());
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"qvn_volsup", "old program"}}));
+}
+
+TEST_F(Synchronisation, SalirDuringATransferRemovesThePartialFileBeforeTheProcessEnds) {
+  writeFile(remote_ / "qvn_volsup", std::string(5000, 'n'), kJanuary + 3600);
+  writeFile(program_ / "qvn_volsup", "old program", kJanuary);
+  const auto server = serve({"--trickle", "qvn_volsup"});
+  account(server->Host());
+  // "Salir" is chosen from the icon's menu once part of the file has come; the
+  // click reaches the window through the message loop that the transfer runs.
+  QtHostServices host;
+  bool chosen = false;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    const std::vector<std::uintmax_t> partial = temporaryFileSizes(program_);
+    if (!chosen && !partial.empty() && partial[0] > 0) {
+      chosen = true;
+      window_.mnuPopup[1]->trigger();
+    }
+  });
+  user.start(20);
+  SetHostServices(&host);
+  const std::vector<std::string> balloons = synchronise();
+  SetHostServices(nullptr);
+
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(desktop_.EndedWith, 0);
+  EXPECT_EQ(std::find(balloons.begin(), balloons.end(), kFailed), balloons.end());
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"qvn_volsup", "old program"}}));
 }
 

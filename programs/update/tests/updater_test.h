@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,13 +15,17 @@
 namespace qorven {
 
 // A test of the updater's windows: offscreen, the scripted desktop installed, a
-// registry store and a runtime folder of the test's own.
+// registry store and a runtime folder of the test's own. The runtime folder, which
+// holds the automation socket, lies in /tmp whatever TMPDIR says: a socket's path
+// may not pass 107 bytes.
 class UpdaterTest : public OffscreenApplicationTest {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    std::filesystem::permissions(registry_.Folder(), std::filesystem::perms::owner_all);
-    ::setenv("XDG_RUNTIME_DIR", registry_.Folder().c_str(), 1);
+    char pattern[] = "/tmp/qvn-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    runtime_ = pattern;
+    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
     SetDesktop(&desktop_);
   }
   void TearDown() override {
@@ -30,6 +35,7 @@ class UpdaterTest : public OffscreenApplicationTest {
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
+    if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
   }
 
   testing_support::ScopedRegistry registry_;
@@ -37,6 +43,7 @@ class UpdaterTest : public OffscreenApplicationTest {
 
  private:
   std::optional<std::string> savedRuntime_;
+  std::filesystem::path runtime_;
 };
 
 }  // namespace qorven
