@@ -4,6 +4,7 @@
 
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
+#include "surface/support/number_text.h"
 #include "tests/support/read_only_folder.h"
 
 namespace qorven {
@@ -208,6 +209,9 @@ TEST_F(FileSetTest, ImportCopiesTheSurfaceAndItsCompanionsUnderItsName) {
   EXPECT_EQ(State.CurrentSurface, State.Surfaces[1]);
 }
 
+// An elevation as the list shows it, in the user's decimal separator.
+std::string Z(double z) { return FormatNumber(z, "0.000"); }
+
 class ImportOverASurface : public FileSetTest {
  protected:
   // TERRENO of the surfaces folder, scaled (elevation 5) with its point, triangle and
@@ -237,8 +241,8 @@ TEST_F(ImportOverASurface, AsksAndNoChangesNothing) {
   EXPECT_EQ(Desktop.Asked[1].style, vbYesNo + vbQuestion);
   EXPECT_EQ(Contents(), Before);
   ASSERT_EQ(List()->topLevelItemCount(), 2);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"OTRA", "4", "2", "1.000", "1.000"}));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", "5.000", "5.000"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"OTRA", "4", "2", Z(1), Z(1)}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", Z(5), Z(5)}));
 }
 
 TEST_F(ImportOverASurface, YesReplacesTheWholeSetAndTheRow) {
@@ -251,7 +255,7 @@ TEST_F(ImportOverASurface, YesReplacesTheWholeSetAndTheRow) {
   after["TERRENO.bnd"] = "terreno.bnd\r\n";
   EXPECT_EQ(Contents(), after);
   ASSERT_EQ(List()->topLevelItemCount(), 2);
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", "7.000", "7.000"}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", Z(7), Z(7)}));
   // The loaded surface itself holds the import, so windows that hold it see it.
   EXPECT_EQ(State.Surfaces[1], loaded);
   EXPECT_EQ(State.CurrentSurface, loaded);
@@ -269,7 +273,7 @@ TEST_F(ImportOverASurface, InAReadOnlyFolderChangesNothingAndSaysWhy) {
   ASSERT_EQ(Desktop.MessagesShown().size(), 2u);
   EXPECT_EQ(Desktop.MessagesShown()[1], "t95\r\nt96 " + Surfaces.File("TERRENO.dsp") + ": Path/File access error");
   ASSERT_EQ(List()->topLevelItemCount(), 2);
-  EXPECT_EQ(Row(1)[3], "5.000");
+  EXPECT_EQ(Row(1)[3], Z(5));
 }
 
 TEST_F(FileSetTest, ImportThatCannotCopyEveryFileAddsNothing) {

@@ -9,6 +9,7 @@
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/host_services.h"
+#include "surface/support/number_text.h"
 #include "tests/support/read_only_folder.h"
 
 namespace qorven {
@@ -201,7 +202,7 @@ TEST_F(OperationsTest, APointFileThatCannotBeWrittenIsReportedAndNoTriangleListI
   EXPECT_EQ(Desktop.MessagesShown()[0], "t95\r\nt96 " + Surfaces.File("TERRENO.xyz") + ": Path/File access error");
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
   // The binary file was written: the list shows the raised surface it holds.
-  EXPECT_EQ(Row(0)[3], "12.000");
+  EXPECT_EQ(Row(0)[3], FormatNumber(12, "0.000"));
 }
 
 TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
