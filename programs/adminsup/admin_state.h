@@ -39,12 +39,19 @@ struct AdminState {
   std::string SurfacePath(const std::string& name, const std::string& extension) const;
 };
 
-// Texts of the message list that the surface manager adds for its refusals.
+// Texts of the message list that the surface manager adds for its refusals and
+// failures.
 enum RefusalText : int {
   kNotPlainNameText = 90,       // a surface name that cannot name a file
   kNameTakenText = 91,          // a rename onto another surface's files
   kNotANumberText = 92,         // an empty or non-numeric factor
   kNoSurfacesFolderText = 93,   // a command line without a folder field
+  kNotFinishedText = 95,        // an operation some of whose files were not written or deleted
+  kCouldNotWriteText = 96,      // before the path of a file not written
+  kCouldNotDeleteText = 97,     // before the path of a file not deleted
+  kNoTrianglesToSaveText = 98,  // why the binary file of a surface without triangles is not written
+  kReplaceSurfaceText = 99,     // the question before an import replaces a surface of the folder
+  kKeepsItsNameText = 100,      // a rename whose files could not be written
 };
 
 // Fills the language code, the help-file path and the message list (texts 1 to 100

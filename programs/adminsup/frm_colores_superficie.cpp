@@ -317,7 +317,7 @@ void frmColoresSuperficie::onApply() {
     return;
   }
   running_ = true;
-  SkipFailure([&] { sup1_->Reindex(); });
+  (void)SkipFailure([&] { sup1_->Reindex(); });
   const bool bySlope = slopePalette();
   const std::vector<ColourRange> ranges = Ranges();
   const char separator = LocaleDecimalSeparator();

@@ -7,7 +7,6 @@
 
 #include "platform/ui/topmost.h"
 #include "programs/adminsup/surface_file_sets.h"
-#include "programs/common/skip_failure.h"
 
 namespace qorven {
 
@@ -44,8 +43,7 @@ frmCopiaSuperficie::frmCopiaSuperficie(AdminState& state, std::shared_ptr<Triang
 void frmCopiaSuperficie::cmdApply_Click() {
   setWindowTitle(QString::fromStdString(state_.Text(15)));
   repaint();
-  bool renamed = false;
-  SkipFailure([&] { renamed = RenameSurface(state_, *surface_, Text1->text().toStdString()); });
+  const bool renamed = RenameSurface(state_, *surface_, Text1->text().toStdString());
   refreshList_();
   if (renamed) {
     close();

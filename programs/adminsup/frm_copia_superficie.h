@@ -13,7 +13,8 @@ namespace qorven {
 
 // The rename window: shows the surface's name in Text1; cmdApply renames the
 // surface to the typed name (RenameSurface), refreshes the explorer's list and
-// closes; a refused name leaves the window open. cmdCancel closes it unchanged.
+// closes; a refused name or a rename whose files could not be written leaves the
+// window open. cmdCancel closes it unchanged.
 // Application-modal, topmost, deleted when closed.
 class frmCopiaSuperficie : public QDialog {
  public:

@@ -194,7 +194,7 @@ void FrmExploradorSuperficies::onListClick() {
   const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
   if (!hasRows() || !surface) return;
   state_.CurrentSurface = surface;
-  SkipFailure([&] { surface->Reindex(); });
+  (void)SkipFailure([&] { surface->Reindex(); });
 }
 
 void FrmExploradorSuperficies::onListDoubleClick() {
@@ -269,7 +269,7 @@ void FrmExploradorSuperficies::confirmDeleteSurfaces() {
     question += "\r\n" + names.back();
   }
   if (CurrentDesktop().MessageBox(question, vbYesNo, "QORVEN") != vbYes) return;
-  for (const std::string& name : names) SkipFailure([&] { DeleteSurface(state_, name); });
+  for (const std::string& name : names) (void)SkipFailure([&] { DeleteSurface(state_, name); });
   RefreshSurfaceList();
 }
 

@@ -14,15 +14,13 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
-#include "programs/adminsup/grid_file.h"
+#include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/adminsup/widgets.h"
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
-#include "programs/common/surface_name.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/rounding.h"
-#include "surface/tin/quad_mesh.h"
 
 namespace qorven {
 
@@ -173,51 +171,34 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
 
 void frmOperacionesSuperficie::apply() {
   if (!sup1_) return;
-  SkipFailure([&] { sup1_->Reindex(); });
+  (void)SkipFailure([&] { sup1_->Reindex(); });
   double factor = 0;
   switch (operation_) {
     case Operation::Raise:
       if (!readFactor(factor)) return;
-      SkipFailure([&] { RaiseElevations(*sup1_, factor); });
-      finish(*sup1_);
+      showOutcome(operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { RaiseElevations(s, factor); }), true);
       break;
     case Operation::Scale:
       if (!readFactor(factor)) return;
-      SkipFailure([&] { ScaleElevations(*sup1_, factor); });
-      finish(*sup1_);
+      showOutcome(operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { ScaleElevations(s, factor); }), true);
       break;
     case Operation::Grid: {
       std::int32_t side = 0;
-      SkipFailure([&] { side = RoundToInt32(LeadingNumber(txtFactor->text().toStdString())); });
+      (void)SkipFailure([&] { side = RoundToInt32(LeadingNumber(txtFactor->text().toStdString())); });
       if (side < 2) {
         CurrentDesktop().MessageBox(state_.Text(76), vbOKOnly, "");
         return;
       }
-      const std::string name = SurfaceName(*sup1_);
-      if (!IsPlainName(name)) {
-        Refuse(state_, kNotPlainNameText, name);
-        return;
-      }
-      SkipFailure([&] {
-        const std::shared_ptr<QuadMesh> grid = sup1_->GetSquareQuadMesh(side);
-        if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
-      });
-      showFinished();
+      showOutcome(operations_.SquareGrid(*sup1_, side), false);
       break;
     }
     case Operation::Merge:
       if (!sup2_) return;
-      if (operations_.MergeSurfaces(*sup1_, sup2_)) {
-        refreshList_();
-        showFinished();
-      }
+      showOutcome(operations_.MergeSurfaces(*sup1_, sup2_), true);
       break;
     case Operation::Split:
       if (!readFactor(factor)) return;
-      if (operations_.SplitAtElevation(*sup1_, factor)) {
-        refreshList_();
-        showFinished();
-      }
+      showOutcome(operations_.SplitAtElevation(*sup1_, factor), true);
       break;
     case Operation::None: break;
   }
@@ -233,15 +214,13 @@ bool frmOperacionesSuperficie::readFactor(double& value) {
   return true;
 }
 
-void frmOperacionesSuperficie::finish(TriangleMesh& surface) {
-  if (!operations_.FinishSurface(surface)) return;
-  refreshList_();
-  showFinished();
-}
-
-void frmOperacionesSuperficie::showFinished() {
-  lblStatus->setText(Q(state_.Text(75)));
+void frmOperacionesSuperficie::showOutcome(const OperationOutcome& outcome, bool refresh) {
+  if (outcome.refused) return;
+  if (refresh) refreshList_();
+  const bool finished = outcome.failed.empty();
+  lblStatus->setText(Q(state_.Text(finished ? 75 : kNotFinishedText)));
   lblStatus->repaint();
+  ShowFailures(state_, kNotFinishedText, outcome.failed);
 }
 
 void frmOperacionesSuperficie::ListenToNewStatus() {

@@ -51,8 +51,10 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   void apply();
   // The number in txtFactor; none, after a refusal, when it holds no number.
   bool readFactor(double& value);
-  void finish(TriangleMesh& surface);
-  void showFinished();
+  // Refreshes the explorer's list when asked (what the surfaces now hold); shows
+  // text 75 in lblStatus when every step ran, else kNotFinishedText and a message
+  // naming each file not written or deleted. Nothing for a refused operation.
+  void showOutcome(const OperationOutcome& outcome, bool refresh);
   void Status_Progress(std::int32_t PercentComplete);
   void Status_EscKeyPressed(bool& Cancel);
   void stopListening();

@@ -34,7 +34,7 @@ frmStatSuperficie::frmStatSuperficie(const AdminState& state, std::shared_ptr<Tr
   setWindowTitle(QString::fromStdString(state.Text(26)));
 
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
-  SkipFailure([&] { surface_->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax); });
+  (void)SkipFailure([&] { surface_->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax); });
   const TriangleMesh& s = *surface_;
   // Caption label, its caption, value label, its value.
   const struct {
@@ -65,7 +65,7 @@ frmStatSuperficie::frmStatSuperficie(const AdminState& state, std::shared_ptr<Tr
     layout->addWidget(NamedLabel(row.valueName, row.value), line++, 1);
   }
   std::string volume;
-  SkipFailure([&] { volume = VolumeText(s.Volume(0)); });
+  (void)SkipFailure([&] { volume = VolumeText(s.Volume(0)); });
   layout->addWidget(NamedLabel("Frame3", state.Text(35)), line, 0);
   layout->addWidget(NamedLabel("Label21", volume), line++, 1);
   layout->addWidget(NamedLabel("Frame4", state.Text(36)), line++, 0, 1, 2);
@@ -75,13 +75,13 @@ frmStatSuperficie::frmStatSuperficie(const AdminState& state, std::shared_ptr<Tr
   cmdAceptar->setObjectName("cmdAceptar");
   layout->addWidget(cmdAceptar, line, 1);
 
-  SkipFailure([&] { Label22->setText(QString::fromStdString(FormatNumber(LeadingNumber(Text1->text().toStdString()), "0.000"))); });
+  (void)SkipFailure([&] { Label22->setText(QString::fromStdString(FormatNumber(LeadingNumber(Text1->text().toStdString()), "0.000"))); });
   connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
   connect(cmdAceptar, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void frmStatSuperficie::Text1_Change() {
-  SkipFailure([&] {
+  (void)SkipFailure([&] {
     const double z = LeadingNumber(Text1->text().toStdString());
     Label22->setText(QString::fromStdString(VolumeText(surface_->Volume(z))));
   });

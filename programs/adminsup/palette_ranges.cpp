@@ -4,6 +4,7 @@
 #include <string>
 
 #include "programs/common/leading_number.h"
+#include "programs/common/skip_failure.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
@@ -12,10 +13,11 @@ namespace qorven {
 namespace {
 
 // A whole number of a palette field read with "." as the separator; 0 when the field
-// is missing or its value is beyond 32 bits.
+// is missing or its value is beyond 32 bits, a 64-bit float's range included.
 std::int32_t WholeField(const std::vector<std::string>& line, std::size_t index) {
   if (index >= line.size()) return 0;
-  const double value = LeadingNumber(line[index]);
+  double value = 0;
+  if (!SkipFailure([&] { value = LeadingNumber(line[index]); })) return 0;
   return std::abs(value) < 2147483647.0 ? RoundToInt32(value) : 0;
 }
 

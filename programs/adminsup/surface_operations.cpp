@@ -1,13 +1,13 @@
 #include "programs/adminsup/surface_operations.h"
 
-#include <filesystem>
-
+#include "programs/adminsup/grid_file.h"
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/line_table.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_name.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
+#include "surface/tin/quad_mesh.h"
 
 namespace qorven {
 
@@ -45,48 +45,94 @@ void ScaleElevations(TriangleMesh& surface, double factor) {
   ChangeElevations(surface, [factor](double z) { return z * factor; });
 }
 
-bool SurfaceOperations::FinishSurface(TriangleMesh& S) {
+namespace {
+
+using Action = FailedStep::Action;
+
+// Whether the name can name a surface's files; otherwise shows the refusal and marks
+// the outcome refused.
+bool PlainOrRefused(const AdminState& state, const std::string& name, OperationOutcome& outcome) {
+  if (IsPlainName(name)) return true;
+  Refuse(state, kNotPlainNameText, name);
+  outcome.refused = true;
+  return false;
+}
+
+}  // namespace
+
+bool SurfaceOperations::finish(TriangleMesh& S, std::vector<FailedStep>& failed) {
   const std::string name = SurfaceName(S);
-  if (!IsPlainName(name)) return Refuse(state_, kNotPlainNameText, name);
-  SkipFailure([&] { S.Reindex(); });
-  SkipFailure([&] { S.SaveToBinary(state_.SurfacePath(name, ".dsp")); });
+  // A re-indexing that fails leaves no points, and the save below says so.
+  (void)SkipFailure([&] { S.Reindex(); });
+  const std::string dsp = state_.SurfacePath(name, ".dsp");
+  if (!RecordStep(failed, Action::Write, dsp, [&] { SaveSurfaceFile(state_, S, dsp); })) return false;
   for (const char* extension : {".con", ".tin", ".bnd", ".brk"}) {
     const std::string path = state_.SurfacePath(name, extension);
-    if (FileExists(path)) SkipFailure([&] { std::filesystem::remove(path); });
+    if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
   }
-  SkipFailure([&] { WriteSurfacePointFile(state_.SurfacePath(name, ".xyz"), S); });
-  SkipFailure([&] { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
+  writePointsAndTriangles(S, failed);
   return true;
 }
 
-bool SurfaceOperations::MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second) {
-  const std::string name = SurfaceName(first) + "_" + SurfaceName(*second);
-  if (!IsPlainName(name)) return Refuse(state_, kNotPlainNameText, name);
-  const std::shared_ptr<TriangleMesh> merged = second.get() == &first ? first.Clone() : second;
-  SkipFailure([&] { first.MergeTriangleMesh(merged); });
-  first.Tag = name;
-  return FinishSurface(first);
+void SurfaceOperations::writePointsAndTriangles(const TriangleMesh& S, std::vector<FailedStep>& failed) {
+  const std::string name = SurfaceName(S);
+  const std::string xyz = state_.SurfacePath(name, ".xyz");
+  // A rebuild from an older point file would give the new surface old triangles.
+  if (!RecordStep(failed, Action::Write, xyz, [&] { WriteSurfacePointFile(xyz, S); })) return;
+  RecordStep(failed, Action::Write, state_.SurfacePath(name, ".tin"),
+             [&] { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
 }
 
-bool SurfaceOperations::SplitAtElevation(TriangleMesh& surface, double elevation) {
+OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
+                                                  const std::function<void(TriangleMesh&)>& change) {
+  OperationOutcome outcome;
+  TriangleMesh changed = surface;
+  (void)SkipFailure([&] { change(changed); });
+  const std::string name = SurfaceName(changed);
+  if (!PlainOrRefused(state_, name, outcome)) return outcome;
+  if (finish(changed, outcome.failed)) surface = std::move(changed);
+  return outcome;
+}
+
+OperationOutcome SurfaceOperations::MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second) {
+  // The merge works on a copy of first, so second may be first itself.
+  const std::string name = SurfaceName(first) + "_" + SurfaceName(*second);
+  return ChangeSurface(first, [&](TriangleMesh& merged) {
+    merged.Tag = name;  // first, so that a failed merge is not saved under first's name
+    merged.MergeTriangleMesh(second);
+  });
+}
+
+OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, double elevation) {
+  OperationOutcome outcome;
   const std::string name = SurfaceName(surface);
-  if (!IsPlainName(name)) return Refuse(state_, kNotPlainNameText, name);
+  if (!PlainOrRefused(state_, name, outcome)) return outcome;
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
-  SkipFailure([&] { surface.HorizontalSplitSimple(elevation, lower, upper); });
+  (void)SkipFailure([&] { surface.HorizontalSplitSimple(elevation, lower, upper); });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
+  std::vector<TriangleMesh*> saved;
   for (TriangleMesh* part : {lower.get(), upper.get()}) {
-    SkipFailure([&] { part->Reindex(); });
-    SkipFailure([&] { part->SaveToBinary(state_.SurfacePath(SurfaceName(*part), ".dsp")); });
+    (void)SkipFailure([&] { part->Reindex(); });
+    const std::string dsp = state_.SurfacePath(SurfaceName(*part), ".dsp");
+    if (RecordStep(outcome.failed, Action::Write, dsp, [&] { SaveSurfaceFile(state_, *part, dsp); })) {
+      saved.push_back(part);
+    }
   }
-  for (TriangleMesh* part : {lower.get(), upper.get()}) {
-    SkipFailure([&] { WriteSurfacePointFile(state_.SurfacePath(SurfaceName(*part), ".xyz"), *part); });
-  }
-  for (TriangleMesh* part : {lower.get(), upper.get()}) {
-    SkipFailure([&] { Rebuild.RebuildSurface(state_.SurfacesFolder, SurfaceName(*part)); });
-  }
-  return true;
+  for (TriangleMesh* part : saved) writePointsAndTriangles(*part, outcome.failed);
+  return outcome;
+}
+
+OperationOutcome SurfaceOperations::SquareGrid(TriangleMesh& surface, std::int32_t side) {
+  OperationOutcome outcome;
+  const std::string name = SurfaceName(surface);
+  if (!PlainOrRefused(state_, name, outcome)) return outcome;
+  RecordStep(outcome.failed, Action::Write, state_.SurfacePath(name, ".grd"), [&] {
+    const std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
+    if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
+  });
+  return outcome;
 }
 
 }  // namespace qorven

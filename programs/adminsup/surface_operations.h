@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "programs/adminsup/admin_state.h"
+#include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/surface_rebuild.h"
 
 namespace qorven {
@@ -21,33 +25,52 @@ void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface)
 void RaiseElevations(TriangleMesh& surface, double offset);
 void ScaleElevations(TriangleMesh& surface, double factor);
 
+// What an operation of the surface operations window left undone.
+struct OperationOutcome {
+  bool refused = false;            // refused before any change; the refusal was shown
+  std::vector<FailedStep> failed;  // the files not written or deleted, in order
+};
+
 // The operations of the surface operations window on the surfaces of the surfaces
 // folder. A surface name that would name files must be plain: otherwise the
-// operation shows a refusal and changes nothing. Each step that fails is skipped.
+// operation shows a refusal and changes nothing. A step that fails is recorded in
+// the outcome; the steps that depend on it do not run. A loaded surface takes a
+// change only once its binary file holds it, so that it always shows what is on
+// disk.
 class SurfaceOperations {
  public:
   SurfaceOperations(AdminState& state, RebuildWindow& window) : Rebuild(window), state_(state) {}
 
-  // The finishing steps of a changed surface S: re-index, save its ".dsp", delete
-  // its ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay),
-  // write its ".xyz" from its points and rebuild its ".tin" from them. Returns false
-  // when refused.
-  bool FinishSurface(TriangleMesh& S);
+  // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
+  // then the finishing steps on the copy: re-index, save its ".dsp", delete its
+  // ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay), write
+  // its ".xyz" from its points and rebuild its ".tin" from them. When the ".dsp"
+  // cannot be written nothing else is touched and surface stays as it was; once it
+  // is written, surface takes the copy. Without a ".xyz" written no ".tin" is rebuilt.
+  OperationOutcome ChangeSurface(TriangleMesh& surface, const std::function<void(TriangleMesh&)>& change);
 
-  // Merges second into first, which is renamed first + "_" + second and finished;
-  // the files of both stay as they were. A surface merged with itself is merged
-  // with a copy of itself. Returns false when refused.
-  bool MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second);
+  // Merges second into first, which is renamed first + "_" + second and finished as
+  // ChangeSurface does; the files of both stay as they were.
+  OperationOutcome MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second);
 
   // Splits the surface at elevation into name + "_inferior" (below) and name +
-  // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt. The
-  // surface and its files stay as they were; the parts are not loaded. Returns false
-  // when refused.
-  bool SplitAtElevation(TriangleMesh& surface, double elevation);
+  // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt; a part
+  // whose ".dsp" is not written (an empty part included) gets none of its other
+  // files. The surface and its files stay as they were; the parts are not loaded.
+  OperationOutcome SplitAtElevation(TriangleMesh& surface, double elevation);
+
+  // Writes the square grid of the surface, cells of side `side` (at least 2), as its
+  // ".grd" (WriteGridFile). The surface is not changed.
+  OperationOutcome SquareGrid(TriangleMesh& surface, std::int32_t side);
 
   SurfaceRebuild Rebuild;
 
  private:
+  // The finishing steps on S; returns whether its ".dsp" was written.
+  bool finish(TriangleMesh& S, std::vector<FailedStep>& failed);
+  // Writes S's point file and rebuilds its triangle list from it.
+  void writePointsAndTriangles(const TriangleMesh& S, std::vector<FailedStep>& failed);
+
   AdminState& state_;
 };
 

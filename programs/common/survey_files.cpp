@@ -32,7 +32,7 @@ namespace {
 template <class Step>
 void runStep(bool skip, Step&& step) {
   if (skip) {
-    SkipFailure(step);
+    (void)SkipFailure(step);
   } else {
     step();
   }

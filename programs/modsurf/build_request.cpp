@@ -17,7 +17,7 @@ std::optional<BuildRequest> BuildRequest::FromCommandLine(const std::string& com
   request.ReadBreaklines = flag(3);
   request.ReadExclusions = flag(4);
   if (fields.size() > 5) request.Folder = fields[5];
-  if (fields.size() > 6) SkipFailure([&] { request.MaximumSide = LeadingNumber(fields[6]); });
+  if (fields.size() > 6) (void)SkipFailure([&] { request.MaximumSide = LeadingNumber(fields[6]); });
   return request;
 }
 

@@ -47,7 +47,7 @@ int SurfaceBuilder::Main(const std::string& commandLine) {
 
   const std::string base = Request.FileBase();
   const auto readIf = [&](bool wanted, const std::string& extension, void (SurveyFiles::*reader)(const std::string&)) {
-    if (wanted && FileExists(base + extension)) SkipFailure([&] { (Files.*reader)(base + extension); });
+    if (wanted && FileExists(base + extension)) (void)SkipFailure([&] { (Files.*reader)(base + extension); });
   };
   readIf(true, ".xyz", &SurveyFiles::ReadXYZ);
   readIf(Request.ReadBoundaries, ".bnd", &SurveyFiles::ReadBoundaries);
@@ -65,9 +65,9 @@ int SurfaceBuilder::Main(const std::string& commandLine) {
 }
 
 void SurfaceBuilder::TriangulatePoints() {
-  SkipFailure([&] { window_.ListenToNewStatus(); });
-  SkipFailure([&] { Files.SurfacePoints->Decimate(PointTolerance, false, false); });
-  SkipFailure([&] { window_.SetCaption(text(10)); });
+  (void)SkipFailure([&] { window_.ListenToNewStatus(); });
+  (void)SkipFailure([&] { Files.SurfacePoints->Decimate(PointTolerance, false, false); });
+  (void)SkipFailure([&] { window_.SetCaption(text(10)); });
   const std::int32_t boundaries = Files.BoundaryPolygons->Count();
   if (boundaries >= 2) {
     clipByCentroids();
@@ -85,13 +85,13 @@ void SurfaceBuilder::showCaption(const std::string& caption) {
 
 void SurfaceBuilder::cleanUpConstraints() {
   PointList& points = *Files.SurfacePoints;
-  SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, cspath); });
-  SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, csHole); });
+  (void)SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, cspath); });
+  (void)SkipFailure([&] { RemovePointsWithoutElevation(points, *Files.ConstraintPolylines, csHole); });
 }
 
 void SurfaceBuilder::clipByCentroids() {
   for (const auto& boundary : *Files.BoundaryPolygons) {
-    SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
+    (void)SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
   }
   cleanUpConstraints();
   // The boundaries' sides go in as break lines too, so that the clipping by centroids
@@ -102,25 +102,25 @@ void SurfaceBuilder::clipByCentroids() {
   if (!BuiltSurface) return;
 
   OutsideTriangles outside;
-  SkipFailure([&] { outside = MarkOutsideTriangles(*BuiltSurface, *Files.BoundaryPolygons); });
-  SkipFailure([&] { showCaption(text(11)); });
-  SkipFailure([&] { RemoveTrianglesAt(*BuiltSurface, outside.Centroids); });
-  SkipFailure([&] { showCaption(text(12) + " " + std::to_string(outside.FailedTests) + " " + text(13)); });
+  (void)SkipFailure([&] { outside = MarkOutsideTriangles(*BuiltSurface, *Files.BoundaryPolygons); });
+  (void)SkipFailure([&] { showCaption(text(11)); });
+  (void)SkipFailure([&] { RemoveTrianglesAt(*BuiltSurface, outside.Centroids); });
+  (void)SkipFailure([&] { showCaption(text(12) + " " + std::to_string(outside.FailedTests) + " " + text(13)); });
   save();
 }
 
 void SurfaceBuilder::constrainByHull() {
-  SkipFailure([&] { showCaption(text(12) + " 1 " + text(13)); });
+  (void)SkipFailure([&] { showCaption(text(12) + " 1 " + text(13)); });
   const std::shared_ptr<PointList> boundary = Files.BoundaryPolygons->Item(1);
   Files.ConstraintPolylines->Add(boundary);
-  SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
+  (void)SkipFailure([&] { RemovePointsOnBoundary(*Files.SurfacePoints, *boundary); });
   cleanUpConstraints();
   triangulate(true);
   save();
 }
 
 void SurfaceBuilder::buildWithoutBoundary() {
-  SkipFailure([&] { showCaption(text(14)); });
+  (void)SkipFailure([&] { showCaption(text(14)); });
   triangulate(false);
   save();
 }
@@ -131,7 +131,7 @@ void SurfaceBuilder::triangulate(bool reindex) {
     // The triangulator's tables and the points it has copied go before the surface
     // is worked on: only one copy of the points is held at a time.
     Triangulator triangulator;
-    SkipFailure([&] {
+    (void)SkipFailure([&] {
       triangulator.Initialise(*Files.SurfacePoints, Files.ConstraintPolylines);
       Files.SurfacePoints.reset();
       BuiltSurface = triangulator.TakeTriangleMesh(Request.MaximumSide);
@@ -145,7 +145,7 @@ void SurfaceBuilder::triangulate(bool reindex) {
       return;
     }
   }
-  if (reindex) SkipFailure([&] { BuiltSurface->Reindex(); });
+  if (reindex) (void)SkipFailure([&] { BuiltSurface->Reindex(); });
   BuiltSurface->Tag = Request.SurfaceName;
 }
 

@@ -230,7 +230,7 @@ std::shared_ptr<TriangleMesh> clsFunciones::openDTM(const std::string& nombre) {
 }
 
 void clsFunciones::generaTin(const std::string& ruta) {
-  SkipFailure([&] {
+  (void)SkipFailure([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false,
                           [] { Host().DoEvents(); });
@@ -295,7 +295,7 @@ Variant clsFunciones::swap(double x1, double y1, double x2, double y2) {
 std::string clsFunciones::AutoLimite() { return surface_queries::AutoLimite(model_, separator_); }
 
 Variant clsFunciones::info() {
-  SkipFailure([&] {
+  (void)SkipFailure([&] {
     if (!model_.InputPoints) Raise(errObjectNotSet);
     CurrentDesktop().MessageBox(NumberText(model_.InputPoints->count, separator_), vbOKOnly, "");
   });
@@ -303,7 +303,7 @@ Variant clsFunciones::info() {
 }
 
 Variant clsFunciones::idpunto(std::int32_t n) {
-  SkipFailure([&] {
+  (void)SkipFailure([&] {
     double x = 0, y = 0, z = 0;
     if (model_.InputPoints) model_.InputPoints->GetPoint(n, x, y, z);
   });
@@ -394,11 +394,11 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
   const double nx = sampled ? (xmax - xmin) / lado : 0;
   const double ny = sampled ? (ymax - ymin) / lado : 0;
   const double total = std::trunc((nx + 1) * (ny + 1));
-  SkipFailure([&] { progress_.SetMinimum(0); });
-  SkipFailure([&] { progress_.SetMaximum(RoundToInt32(total)); });
-  SkipFailure([&] { surface->Reindex(); });
+  (void)SkipFailure([&] { progress_.SetMinimum(0); });
+  (void)SkipFailure([&] { progress_.SetMaximum(RoundToInt32(total)); });
+  (void)SkipFailure([&] { surface->Reindex(); });
   const std::string totalText = NumberText(total, separator_);
-  SkipFailure([&] {
+  (void)SkipFailure([&] {
     WriteFileAtomically(FileGrid, [&](std::ostream& out) {
       double c = 1;
       double x = xmin;
@@ -410,7 +410,7 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
           if (!std::isnan(z)) {
             out << PrintForm(x, separator_) << PrintForm(y, separator_) << PrintForm(z, separator_) << "\r\n";
           }
-          SkipFailure([&] { progress_.SetValue(RoundToInt32(c)); });
+          (void)SkipFailure([&] { progress_.SetValue(RoundToInt32(c)); });
           progress_.ShowLabelThrottled("Cell " + NumberText(c, separator_) + " of " + totalText);
           y += lado;
           ++c;
@@ -420,13 +420,13 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
       }
     });
   });
-  if (progress_.Maximum() >= 100) SkipFailure([&] { progress_.SetValue(100); });
+  if (progress_.Maximum() >= 100) (void)SkipFailure([&] { progress_.SetValue(100); });
   progress_.ShowLabel("100 % completed.");
   progress_.Close();
 }
 
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
-  SkipFailure([&] { model_.Surface()->GetSquareQuadMesh(lado); });
+  (void)SkipFailure([&] { model_.Surface()->GetSquareQuadMesh(lado); });
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
   CurrentDesktop().MessageBox(NumberText(points, separator_), vbOKOnly, "");
 }

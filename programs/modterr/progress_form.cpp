@@ -87,8 +87,8 @@ void ProgressForm::ShowLabelThrottled(const std::string& text, bool last) {
 
 void ProgressForm::OnProgress(std::int32_t PercentComplete) {
   if (status_) status_->Delay = 5;
-  SkipFailure([&] { SetValue(PercentComplete); });
-  SkipFailure([&] { view_.SetLabel(NumberText(PercentComplete)); });
+  (void)SkipFailure([&] { SetValue(PercentComplete); });
+  (void)SkipFailure([&] { view_.SetLabel(NumberText(PercentComplete)); });
   Host().DoEvents();
 }
 

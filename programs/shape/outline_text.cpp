@@ -39,7 +39,9 @@ std::vector<std::string> linesOf(std::string_view text) {
   return lines;
 }
 
-void appendArc(Outline& outline, double x, double y, double cx, double cy, double r, double ex, double ey) {
+// Appends the arc's points; false, appending none, when a point lies beyond the
+// range of a 64-bit float.
+bool appendArc(Outline& outline, double x, double y, double cx, double cy, double r, double ex, double ey) {
   const double a1 = AngleOf(y - cy, x - cx);
   const double a2 = AngleOf(ey - cy, ex - cx);
   double sweep = a2 - a1;
@@ -48,11 +50,16 @@ void appendArc(Outline& outline, double x, double y, double cx, double cy, doubl
   } else if (sweep > kOutlinePi) {
     sweep -= 2 * kOutlinePi;
   }
+  std::vector<double> xs, ys;
   for (int k = 0; k <= kArcSteps; ++k) {
     const double angle = a1 + k * (sweep / kArcSteps);
-    outline.X.push_back(cx + r * std::cos(angle));
-    outline.Y.push_back(cy + r * std::sin(angle));
+    xs.push_back(cx + r * std::cos(angle));
+    ys.push_back(cy + r * std::sin(angle));
+    if (!std::isfinite(xs.back()) || !std::isfinite(ys.back())) return false;
   }
+  outline.X.insert(outline.X.end(), xs.begin(), xs.end());
+  outline.Y.insert(outline.Y.end(), ys.begin(), ys.end());
+  return true;
 }
 
 }  // namespace
@@ -85,18 +92,20 @@ OutlineReading ReadOutline(std::string_view text) {
     const std::string line = TrimBlanks(lines[i]);
     if (line.empty()) break;
     const std::vector<std::string> fields = SplitFields(line, delimiter);
-    if (fields.size() < 3) return fail(OutlineFault::ShortLine, lineNumber);
+    if (fields.size() < 3) continue;
     const std::string kind = upperAscii(TrimBlanks(fields[2]));
     try {
       if (kind == "LINEA") {
         outline.X.push_back(LeadingNumber(fields[0]));
         outline.Y.push_back(LeadingNumber(fields[1]));
-      } else if (kind == "ARCO") {
-        if (fields.size() < 6 || i + 1 >= lines.size()) return fail(OutlineFault::BadArc, lineNumber);
+      } else if (kind == "ARCO" && fields.size() >= 6 && i + 1 < lines.size()) {
         const std::vector<std::string> end = SplitFields(TrimBlanks(lines[i + 1]), delimiter);
         if (end.size() < 2) return fail(OutlineFault::BadArc, lineNumber);
-        appendArc(outline, LeadingNumber(fields[0]), LeadingNumber(fields[1]), LeadingNumber(fields[3]),
-                  LeadingNumber(fields[4]), LeadingNumber(fields[5]), LeadingNumber(end[0]), LeadingNumber(end[1]));
+        if (!appendArc(outline, LeadingNumber(fields[0]), LeadingNumber(fields[1]), LeadingNumber(fields[3]),
+                       LeadingNumber(fields[4]), LeadingNumber(fields[5]), LeadingNumber(end[0]),
+                       LeadingNumber(end[1]))) {
+          return fail(OutlineFault::BadNumber, lineNumber);
+        }
         ++i;
       }
     } catch (const AutomationError&) {

@@ -1,5 +1,7 @@
 #include "programs/shape/shape_export.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -43,6 +45,39 @@ std::string folderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr const char* kSetExtensions[] = {".shp", ".dbf", ".shx", ".prj"};
+
+bool isOneOfTheOutputs(const std::string& input, const std::string& base) {
+  std::error_code error;
+  for (const char* extension : {".shp", ".dbf", ".shx", ".prj", ".zip"}) {
+    if (std::filesystem::equivalent(input, base + extension, error)) return true;
+  }
+  return false;
+}
+
+// A folder of the run's own beside the output, where the shapefile set is written
+// until it is zipped; removed with what it holds at the end.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& base) {
+    std::string pattern = base + ".tmp-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~StagingFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  bool Made() const { return !path_.empty(); }
+  // The base of the set inside the folder: the folder and the output's base name.
+  std::string Base(const std::string& base) const { return path_ + "/" + base.substr(base.find_last_of('/') + 1); }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace
 
 ShapeArguments ReadShapeArguments(const std::vector<std::string>& arguments) {
@@ -79,25 +114,53 @@ ExportResult ExportShape(const std::string& inputPath, const std::string& output
 
   std::error_code error;
   if (!std::filesystem::is_regular_file(input, error)) return fail(ExportFault::InputUnreadable, input);
+  const std::string base = baseOf(output);
+  // The archive would take the input's place, and the input's removal the archive's.
+  if (isOneOfTheOutputs(input, base)) return fail(ExportFault::InputIsOutput, input);
   std::ifstream file(input, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (!file.is_open() || file.bad()) return fail(ExportFault::InputUnreadable, input);
   result.reading = ReadOutline(Cp1252ToUtf8(bytes));
   if (result.reading.fault != OutlineFault::None) return fail(ExportFault::Outline, input);
 
-  const std::string base = baseOf(output);
-  if (!WriteShapefileSet(base, result.reading.outline)) return fail(ExportFault::ShapefileSet, folderOf(base));
-  const std::vector<std::string> members = {base + ".shp", base + ".dbf", base + ".shx", base + ".prj"};
+  const StagingFolder staging(base);
+  const std::string staged = staging.Base(base);
+  if (!staging.Made() || !WriteShapefileSet(staged, result.reading.outline)) {
+    return fail(ExportFault::ShapefileSet, folderOf(base));
+  }
+  std::vector<std::string> members;
+  for (const char* extension : kSetExtensions) members.push_back(staged + extension);
   result.zipPath = base + ".zip";
-  if (!WriteZipArchive(result.zipPath, members)) return fail(ExportFault::Archive, result.zipPath);
-  for (const std::string& member : members) std::remove(member.c_str());
+  if (!WriteZipArchive(result.zipPath, members)) {
+    for (const char* extension : kSetExtensions) std::rename((staged + extension).c_str(), (base + extension).c_str());
+    return fail(ExportFault::Archive, result.zipPath);
+  }
   std::remove(input.c_str());
   return result;
 }
 
 namespace {
 
-std::string text(const MessageList& texts, int n) { return n <= texts.Count() ? texts.Text(n) : std::string(); }
+// The texts that explain the faults, as the Spanish installation writes them, for a
+// store that holds none.
+constexpr const char* kDefaultTexts[] = {
+    "La línea de comandos debe indicar el texto del contorno y el shapefile de salida, cada uno entre comillas.",
+    "Una ruta no puede contener \"..\":",
+    "No se pudo leer el texto del contorno:",
+    "La primera línea del texto del contorno no tiene delimitador (coma, punto y coma, tabulador o espacio).",
+    "La primera línea del texto del contorno tiene menos de tres campos.",
+    "El texto del contorno no puede ser uno de los archivos que escribe la exportación:",
+    "La línea que sigue a una línea ARCO no tiene punto final: línea",
+    "El contorno tiene menos de tres vértices.",
+    "No se pudo escribir el shapefile en la carpeta",
+    "No se pudo escribir el archivo ZIP; se conservan el shapefile y el texto del contorno:",
+    "Un número excede el rango de los números: línea",
+};
+
+std::string text(const MessageList& texts, int n) {
+  const std::string stored = n <= texts.Count() ? texts.Text(n) : std::string();
+  return stored.empty() ? kDefaultTexts[n - 1] : stored;
+}
 
 // Text n of the list and the place it concerns.
 std::string reason(const MessageList& texts, const ExportResult& result) {
@@ -106,6 +169,7 @@ std::string reason(const MessageList& texts, const ExportResult& result) {
     case ExportFault::Arguments: return text(texts, 1);
     case ExportFault::UnsafePath: return text(texts, 2) + " " + result.path;
     case ExportFault::InputUnreadable: return text(texts, 3) + " " + result.path;
+    case ExportFault::InputIsOutput: return text(texts, 6) + " " + result.path;
     case ExportFault::ShapefileSet: return text(texts, 9) + " " + result.path;
     case ExportFault::Archive: return text(texts, 10) + " " + result.path;
     case ExportFault::Outline: break;
@@ -114,7 +178,6 @@ std::string reason(const MessageList& texts, const ExportResult& result) {
   switch (result.reading.fault) {
     case OutlineFault::NoDelimiter: return text(texts, 4);
     case OutlineFault::ShortHeader: return text(texts, 5);
-    case OutlineFault::ShortLine: return text(texts, 6) + " " + std::to_string(line);
     case OutlineFault::BadArc: return text(texts, 7) + " " + std::to_string(line);
     case OutlineFault::BadNumber: return text(texts, 11) + " " + std::to_string(line);
     case OutlineFault::TooFewVertices: return text(texts, 8);

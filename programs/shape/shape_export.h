@@ -28,6 +28,7 @@ enum class ExportFault {
   Arguments,        // no two paths on the command line, or an empty one
   UnsafePath,       // a path with a ".." component
   InputUnreadable,  // the outline text cannot be read
+  InputIsOutput,    // the outline text is one of the files the export writes
   Outline,          // the outline text gives no outline (see OutlineFault)
   ShapefileSet,     // the shapefile set cannot be written in the output folder
   Archive,          // the ZIP archive cannot be written or read back
@@ -42,16 +43,20 @@ struct ExportResult {
 
 // Turns the outline text at input into the polygon shapefile set of output ("\"
 // and "/" both separate folders; base B = output without the extension of its
-// file name), B.shp, B.shx, B.dbf and B.prj, zips them into B.zip, then deletes
-// the four files and the input. A failure before the archive leaves nothing
-// written; a failed archive keeps the shapefile set. The input is deleted only
-// once the archive has been read back complete.
+// file name), B.shp, B.shx, B.dbf and B.prj, and zips them into B.zip; the input is
+// then deleted. The set is written in a folder of the run's own beside the output
+// (B, ".tmp-" and six characters) and removed from there once zipped, so that the
+// run removes only what it wrote: files of the set's names that were there before
+// stay as they were. A failure before the archive leaves nothing written; a failed
+// archive leaves the set as B.shp, B.shx, B.dbf and B.prj. An input that is one of
+// those five files is refused. The input is deleted only once the archive has been
+// read back complete.
 ExportResult ExportShape(const std::string& input, const std::string& output);
 
 // The program: exports, then opens the archive's folder through the desktop, or
 // shows "Error en la exportación." and why. texts is the program's message list
-// (its texts explain the faults; a missing text shows as empty). Returns the exit
-// status: 0 when the archive was written, else 1.
+// (its texts explain the faults); a text the list lacks is given in Spanish. Returns
+// the exit status: 0 when the archive was written, else 1.
 int ShapeMain(const std::vector<std::string>& arguments, const MessageList& texts);
 
 }  // namespace qorven

@@ -1,14 +1,18 @@
 #include <QLineEdit>
+#include <optional>
 #include <QPushButton>
 
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
+#include "surface/support/number_text.h"
+#include "tests/support/read_only_folder.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::Bytes;
 using testing_support::ExplorerTest;
+using testing_support::ReadOnlyFolder;
 using testing_support::TempFolder;
 
 const std::vector<std::string> kAllCompanions = {".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
@@ -24,6 +28,13 @@ class FileSetTest : public ExplorerTest {
     window->findChild<QLineEdit*>("Text1")->setText(QString::fromStdString(name));
     window->findChild<QPushButton*>("cmdApply")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // Every file of the surfaces folder with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
+    return contents;
   }
 };
 
@@ -94,6 +105,50 @@ INSTANTIATE_TEST_SUITE_P(Names, RefusedRenames,
                                          RefusedName{"empty", "", "t90 "}),
                          [](const auto& p) { return p.param.name; });
 
+// Why the new files of a rename cannot be written.
+enum class Unwritable { ReadOnlyFolder, NoTriangles };
+
+struct UnwritableRename {
+  std::string name;
+  Unwritable cause;
+  std::string reason;
+};
+
+class UnwritableRenames : public FileSetTest, public testing::WithParamInterface<UnwritableRename> {};
+
+// The surface keeps its name and every file until its new files are all written: a
+// rename that gave the name first left later operations on files that did not exist.
+TEST_P(UnwritableRenames, KeepTheNameAndEveryFileAndSayWhy) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  WriteCompanions(Surfaces, "A", kAllCompanions);
+  if (GetParam().cause == Unwritable::NoTriangles) {
+    // The header (and so the name) reads; the tables do not: no triangles to save.
+    std::filesystem::resize_file(Surfaces.File("A.dsp"), std::filesystem::file_size(Surfaces.File("A.dsp")) - 8);
+  }
+  Open();
+  const auto before = Contents();
+  std::optional<ReadOnlyFolder> locked;
+  if (GetParam().cause == Unwritable::ReadOnlyFolder) {
+    locked.emplace(Surfaces.Path());
+    if (!locked->Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+  }
+  Rename(0, "b");
+  locked.reset();
+
+  EXPECT_EQ(Contents(), before);
+  EXPECT_EQ(Row(0)[0], "A");
+  EXPECT_EQ(SurfaceName(*State.Surfaces[0]), "A");
+  EXPECT_EQ(Desktop.MessagesShown(),
+            std::vector<std::string>{"t100\r\nt96 " + Surfaces.File("B.dsp") + ": " + GetParam().reason});
+  EXPECT_NE(Find<frmCopiaSuperficie>("frmCopiaSuperficie"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnwritableRenames,
+    testing::Values(UnwritableRename{"read_only_folder", Unwritable::ReadOnlyFolder, "Path/File access error"},
+                    UnwritableRename{"surface_without_triangles", Unwritable::NoTriangles, "t98"}),
+    [](const auto& p) { return p.param.name; });
+
 TEST_F(FileSetTest, SaveAsCopiesItsCompanionsToTheChosenFolder) {
   WriteSurface(Surfaces, "site", "SITE", 3);
   WriteCompanions(Surfaces, "SITE", kAllCompanions);
@@ -154,6 +209,88 @@ TEST_F(FileSetTest, ImportCopiesTheSurfaceAndItsCompanionsUnderItsName) {
   EXPECT_EQ(State.CurrentSurface, State.Surfaces[1]);
 }
 
+// An elevation as the list shows it, in the user's decimal separator.
+std::string Z(double z) { return FormatNumber(z, "0.000"); }
+
+class ImportOverASurface : public FileSetTest {
+ protected:
+  // TERRENO of the surfaces folder, scaled (elevation 5) with its point, triangle and
+  // colour files, and terreno.dsp of another folder, named TERRENO too (elevation 7),
+  // with a boundary.
+  void SetUp() override {
+    FileSetTest::SetUp();
+    WriteSurface(Surfaces, "TERRENO", "TERRENO", 5);
+    WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".col"});
+    WriteSurface(Surfaces, "OTRA", "OTRA", 1);
+    Imported = WriteSurface(Other, "terreno", "TERRENO", 7);
+    WriteCompanions(Other, "terreno", {".bnd"});
+    Open();
+    Before = Contents();
+    Desktop.ChooseNextFile(Imported);
+  }
+
+  std::string Imported;
+  std::map<std::string, std::string> Before;
+};
+
+TEST_F(ImportOverASurface, AsksAndNoChangesNothing) {
+  Desktop.AnswerNextWith(vbNo);
+  Press("cmdImportar");
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[1].text, "t99\r\nTERRENO");
+  EXPECT_EQ(Desktop.Asked[1].style, vbYesNo + vbQuestion);
+  EXPECT_EQ(Contents(), Before);
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"OTRA", "4", "2", Z(1), Z(1)}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", Z(5), Z(5)}));
+}
+
+TEST_F(ImportOverASurface, YesReplacesTheWholeSetAndTheRow) {
+  const std::shared_ptr<TriangleMesh> loaded = State.Surfaces[1];
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdImportar");
+  std::map<std::string, std::string> after = Before;
+  for (const char* extension : {".xyz", ".tin", ".col"}) after.erase(std::string("TERRENO") + extension);
+  after["TERRENO.dsp"] = Bytes(Imported);
+  after["TERRENO.bnd"] = "terreno.bnd\r\n";
+  EXPECT_EQ(Contents(), after);
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO", "4", "2", Z(7), Z(7)}));
+  // The loaded surface itself holds the import, so windows that hold it see it.
+  EXPECT_EQ(State.Surfaces[1], loaded);
+  EXPECT_EQ(State.CurrentSurface, loaded);
+  EXPECT_EQ(Desktop.MessagesShown().size(), 1u);
+}
+
+TEST_F(ImportOverASurface, InAReadOnlyFolderChangesNothingAndSaysWhy) {
+  Desktop.AnswerNextWith(vbYes);
+  {
+    ReadOnlyFolder locked(Surfaces.Path());
+    if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+    Press("cmdImportar");
+  }
+  EXPECT_EQ(Contents(), Before);
+  ASSERT_EQ(Desktop.MessagesShown().size(), 2u);
+  EXPECT_EQ(Desktop.MessagesShown()[1], "t95\r\nt96 " + Surfaces.File("TERRENO.dsp") + ": Path/File access error");
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1)[3], Z(5));
+}
+
+TEST_F(FileSetTest, ImportThatCannotCopyEveryFileAddsNothing) {
+  const std::string path = WriteSurface(Other, "site", "SITE", 7);
+  WriteCompanions(Other, "site", {".bnd", ".con"});
+  std::filesystem::create_directories(Surfaces.Path() / "SITE.con" / "taken");  // no file can take that name
+  Open();
+  Desktop.ChooseNextFile(path);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdImportar");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"SITE.con"}));
+  EXPECT_EQ(List()->topLevelItemCount(), 0);
+  ASSERT_EQ(Desktop.MessagesShown().size(), 2u);
+  EXPECT_EQ(Desktop.MessagesShown().back().rfind("t95\r\nt96 " + Surfaces.File("SITE.con") + ": ", 0), 0u)
+      << Desktop.MessagesShown().back();
+}
+
 TEST_F(FileSetTest, ImportFromTheSurfacesFolderAddsAnEntryAndCopiesNothing) {
   const std::string path = WriteSurface(Surfaces, "site", "OTHER", 7);
   const std::string bytes = Bytes(path);
@@ -209,6 +346,41 @@ TEST_F(FileSetTest, DeleteWithoutSelectionAsksAboutNoSurface) {
   ASSERT_EQ(Desktop.Asked.size(), 1u);
   EXPECT_EQ(Desktop.Asked[0].text, "t20 ");
   EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"A.dsp"}));
+}
+
+TEST_F(FileSetTest, DeleteInAReadOnlyFolderKeepsTheRowAndSaysWhichFilesStay) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  WriteCompanions(Surfaces, "A", {".xyz"});
+  Open();
+  ClickRow(0);
+  Desktop.AnswerNextWith(vbYes);
+  {
+    ReadOnlyFolder locked(Surfaces.Path());
+    if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+    Press("cmdEliminar");
+  }
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"A.dsp", "A.xyz"}));
+  ASSERT_EQ(Desktop.MessagesShown().size(), 2u);
+  const std::string report = Desktop.MessagesShown()[1];
+  EXPECT_EQ(report.rfind("t95\r\nt97 " + Surfaces.File("A.dsp") + ": ", 0), 0u) << report;
+  EXPECT_NE(report.find("\r\nt97 " + Surfaces.File("A.xyz") + ": "), std::string::npos) << report;
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "A");
+}
+
+TEST_F(FileSetTest, SaveAsIntoAReadOnlyFolderListsNoCopy) {
+  WriteSurface(Surfaces, "SITE", "SITE", 3);
+  Open();
+  Desktop.ChooseNextFile(Other.File("copy.dsp"));
+  {
+    ReadOnlyFolder locked(Other.Path());
+    if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+    Press("cmdExport");
+  }
+  EXPECT_TRUE(FilesOf(Other).empty());
+  EXPECT_EQ(Desktop.MessagesShown(),
+            std::vector<std::string>{"t95\r\nt96 " + Other.File("copy.dsp") + ": Path/File access error"});
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
 }
 
 }  // namespace

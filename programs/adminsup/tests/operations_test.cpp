@@ -9,12 +9,15 @@
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/host_services.h"
+#include "surface/support/number_text.h"
+#include "tests/support/read_only_folder.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::Bytes;
 using testing_support::ExplorerTest;
+using testing_support::ReadOnlyFolder;
 using testing_support::SquareSurface;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -135,6 +138,72 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedFactors,
                                          RefusedFactor{"grid_side_0_4", "Option3", "0.4", "t76"},
                                          RefusedFactor{"grid_empty", "Option3", "", "t76"}),
                          [](const auto& p) { return p.param.name; });
+
+struct LockedCase {
+  std::string name;
+  const char* option;
+  std::string factor;  // for a merge, the second surface
+  std::vector<std::string> unwritten;
+};
+
+class InAReadOnlyFolder : public OperationsTest, public testing::WithParamInterface<LockedCase> {};
+
+// Each said "finished" and listed elevations that no file held.
+TEST_P(InAReadOnlyFolder, OperationsChangeNothingAndSayWhichFilesWereNotWritten) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10, 5);
+  SquareSurface("Z", 10, 0, 10)->SaveToBinary(Surfaces.File("Z.dsp"));
+  WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".bnd"});
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  const std::vector<std::string> rows = Row(0);
+  {
+    ReadOnlyFolder locked(Surfaces.Path());
+    if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+    if (std::string(GetParam().option) == "Option4") {
+      Merge(window, GetParam().factor.c_str());
+    } else {
+      Apply(window, GetParam().option, GetParam().factor);
+    }
+  }
+  EXPECT_EQ(Contents(), before);
+  std::string report = "t95";
+  for (const std::string& file : GetParam().unwritten) {
+    report += "\r\nt96 " + Surfaces.File(file) + ": Path/File access error";
+  }
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{report});
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+  // The list and the loaded surface show what the files hold.
+  EXPECT_EQ(Row(0), rows);
+  TriangleMesh& loaded = *State.Surfaces[0];
+  EXPECT_EQ(SurfaceName(loaded), "TERRENO");
+  double x, y, z;
+  loaded.GetPoint(3, x, y, z);
+  EXPECT_EQ(z, 15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, InAReadOnlyFolder,
+    testing::Values(LockedCase{"raise", "Option1", "2", {"TERRENO.dsp"}},
+                    LockedCase{"scale", "Option2", "0.5", {"TERRENO.dsp"}},
+                    LockedCase{"grid", "Option3", "2", {"TERRENO.grd"}},
+                    LockedCase{"merge", "Option4", "z", {"TERRENO_Z.dsp"}},
+                    LockedCase{"split", "Option5", "12", {"TERRENO_inferior.dsp", "TERRENO_superior.dsp"}}),
+    [](const auto& p) { return p.param.name; });
+
+TEST_F(OperationsTest, APointFileThatCannotBeWrittenIsReportedAndNoTriangleListIsRebuilt) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10);
+  WriteCompanions(Surfaces, "TERRENO", {".tin"});
+  std::filesystem::create_directories(Surfaces.Path() / "TERRENO.xyz" / "taken");  // no file can take that name
+  auto* window = OpenOperations();
+  Apply(window, "Option1", "2");
+
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"TERRENO.dsp", "TERRENO.xyz"}));
+  ASSERT_EQ(Desktop.MessagesShown().size(), 1u);
+  EXPECT_EQ(Desktop.MessagesShown()[0], "t95\r\nt96 " + Surfaces.File("TERRENO.xyz") + ": Path/File access error");
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+  // The binary file was written: the list shows the raised surface it holds.
+  EXPECT_EQ(Row(0)[3], FormatNumber(12, "0.000"));
+}
 
 TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));

@@ -55,6 +55,15 @@ TEST(BuildSurfacePalette, SamplesThePaletteIntoElevationBands) {
   EXPECT_EQ(Bands(BuildSurfacePalette(PaletteOf(1), 0.5, 102.5, 110, ',')), Bandlist{"102,5-103:0"});
 }
 
+TEST(BuildSurfacePalette, ReadsAColourOutOfRangeAsZero) {
+  // 1e999 lies beyond a double: its Overflow emptied the whole list.
+  const LineTable palette{{"0", "1", "1e999", "7", "9"}, {"0", "1", "3000000000", "-1e300", "12.5"}};
+  const auto ranges = BuildSurfacePalette(palette, 1, 100, 102, '.');
+  ASSERT_EQ(ranges.size(), 2u);
+  EXPECT_EQ(ranges[0].listFields, (ColourRange{"100", "101", "0", "7", "9"}));
+  EXPECT_EQ(ranges[1].listFields, (ColourRange{"101", "102", "0", "0", "12"}));
+}
+
 TEST(LoadSurfacePalette, TakesSlopeRangesAsWrittenInTheUsersForm) {
   const LineTable palette{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
   const auto ranges = LoadSurfacePalette(palette, ',');

@@ -78,7 +78,20 @@ TEST(ReadOutline, ClosesTheRingOnlyWhenItIsOpen) {
   EXPECT_EQ(ringOf(ReadOutline("A,B,C\r\n" + kSquareCommas).outline), (Ring{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
   EXPECT_EQ(ringOf(ReadOutline("A,B,C\r\n" + kSquareCommas + "0,0,LINEA\r\n").outline),
             (Ring{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
+  // A last vertex that shares only its y, or only its x, with the first is closed.
   EXPECT_EQ(ReadOutline("A,B,C\r\n" + kSquareCommas + "0.0000001,0,LINEA\r\n").outline.X.size(), 5u);
+  EXPECT_EQ(ringOf(ReadOutline("A,B,C\r\n" + kSquareCommas + "0,0.0000001,LINEA\r\n").outline),
+            (Ring{{0, 0}, {10, 0}, {10, 10}, {0, 0.0000001}, {0, 0}}));
+}
+
+TEST(ReadOutline, SkipsShortLinesAndArcsWithoutTheirFields) {
+  // A line of two fields, an ARCO of five fields (its next line is a line of its
+  // own) and an ARCO that ends the text add nothing.
+  const OutlineReading reading =
+      ReadOutline("A,B,C\r\n0,0,LINEA\r\n5,5\r\n10,0,LINEA\r\n20,20,ARCO,0,0\r\n10,10,LINEA\r\n0,10,ARCO,0,0,10");
+  EXPECT_EQ(reading.fault, OutlineFault::None);
+  EXPECT_EQ(ringOf(reading.outline),
+            (std::vector<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 10}, {0, 0}}));
 }
 
 TEST(ReadOutline, ReadsKindsInAnyCaseAndStopsAtTheFirstEmptyLine) {
@@ -134,17 +147,17 @@ TEST_P(Faults, NameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Faults,
-    testing::Values(FaultCase{"arc_at_the_end", "A,B,C\r\n0,0,LINEA\r\n9,9,LINEA\r\n10,0,ARCO,0,0,10",
-                              OutlineFault::BadArc, 4},
-                    FaultCase{"arc_before_an_empty_line", "A,B,C\r\n0,0,LINEA\r\n10,0,ARCO,0,0,10\r\n\r\n5,5,LINEA\r\n",
+    testing::Values(FaultCase{"arc_before_an_empty_line", "A,B,C\r\n0,0,LINEA\r\n10,0,ARCO,0,0,10\r\n\r\n5,5,LINEA\r\n",
                               OutlineFault::BadArc, 3},
-                    FaultCase{"arc_with_five_fields", "A,B,C\r\n10,0,ARCO,0,0\r\n0,10,LINEA\r\n",
-                              OutlineFault::BadArc, 2},
                     FaultCase{"arc_end_with_one_field", "A;B;C\r\n10;0;ARCO;0;0;10\r\n0\r\n", OutlineFault::BadArc, 2},
-                    FaultCase{"short_line", "A,B,C\r\n0,0,LINEA\r\n10,0\r\n10,10,LINEA\r\n",
-                              OutlineFault::ShortLine, 3},
                     FaultCase{"number_beyond_range", "A,B,C\r\n0,0,LINEA\r\n1E400,0,LINEA\r\n10,10,LINEA\r\n",
                               OutlineFault::BadNumber, 3},
+                    // Every field is a number; the arc's point at angle 0, 2e308, is not.
+                    FaultCase{"arc_points_beyond_range",
+                              "A,B,C\r\n0,0,LINEA\r\n1e308,-5,ARCO,1e308,0,1e308\r\n1e308,5,LINEA\r\n",
+                              OutlineFault::BadNumber, 3},
+                    FaultCase{"arc_at_the_end", "A,B,C\r\n0,0,LINEA\r\n9,9,LINEA\r\n10,0,ARCO,0,0,10",
+                              OutlineFault::TooFewVertices, 0},
                     FaultCase{"two_vertices", "A,B,C\r\n0,0,LINEA\r\n10,0,LINEA\r\n", OutlineFault::TooFewVertices, 0},
                     FaultCase{"header_only", "A,B,C", OutlineFault::TooFewVertices, 0}),
     [](const testing::TestParamInfo<FaultCase>& p) { return p.param.name; });

@@ -1,0 +1,156 @@
+// Runs the built qvn_shape as the CAD host does: a process with its command line,
+// headless (its message box goes to standard error), under a Spanish locale.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/registry/message_texts.h"
+#include "platform/registry/registry_data.h"
+#include "platform/registry/tests/scoped_registry.h"
+#include "programs/common/tests/temp_folder.h"
+#include "tests/support/program_run.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
+using testing_support::ScopedRegistry;
+using testing_support::TempFolder;
+
+const std::string kSquare = "A,B,C\r\n0,0,LINEA\r\n10,0,LINEA\r\n10,10,LINEA\r\n";
+
+// Text n of qvn_shape in a language's texts as the installation writes them.
+std::string InstalledText(const std::string& language, int n) {
+  std::ifstream in(std::string(QORVEN_TEXTS_DIR) + "/" + language + ".reg", std::ios::binary);
+  const RegistryParse texts = ParseRegistryText(std::string(std::istreambuf_iterator<char>(in), {}));
+  char name[16];
+  std::snprintf(name, sizeof name, "m6%05d", n);
+  const RegistryValue* text = texts.data.Find("SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_shape", name);
+  return text == nullptr ? "<missing>" : std::get<std::string>(*text);
+}
+
+class QvnShape : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("LC_ALL")) savedLocale_ = old;
+    ::setenv("LC_ALL", "es_ES.UTF-8", 1);
+  }
+  void TearDown() override {
+    if (savedLocale_) {
+      ::setenv("LC_ALL", savedLocale_->c_str(), 1);
+    } else {
+      ::unsetenv("LC_ALL");
+    }
+  }
+
+  // Starts qvn_shape with the two paths quoted in one argument, as the host's
+  // command line gives them.
+  ProgramRun Run(const std::string& input, const std::string& output) const {
+    return RunProgram(QVN_SHAPE_PATH, {"\"" + input + "\" \"" + output + "\""},
+                      (registry_.Folder() / "stderr.txt").string());
+  }
+
+  // The message box as it reaches standard error (after what Qt may say first).
+  static std::string Failure(const std::string& reason) {
+    return "CR-SIRGAS_CRTM05: Error en la exportación.\n\n" + reason + "\n";
+  }
+
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      const std::string name = entry.path().filename().string();
+      std::ifstream in(entry.path(), std::ios::binary);
+      contents[name] = entry.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+  }
+
+  ScopedRegistry registry_;
+  TempFolder folder_;
+
+ private:
+  std::optional<std::string> savedLocale_;
+};
+
+// The archive took the input's name, then the input's removal took the archive:
+// exit 0, the folder opened, and nothing left.
+TEST_F(QvnShape, AnInputNamedLikeTheArchiveIsRefusedAndKept) {
+  ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "es"), RegistrySuccess);
+  const std::string input = folder_.Write("out.zip", kSquare);
+  const ProgramRun run = Run(input, folder_.File("out.shp"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_THAT(run.standardError, testing::EndsWith(Failure(InstalledText("es", 6) + " " + input)));
+  EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"out.zip", kSquare}}));
+}
+
+// A failed export removed an earlier out.shp and out.prj and the folder out.dbf,
+// none of which it wrote.
+TEST_F(QvnShape, FilesOfTheSetsNamesThatWereThereStayAsTheyWere) {
+  folder_.Write("out.shp", "earlier shapes");
+  folder_.Write("out.prj", "earlier projection");
+  std::filesystem::create_directory(folder_.File("out.dbf"));
+  const std::string input = folder_.Write("outline.txt", kSquare);
+  const ProgramRun run = Run(input, folder_.File("out.shp"));
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  std::map<std::string, std::string> contents = Contents();
+  EXPECT_EQ(contents.erase("out.zip"), 1u);
+  EXPECT_EQ(contents, (std::map<std::string, std::string>{
+                          {"out.shp", "earlier shapes"}, {"out.prj", "earlier projection"}, {"out.dbf", "<folder>"}}));
+}
+
+TEST_F(QvnShape, ShortLinesAndShortArcsAddNothing) {
+  const std::string input = folder_.Write(
+      "outline.txt", "A,B,C\r\n0,0,LINEA\r\n5,5\r\n10,0,LINEA\r\n10,5,ARCO,0,0\r\n10,10,LINEA\r\n");
+  const ProgramRun run = Run(input, folder_.File("lote.shp"));
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(Contents().count("lote.zip"), 1u);
+  EXPECT_EQ(Contents().count("outline.txt"), 0u);
+}
+
+// Each field was within range, the arc's points were not: the shapefile held
+// infinite and NaN vertices.
+TEST_F(QvnShape, AnArcWhosePointsLieBeyondTheRangeOfNumbersFails) {
+  const std::string outline = "A,B,C\r\n0,0,LINEA\r\n1e308,-5,ARCO,1e308,0,1e308\r\n1e308,5,LINEA\r\n";
+  const std::string input = folder_.Write("outline.txt", outline);
+  const ProgramRun run = Run(input, folder_.File("lote.shp"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_THAT(run.standardError, testing::EndsWith(Failure("Un número excede el rango de los números: línea 3")));
+  EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"outline.txt", outline}}));
+}
+
+struct StoreCase {
+  std::string name;
+  std::string installed;  // the language installed, or none
+  std::string language;   // the language of the reason shown
+};
+
+class Reasons : public QvnShape, public testing::WithParamInterface<StoreCase> {};
+
+// Without texts in the store the reason was empty.
+TEST_P(Reasons, NameWhatFailedWhateverTheStoreHolds) {
+  if (!GetParam().installed.empty()) {
+    ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, GetParam().installed), RegistrySuccess);
+  }
+  const std::string input = folder_.Write("outline.txt", "A,B\r\n0,0,LINEA\r\n");
+  const ProgramRun run = Run(input, folder_.File("lote.shp"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_THAT(run.standardError, testing::EndsWith(Failure(InstalledText(GetParam().language, 5))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Reasons,
+                         testing::Values(StoreCase{"no_texts", "", "es"}, StoreCase{"spanish", "es", "es"},
+                                         StoreCase{"english", "en", "en"}),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace qorven
