@@ -73,9 +73,10 @@ class VolumeCalculator {
   // help file path.
   void LoadLanguage(const std::string& programFolder);
 
-  // Creates a surface, loads the binary surface file at path into it and appends it
-  // to Surfaces whatever the load gave.
-  void LoadSurface(const std::string& path);
+  // Creates a surface and loads the binary surface file at path into it; appends it to
+  // Surfaces only when it loaded, so that a file that does not load is never offered
+  // (its header may have named it after a surface that did). Returns whether it loaded.
+  bool LoadSurface(const std::string& path);
 
   // The names offered in both combos: those of the surfaces that have one.
   std::vector<std::string> SurfaceNames() const;
