@@ -15,7 +15,7 @@ namespace qorven {
 
 namespace {
 
-constexpr int kMessageCount = 60;
+constexpr int kMessageCount = 61;
 
 // Clears a flag when the scope ends, however it ends.
 class RunningFlag {

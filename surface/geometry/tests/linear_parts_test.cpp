@@ -1,3 +1,5 @@
+#include "surface/geometry/linear_parts.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "surface/geometry/level_split.h"
-#include "surface/geometry/linear_parts.h"
 
 namespace qorven {
 namespace {
@@ -29,13 +30,13 @@ TEST_P(PositivePart, OfALinearFunctionOverATriangle) {
 
 // One corner at 1, two at -1: the part above zero is the corner triangle cut at the
 // midpoints of its sides, a quarter of the area, with mean 1/3 there.
-INSTANTIATE_TEST_SUITE_P(
-    Values, PositivePart,
-    testing::Values(PartCase{"all_above", {1, 2, 3}, 2}, PartCase{"all_below", {-1, -2, -3}, 0},
-                    PartCase{"one_corner_above", {-1, 1, -1}, 1.0 / 12}, PartCase{"one_corner_below", {1, -1, 1}, 1.0 / 3 + 1.0 / 12},
-                    PartCase{"an_edge_on_zero", {0, 0, 3}, 1}, PartCase{"a_corner_on_zero", {0, -3, 3}, 0.5},
-                    PartCase{"zero", {0, 0, 0}, 0}),
-    [](const auto& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, PositivePart,
+                         testing::Values(PartCase{"all_above", {1, 2, 3}, 2}, PartCase{"all_below", {-1, -2, -3}, 0},
+                                         PartCase{"one_corner_above", {-1, 1, -1}, 1.0 / 12},
+                                         PartCase{"one_corner_below", {1, -1, 1}, 1.0 / 3 + 1.0 / 12},
+                                         PartCase{"an_edge_on_zero", {0, 0, 3}, 1},
+                                         PartCase{"a_corner_on_zero", {0, -3, 3}, 0.5}, PartCase{"zero", {0, 0, 0}, 0}),
+                         [](const auto& p) { return p.param.name; });
 
 // The part above zero measured apart: the triangle split at level 0 by the library's
 // split, its upper ring cut into a fan of triangles, each with its area times the mean of
@@ -67,7 +68,8 @@ TEST(PositivePart, EqualsTheVolumeAboveTheSplitAtZero) {
   std::uniform_real_distribution<double> value(-3, 3);
   for (int n = 0; n < 2000; ++n) {
     std::array<VertexRecord, 3> t;
-    for (VertexRecord& v : t) v = VertexRecord{500000 + coordinate(random), 1100000 + coordinate(random), value(random), 0};
+    for (VertexRecord& v : t)
+      v = VertexRecord{500000 + coordinate(random), 1100000 + coordinate(random), value(random), 0};
     const double area = std::fabs((t[1].X - t[0].X) * (t[2].Y - t[0].Y) - (t[2].X - t[0].X) * (t[1].Y - t[0].Y)) / 2;
     const double expected = volumeAboveBySplit(t);
     EXPECT_NEAR(area * PositivePartMean({t[0].Z, t[1].Z, t[2].Z}), expected, 1e-9 * (1 + area * 3)) << n;
