@@ -2,11 +2,16 @@
 // of a million triangles each, over one zone that covers them: about half a million
 // grid positions and a million grid triangles, two elevation lookups per triangle.
 // Run it alone in its process to read its own peak memory.
+//
+// Beside it, a thin zone (a triangle 80 km long and at most 60 m wide) and a square
+// zone of as many grid positions in its extents (about 96,000 at a 7.5 m step), each
+// between two planes: the thin zone's long sides must cost no more than the square's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/grid_surface.h"
@@ -39,7 +44,7 @@ void BM_SurfaceVolumesByZone(benchmark::State& state) {
 
   SilentView view;
   VolumeCalculator calculator(view);
-  std::vector<std::string> texts(60, "t");
+  std::vector<std::string> texts(61, "t");
   calculator.Messages = MessageList(texts);
   calculator.Surface1 = terrain;
   calculator.Surface2 = design;
@@ -62,6 +67,48 @@ void BM_SurfaceVolumesByZone(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_SurfaceVolumesByZone)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A plane of two triangles over the box.
+std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double y1, double z0, double slope) {
+  auto m = std::make_shared<TriangleMesh>();
+  const auto z = [&](double x) { return z0 + slope * (x - x0); };
+  m->AddPoint(x0, y0, z(x0));
+  m->AddPoint(x1, y0, z(x1));
+  m->AddPoint(x1, y1, z(x1));
+  m->AddPoint(x0, y1, z(x0));
+  m->AddTriangle(x0, y0, z(x0), 1, x1, y0, z(x1), 2, x1, y1, z(x1), 3);
+  m->AddTriangle(x0, y0, z(x0), 1, x1, y1, z(x1), 3, x0, y1, z(x0), 4);
+  return m;
+}
+
+void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices) {
+  SilentView view;
+  VolumeCalculator calculator(view);
+  calculator.Messages = MessageList(std::vector<std::string>(61, "t"));
+  calculator.Surface1 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2500, 0.01);
+  calculator.Surface2 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2530, 0);
+  calculator.Surface1->Tag = std::string("a");
+  calculator.Surface2->Tag = std::string("b");
+  calculator.ZonesLoaded = true;
+  auto zone = std::make_shared<PointList>();
+  zone->Model = csHull;
+  for (const auto& [x, y] : vertices) zone->AddVertex(500000 + x, 1100000 + y, 0, 0);
+  calculator.Zones->Add(zone);
+  for (auto _ : state) {
+    calculator.GridStep = 7.5;
+    calculator.SurfaceVolumesByZone(false);
+  }
+  state.counters["reports"] = view.reports;
+}
+
+void BM_ThinZone(benchmark::State& state) { zoneBetweenPlanes(state, {{20, 20}, {80, 80020}, {50, 80}}); }
+BENCHMARK(BM_ThinZone)->Unit(benchmark::kSecond)->Iterations(1);
+
+// 310 x 310 positions, as many as the thin zone's 9 x 10,667 extents hold.
+void BM_SquareZoneOfAsManyPositions(benchmark::State& state) {
+  zoneBetweenPlanes(state, {{0, 0}, {2318, 0}, {2318, 2318}, {0, 2318}});
+}
+BENCHMARK(BM_SquareZoneOfAsManyPositions)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qorven

@@ -1,5 +1,6 @@
 #include "programs/volsup/grid_step.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "programs/volsup/run_refused.h"
@@ -13,7 +14,19 @@ namespace {
 // more positions than the whole budget counts as the budget plus one.
 std::int64_t positionsAlong(double length, double step) {
   const double count = std::floor(length / step) + 1;
-  return count > static_cast<double>(kGridPointBudget) ? kGridPointBudget + 1 : static_cast<std::int64_t>(count);
+  return count <= static_cast<double>(kGridPointBudget) ? static_cast<std::int64_t>(count) : kGridPointBudget + 1;
+}
+
+// Whether the zone's coordinates hold grid positions step apart.
+bool holdsTheStep(const ZoneExtents& zone, double step) {
+  double largest = 0;
+  for (const double c : {zone.xmin, zone.ymin, zone.xmax, zone.ymax}) {
+    if (!std::isfinite(c)) return false;
+    largest = std::max(largest, std::fabs(c));
+  }
+  if (largest >= kLargestCoordinate) return false;
+  const double spacing = std::nextafter(largest, INFINITY) - largest;
+  return spacing * 1000 <= step;
 }
 
 }  // namespace
@@ -30,6 +43,10 @@ bool HasArea(const PointList& zone) { return zone.count >= 3; }
 
 double AutomaticGridStep(const ZoneExtents& zone) {
   return (zone.Width() / 100) * (zone.Width() / zone.Height());
+}
+
+GridLines GridOver(const ZoneExtents& zone, double step) {
+  return GridLines{zone.xmin, zone.ymin, step, positionsAlong(zone.Width(), step), positionsAlong(zone.Height(), step)};
 }
 
 std::int64_t GridPositions(const ZoneExtents& zone, double step) {
@@ -54,6 +71,7 @@ void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& text
   if (!std::isfinite(step) || step <= 0) {
     throw RunRefused(texts.Text(19) + " " + (std::isfinite(step) ? NumberText(step) : std::string("-")));
   }
+  if (!holdsTheStep(zone, step)) throw RunRefused(texts.Text(61) + " " + NumberText(step));
   if (GridPositions(zone, step) > kGridPointBudget) {
     throw RunRefused(texts.Text(20) + " " + std::to_string(kGridPointBudget) + "; " + texts.Text(31) + " " +
                      FormatNumber(StepWithinBudget(zone), "0.00"));

@@ -26,6 +26,24 @@ ZoneExtents ExtentsOf(const PointList& zone);
 // Whether a zone encloses anything: at least three vertices.
 bool HasArea(const PointList& zone);
 
+// The calculation grid of a zone: columns x rows positions from the zone's lowest X
+// and Y, position (i, j) at (x0 + i x step, y0 + j x step), from 0. Each position is
+// computed from its index, never by adding the step again and again.
+struct GridLines {
+  double x0 = 0;
+  double y0 = 0;
+  double step = 1;
+  std::int64_t columns = 0;
+  std::int64_t rows = 0;
+
+  double X(std::int64_t i) const { return x0 + static_cast<double>(i) * step; }
+  double Y(std::int64_t j) const { return y0 + static_cast<double>(j) * step; }
+};
+
+// The grid that step lays over the zone, from the minimum to the maximum inclusive on
+// each axis. The step must be checked (CheckGridStep) before.
+GridLines GridOver(const ZoneExtents& zone, double step);
+
 // The automatic grid step of every calculation mode, from the zone that sets it:
 // (width / 100) x (width / height); a zone 100 m wide and 50 m high gives 2 m.
 // Degenerate zones give 0 (no width) or a value that is not finite (no height).
@@ -39,9 +57,16 @@ std::int64_t GridPositions(const ZoneExtents& zone, double step);
 // budget.
 double StepWithinBudget(const ZoneExtents& zone);
 
+// The largest coordinate a zone may have: beyond it a double no longer separates
+// millimetres, and the triangulation refuses it.
+constexpr double kLargestCoordinate = 2147483648.0;  // 2^31
+
 // Checks a grid step before any grid is laid: a step that is not a finite number
-// above 0 raises RunRefused with text 19 and the step; a grid above the budget
-// raises RunRefused with text 20, the budget, text 31 and a step that fits.
+// above 0 raises RunRefused with text 19 and the step; a zone with a coordinate that
+// is not a finite number, of kLargestCoordinate or more, or so large that the doubles
+// there lie more than a thousandth of the step apart, raises RunRefused with text 61
+// and the step; a grid above the budget raises RunRefused with text 20, the budget,
+// text 31 and a step that fits.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);
 
 }  // namespace qorven

@@ -15,7 +15,7 @@ namespace qorven {
 
 namespace {
 
-constexpr int kMessageCount = 60;
+constexpr int kMessageCount = 61;
 
 // Clears a flag when the scope ends, however it ends.
 class RunningFlag {
@@ -58,10 +58,11 @@ void VolumeCalculator::LoadLanguage(const std::string& programFolder) {
   }
 }
 
-void VolumeCalculator::LoadSurface(const std::string& path) {
+bool VolumeCalculator::LoadSurface(const std::string& path) {
   auto surface = std::make_shared<TriangleMesh>();
-  surface->LoadFromBinary(path);
+  if (!surface->LoadFromBinary(path)) return false;
   Surfaces.push_back(surface);
+  return true;
 }
 
 std::string VolumeCalculator::Start(const std::string& commandLine, const std::string& programFolder) {
@@ -72,8 +73,7 @@ std::string VolumeCalculator::Start(const std::string& commandLine, const std::s
   bool listed = true;
   try {
     LoadSurfaceFolder(SurfacesFolder, "dsp", [&](const std::string& path) {
-      LoadSurface(path);
-      if (Surfaces.back()->LastErrorCode == ecWrongFormat) unreadable.push_back(FileTitle(path));
+      if (!LoadSurface(path)) unreadable.push_back(FileTitle(path));
     });
   } catch (const AutomationError&) {
     listed = false;  // the folder cannot be listed
@@ -85,7 +85,7 @@ std::string VolumeCalculator::Start(const std::string& commandLine, const std::s
     ZonesLoaded = true;
   }
 
-  if (!listed || Surfaces.empty()) return text(9) + " " + SurfacesFolder;
+  if (!listed || (Surfaces.empty() && unreadable.empty())) return text(9) + " " + SurfacesFolder;
   if (!unreadable.empty()) {
     std::string names;
     for (const std::string& name : unreadable) names += (names.empty() ? "" : ", ") + name;

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "programs/common/message_list.h"
+#include "programs/volsup/elevation_difference.h"
 #include "programs/volsup/prism_volume.h"
 #include "programs/volsup/volume_report.h"
+#include "programs/volsup/zone_grid.h"
 #include "surface/geometry/point_list.h"
 #include "surface/support/collection.h"
 #include "surface/tin/triangle_mesh.h"
@@ -69,13 +71,14 @@ class VolumeCalculator {
   // load), or "" when everything did.
   std::string Start(const std::string& commandLine, const std::string& programFolder);
 
-  // Texts 1..60 of the section "Language\\qvn_volsup", the language code and the
+  // Texts 1..61 of the section "Language\\qvn_volsup", the language code and the
   // help file path.
   void LoadLanguage(const std::string& programFolder);
 
-  // Creates a surface, loads the binary surface file at path into it and appends it
-  // to Surfaces whatever the load gave.
-  void LoadSurface(const std::string& path);
+  // Creates a surface and loads the binary surface file at path into it; appends it to
+  // Surfaces only when it loaded, so that a file that does not load is never offered
+  // (its header may have named it after a surface that did). Returns whether it loaded.
+  bool LoadSurface(const std::string& path);
 
   // The names offered in both combos: those of the surfaces that have one.
   std::vector<std::string> SurfaceNames() const;
@@ -135,16 +138,12 @@ class VolumeCalculator {
   void complete(const std::string& report);
   // GridStep, or the automatic step of the zone; checked against the zone.
   double stepFor(const PointList& zone) const;
-  // Cut and fill of the zone TIN's triangles between the two surfaces at each
-  // centroid; writes a difference line per triangle on both into `differences`
-  // when given.
-  CutFillSums zoneVolumes(const TriangleMesh& zoneTin, std::ostream* differences);
-  // Below and above sums of one level over the zone; writes difference lines when
-  // given. statusPrefix starts the per-triangle status line.
-  // With onSurfaceOnly (the single level) only grid positions on Surface1 are kept
-  // and the progress bar follows the triangles.
-  CutFillSums levelVolumes(double level, const PointList& zone, double step, bool onSurfaceOnly,
-                           const std::string& statusPrefix, std::ostream* differences);
+  // Cut and fill over the zone grid's kept triangles, the difference taken at their
+  // corners; writes a difference line per triangle into `differences` when given.
+  // statusPrefix starts the per-triangle status line; with progress the progress bar
+  // follows the triangles.
+  CutFillSums gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
+                          const std::string& statusPrefix, bool progress, std::ostream* differences);
   // The status and the progress value of triangle i of count, at most every few tens
   // of milliseconds and always for the last.
   void showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count, bool progress);

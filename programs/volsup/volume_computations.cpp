@@ -1,10 +1,14 @@
 // The three computations of the volume calculator and their common steps.
 #include <cmath>
+#include <optional>
 
 #include "platform/ui/desktop.h"
 #include "programs/volsup/difference_file.h"
+#include "programs/volsup/elevation_difference.h"
 #include "programs/volsup/grid_step.h"
+#include "programs/volsup/grid_volumes.h"
 #include "programs/volsup/run_refused.h"
+#include "programs/volsup/surface_outline.h"
 #include "programs/volsup/volume_calculator.h"
 #include "programs/volsup/zone_grid.h"
 #include "surface/support/host_services.h"
@@ -13,16 +17,6 @@
 namespace qorven {
 
 namespace {
-
-// What InterpolateZ gives off a surface.
-constexpr double kOffSurface = -1000;
-
-PlanTriangle planTriangle(const TriangleMesh& tin, std::int32_t i) {
-  double z1 = 0, z2 = 0, z3 = 0;
-  PlanTriangle t{};
-  tin.GetTriangle(i, t.x1, t.y1, z1, t.x2, t.y2, z2, t.x3, t.y3, z3);
-  return t;
-}
 
 // Runs compute with the difference file at path (when one is wanted) or without.
 void withDifferences(bool wanted, const std::string& path, const MessageList& texts,
@@ -62,22 +56,11 @@ double VolumeCalculator::stepFor(const PointList& zone) const {
   return step;
 }
 
-CutFillSums VolumeCalculator::zoneVolumes(const TriangleMesh& zoneTin, std::ostream* differences) {
-  CutFillSums sums;
-  const std::int32_t count = zoneTin.TriangleCount;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    const PlanTriangle t = planTriangle(zoneTin, i);
-    const double xc = t.CentroidX();
-    const double yc = t.CentroidY();
-    const double z1 = Surface1->InterpolateZ(xc, yc, kOffSurface);
-    const double z2 = Surface2->InterpolateZ(xc, yc, kOffSurface);
-    if (z1 != kOffSurface && z2 != kOffSurface) {
-      sums.AddPrism(t, z1 - z2);
-      if (differences) *differences << DifferenceLine(xc, yc, z1 - z2, sums.CutPart, sums.FillPart);
-    }
-    showTriangle("", i, count, true);
-  }
-  return sums;
+CutFillSums VolumeCalculator::gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
+                                          const std::string& statusPrefix, bool progress, std::ostream* differences) {
+  if (progress) view_.SetProgressMaximum(static_cast<std::int32_t>(grid.Kept.size()));
+  return GridVolumes(grid, difference, differences,
+                     [&](std::int32_t i, std::int32_t count) { showTriangle(statusPrefix, i, count, progress); });
 }
 
 void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
@@ -98,6 +81,14 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
       if (HasArea(*zone)) CheckGridStep(GridStep, ExtentsOf(*zone), Messages);
     }
 
+    // The outlines once for every zone; a surface compared with itself has one.
+    const SurfaceOutline outline1(*Surface1);
+    std::optional<SurfaceOutline> outline2;
+    if (Surface2 != Surface1) outline2.emplace(*Surface2);
+    std::vector<const SurfaceOutline*> outlines{&outline1};
+    if (outline2) outlines.push_back(&*outline2);
+    const ElevationDifference difference(*Surface1, *Surface2);
+
     const VolumeReport layout = report();
     std::string body = layout.SurfacesHeading(*Surface1, *Surface2);
     double totalCut = 0;
@@ -112,9 +103,7 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
           Host().DoEvents();
           view_.ShowStatus(text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) +
                            "...");
-          const std::shared_ptr<TriangleMesh> tin = TriangulateZone(zone, GridStep, 0, true);
-          view_.SetProgressMaximum(tin->TriangleCount);
-          sums = zoneVolumes(*tin, differences);
+          sums = gridVolumes(TriangulateZone(zone, GridStep, outlines, true), difference, "", true, differences);
         });
       }
       totalCut += sums.Cut;
@@ -124,46 +113,6 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
     body += layout.Totals(totalCut, totalFill);
     complete(body);
   });
-}
-
-CutFillSums VolumeCalculator::levelVolumes(double level, const PointList& zone, double step, bool onSurfaceOnly,
-                                           const std::string& statusPrefix, std::ostream* differences) {
-  std::shared_ptr<TriangleMesh> lower;
-  std::shared_ptr<TriangleMesh> upper;
-  Surface1->LastErrorCode = ecNoErrors;
-  Surface1->HorizontalSplitSimple(level, lower, upper);
-  if (Surface1->LastErrorCode == ecInterruptByUser || !lower || !upper) throw RunRefused("");
-  lower->Reindex();
-  upper->Reindex();
-
-  const std::shared_ptr<TriangleMesh> tin =
-      onSurfaceOnly ? TriangulateZone(zone, step, level, false,
-                                      [&](double x, double y) {
-                                        return Surface1->InterpolateZ(x, y, kOffSurface) != kOffSurface;
-                                      })
-                    : TriangulateZone(zone, step, level, false);
-
-  // Every point of the zone TIN lies at the level, so the level is its elevation at
-  // every centroid.
-  const double zL = level;
-  CutFillSums sums;
-  const std::int32_t count = tin->TriangleCount;
-  if (onSurfaceOnly) view_.SetProgressMaximum(count);
-  for (std::int32_t i = 1; i <= count && zL != kOffSurface; ++i) {
-    const PlanTriangle t = planTriangle(*tin, i);
-    const double xc = t.CentroidX();
-    const double yc = t.CentroidY();
-    // A centroid on the line where the surface crosses the level lies on both parts
-    // and is counted on each, with dz about 0.
-    for (const TriangleMesh* part : {lower.get(), upper.get()}) {
-      const double z = part->InterpolateZ(xc, yc, kOffSurface);
-      if (z == kOffSurface) continue;
-      sums.AddPrism(t, zL - z);
-      if (differences) *differences << DifferenceLine(xc, yc, zL - z, sums.CutPart, sums.FillPart);
-    }
-    showTriangle(statusPrefix, i, count, onSurfaceOnly);
-  }
-  return sums;
 }
 
 void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile) {
@@ -176,8 +125,11 @@ void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile
     const VolumeReport layout = report();
     std::string body = layout.LevelsHeading(*Surface1, true);
     CutFillSums sums;
-    withDifferences(differenceFile, path, Messages,
-                    [&](std::ostream* differences) { sums = levelVolumes(L, zone, step, true, "", differences); });
+    withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
+      const SurfaceOutline outline(*Surface1);
+      const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
+      sums = gridVolumes(grid, ElevationDifference(L, *Surface1), "", true, differences);
+    });
     body += layout.LevelLine(L, sums.Cut, sums.Fill);
     complete(body);
   });
@@ -206,11 +158,14 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
     std::string body = layout.LevelsHeading(*Surface1, false);
     view_.SetProgressMaximum(levels);
     view_.SetProgressValue(0);
+    // The grid does not depend on the level: one serves every level.
+    const SurfaceOutline outline(*Surface1);
+    const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
     int done = 0;
     for (double L = F; L <= T; L += d) {
       const std::string prefix =
           text(2) + " " + text(12) + ": " + FormatNumber(L, "0.00", DecimalSeparator) + " ";
-      const CutFillSums sums = levelVolumes(L, zone, step, false, prefix, nullptr);
+      const CutFillSums sums = gridVolumes(grid, ElevationDifference(L, *Surface1), prefix, false, nullptr);
       body += layout.LevelLine(L, sums.Cut, sums.Fill) + "\r\n";
       view_.SetProgressValue(++done);
     }

@@ -71,7 +71,8 @@ std::string VolumeReport::LevelsHeading(const TriangleMesh& surface1, bool blank
   heading += text(40) + " " + stamp_.date + " -  " + text(41) + " " + stamp_.time + kLineEnd + kLineEnd;
   heading += text(29) + " " + SurfaceName(surface1) + kLineEnd + kLineEnd;
   heading += surfaceFigures(surface1, blankBeforeCounts ? " " : "", false) + kLineEnd;
-  heading += ReportCells(text(12), text(43) + "m3", text(44) + " m3") + kLineEnd;
+  // The volume below the level, over the surface, and the surface's volume above it.
+  heading += ReportCells(text(12), text(59) + " m3", text(60) + " m3") + kLineEnd;
   heading += ReportCells(kRule, kRule, kRule) + kLineEnd + kLineEnd;
   return heading;
 }

@@ -1,27 +1,33 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "programs/volsup/surface_outline.h"
 #include "surface/geometry/point_list.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
 
-// The longest triangle side that the zone grid's triangulation keeps: above the
-// zone's plan diagonal, so that no triangle of the grid, whose corners all lie in
-// the zone's extents, is ever left out; never below the usual 1000.
-double ZoneSideLimit(const PointList& zone);
+// The calculation grid of a zone, triangulated: Tin covers the zone, and Kept lists
+// (ascending) those of its triangles that lie on every surface. No triangle crosses a
+// surface's edge, so the kept ones cover exactly the part of the zone where every
+// surface lies.
+struct ZoneGrid {
+  std::shared_ptr<TriangleMesh> Tin = std::make_shared<TriangleMesh>();
+  std::vector<std::int32_t> Kept;
+};
 
-// Lays the calculation grid over the zone's plan extents at elevation z (from the
-// minimum, adding step again and again while not past the maximum, x then y),
-// keeping the positions that `keep` accepts (all without it), adds the zone itself,
-// closed, as the boundary, and triangulates: the grid triangles inside the zone.
-// With thin, grid points closer than 0.001 in x and y to a kept one are dropped
-// first. The message loop runs after every grid position and every column. The
-// step must be checked (CheckGridStep) before. A zone that gives no triangle gives
-// an empty surface.
-std::shared_ptr<TriangleMesh> TriangulateZone(const PointList& zone, double step, double z, bool thin,
-                                              const std::function<bool(double x, double y)>& keep = {});
+// Lays the calculation grid over the zone's plan extents (GridOver) and triangulates
+// it, elevation 0, with the zone, closed, as its boundary and the pieces of the
+// surfaces' outlines inside it as break lines (BoundariesOf). Grid positions outside
+// the zone, off any surface, or within kBoundaryClearance of a boundary are left out;
+// with thin, so are those closer than 0.001 in X and Y to a kept one. The message
+// loop runs after every grid position and every column. The step must be checked
+// (CheckGridStep) before. A zone that gives no triangle gives an empty grid; a cancel
+// of the triangulation (Escape) raises RunRefused without a message.
+ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<const SurfaceOutline*>& surfaces,
+                         bool thin);
 
 }  // namespace qorven

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,6 +92,43 @@ TEST_F(MainWindow, SaysWhatDidNotLoad) {
   EXPECT_EQ(missing.cboSup1->count(), 0);
   EXPECT_EQ(missing.lblStatus->text().toStdString(),
             "No hay superficies en la carpeta " + surfaces_.File("nowhere"));
+}
+
+// A truncated copy of a surface file keeps the surface's name in its header: it is
+// named as unreadable and never offered, so the name picks the surface that loaded.
+TEST_F(MainWindow, ATruncatedCopyIsNamedAndNeverOffered) {
+  const std::string whole = FileBytes(surfaces_.File("medio.dsp"));
+  surfaces_.Write("a_backup.dsp", whole.substr(0, whole.size() / 2));
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(surfaces_.Path())) {
+      names.push_back(entry.path().filename().string() + " " + std::to_string(entry.file_size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  ::chmod(surfaces_.Path().c_str(), 0555);
+
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.Calculator().DecimalSeparator = ',';
+  EXPECT_EQ(itemsOf(window.cboSup1), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
+  EXPECT_EQ(itemsOf(window.cboSup2), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
+  EXPECT_EQ(window.lblStatus->text(), "No se pudieron leer estas superficies: a_backup");
+
+  window.ckSup->setChecked(true);
+  emit window.cboSup1->textActivated("Medio");
+  emit window.cboSup2->textActivated("Alto");
+  window.cboPaso->setCurrentText("1.00");
+  window.cmdCalcular->click();
+  ASSERT_NE(window.ReportWindow(), nullptr);
+  const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
+  // Medio, 1 m below Alto over the 10 m square zone, as loaded from its own file.
+  EXPECT_NE(shown.find("Puntos (4) Triángulos (2) Cota mínima 11,000"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("001\t        0,00\t      100,00"), std::string::npos) << shown;
+  ::chmod(surfaces_.Path().c_str(), 0755);
+  EXPECT_EQ(listing(), before);
 }
 
 struct ChainCase {

@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <stdexcept>
 
 #include "platform/ui/scripted_desktop.h"
 #include "programs/common/tests/temp_folder.h"
 #include "programs/volsup/report_cells.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "programs/volsup/volume_calculator.h"
+#include "programs/volsup/volume_zones.h"
+#include "surface/support/host_services.h"
 #include "qorven_version.h"
 
 namespace qorven {
@@ -255,6 +259,73 @@ TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
   EXPECT_EQ(view_.ReportsShown, 0);
 }
 
+TEST_F(VolumeRuns, LevelModesRefuseAZoneOfFewerThanThreeVertices) {
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  for (const auto& vertices : {std::vector<std::pair<double, double>>{{0, 0}, {10, 10}},
+                               std::vector<std::pair<double, double>>{{0, 0}}}) {
+    calculator_.Zones = std::make_shared<Collection<PointList>>();
+    auto zone = Zone({});
+    for (const auto& [x, y] : vertices) zone->AddVertex(x, y, 0, 0);
+    calculator_.Zones->Add(zone);
+    calculator_.Zones->Add(Zone({{0, 0}, {10, 0}, {10, 10}}));  // only the first zone counts
+    desktop_.Asked.clear();
+    calculator_.LevelVolume("0", false);
+    calculator_.LevelSeriesVolumes("0", "1", "1");
+    EXPECT_EQ(desktop_.MessagesShown(), (std::vector<std::string>{"t8", "t8"}));
+  }
+  EXPECT_EQ(calculator_.ReportText, "");
+  EXPECT_EQ(view_.ReportsShown, 0);
+}
+
+// Lets the message loop turn at most `budget` times, so that a run that lays grid
+// positions without end fails instead of running on.
+class BoundedHost : public HostServices {
+ public:
+  explicit BoundedHost(long budget) : budget_(budget) {}
+  void DoEvents() override {
+    if (++Turns > budget_) throw std::runtime_error("the message loop turned too often");
+  }
+  long Turns = 0;
+
+ private:
+  long budget_;
+};
+
+struct FarZoneCase {
+  std::string name;
+  std::string zoneFile;
+};
+
+class FarZones : public VolumeRuns, public testing::WithParamInterface<FarZoneCase> {};
+
+// Far from the origin the doubles lie further apart than the grid step: the step is
+// refused before any grid position is laid, in every mode.
+TEST_P(FarZones, AreRefusedBeforeAnyGrid) {
+  TempFolder folder;
+  calculator_.Zones = ReadVolumeZones(folder.Write("zonasvol.txt", GetParam().zoneFile));
+  calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
+  calculator_.Surface2 = calculator_.Surface1;
+  BoundedHost host(100000);
+  SetHostServices(&host);
+  for (const auto mode : {&CalculationRequest::ckSup, &CalculationRequest::ckNivel, &CalculationRequest::ckNiveles}) {
+    CalculationRequest request;  // the step "2.00"
+    request.*mode = true;
+    calculator_.Calculate(request);
+  }
+  SetHostServices(nullptr);
+  EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>(3, "t61 2"));
+  EXPECT_LT(host.Turns, 10);
+  EXPECT_EQ(view_.ReportsShown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FarZones,
+                         testing::Values(FarZoneCase{"no_width_at_1e17", "ZONA_VOL\n1e17 0\n1e17 1\n1e17 2\n"},
+                                         FarZoneCase{"from_minus_to_plus_1e308",
+                                                     "ZONA_VOL\n-1e308 0 0\n1e308 0 0\n0 1 0\n"},
+                                         FarZoneCase{"at_2_to_the_31", "ZONA_VOL\n2147483648 0 0\n2147483658 0 0\n"
+                                                                       "2147483658 10 0\n"}),
+                         [](const auto& p) { return p.param.name; });
+
 struct IntervalCase {
   std::string name;
   std::string interval;
@@ -299,13 +370,42 @@ TEST_F(VolumeRuns, LevelAcrossTheSurfaceSplitsTheVolume) {
   EXPECT_EQ(reportLines(calculator_.ReportText).back(), ReportCells("4.00", "80.00", "180.00"));
 }
 
+TEST_F(VolumeRuns, SingleLevelDifferenceFileHasALinePerGridTriangle) {
+  TempFolder folder;
+  calculator_.Surface1 = PlaneSurface("tilted", 0, 0, 10, 10, 10, [](double x, double) { return x; });
+  calculator_.GridStep = 5;
+  desktop_.ChooseNextFile(folder.File("level.xyz"));
+  calculator_.LevelVolume("4", true);
+  EXPECT_EQ(reportLines(calculator_.ReportText).back(), ReportCells("4.00", "80.00", "180.00"));
+  // Eight grid triangles over the zone, each with both parts where the level crosses it.
+  std::vector<std::string> lines = reportLines(FileBytes(folder.File("level.xyz")));
+  ASSERT_EQ(lines.size(), 9u) << FileBytes(folder.File("level.xyz"));
+  EXPECT_EQ(lines.back(), "");
+  lines.pop_back();
+  double below = 0, above = 0;
+  int crossed = 0;
+  for (const std::string& line : lines) {
+    std::vector<double> fields;
+    std::istringstream in(line);
+    in.imbue(std::locale::classic());
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(std::stod(field));
+    ASSERT_EQ(fields.size(), 5u) << line;
+    below += fields[3];
+    above += fields[4];
+    crossed += fields[3] > 0 && fields[4] > 0 ? 1 : 0;
+  }
+  EXPECT_NEAR(below, 80, 0.004);
+  EXPECT_NEAR(above, 180, 0.004);
+  EXPECT_GT(crossed, 0);
+}
+
 TEST_F(VolumeRuns, GoldenSingleLevelReport) {
   calculator_.Surface1 = PlaneSurface("plano", 0, 0, 10, 10, 2, [](double, double) { return 12; });
   calculator_.GridStep = 0;  // automatic: 0.1 m over the square zone
   calculator_.LevelVolume("10", false);
   const std::string expected =
       joined({versionLine(), "", "t39 - t13", "", "t40 12/05/2026 -  t41 10:11:12", "", "t29 plano", "",
-              "t34 ( 9) t35 ( 8) t36 12.000 t37 12.000", "", "         t12\t       t43m3\t      t44 m3",
+              "t34 ( 9) t35 ( 8) t36 12.000 t37 12.000", "", "         t12\t      t59 m3\t      t60 m3",
               "  ----------\t  ----------\t  ----------", ""}) +
       "       10.00\t        0.00\t      200.00";
   EXPECT_EQ(calculator_.ReportText, expected);
@@ -351,7 +451,7 @@ TEST_F(VolumeRuns, GoldenSeriesReport) {
   calculator_.LevelSeriesVolumes("100", "110", "5");
   EXPECT_EQ(calculator_.ReportText,
             joined({versionLine(), "", "t39 - t13", "", "t40 12/05/2026 -  t41 10:11:12", "", "t29 plano", "",
-                    "t34 (9) t35 (8) t36 100.000 t37 110.000", "", "         t12\t       t43m3\t      t44 m3",
+                    "t34 (9) t35 (8) t36 100.000 t37 110.000", "", "         t12\t      t59 m3\t      t60 m3",
                     "  ----------\t  ----------\t  ----------", "", "      100.00\t        0.00\t      500.00",
                     "      105.00\t      125.00\t      125.00", "      110.00\t      500.00\t        0.00"}));
 }

@@ -23,10 +23,10 @@ inline std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// Texts "t1".."t60".
+// Texts "t1".."t61".
 inline MessageList VolumeTexts() {
   std::vector<std::string> texts;
-  for (int n = 1; n <= 60; ++n) texts.push_back("t" + std::to_string(n));
+  for (int n = 1; n <= 61; ++n) texts.push_back("t" + std::to_string(n));
   return MessageList(texts);
 }
 

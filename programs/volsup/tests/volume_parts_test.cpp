@@ -101,22 +101,26 @@ TEST(GridStep, TheStepNamedInTheRefusalFits) {
   EXPECT_GT(GridPositions(square, step - 0.01), kGridPointBudget) << step;
 }
 
-TEST(PrismRule, CutWhereTheFirstSurfaceIsAboveWhateverTheOrientation) {
+TEST(PrismRule, CutAndFillSplitWhereTheDifferenceIsZeroWhateverTheOrientation) {
   const PlanTriangle anticlockwise{0, 0, 2, 0, 0, 2};
   const PlanTriangle clockwise{0, 0, 0, 2, 2, 0};
   for (const PlanTriangle& t : {anticlockwise, clockwise}) {
     CutFillSums sums;
-    sums.AddPrism(t, -1);  // first surface 1 m below: 2 m3 of fill
+    sums.AddPrism(t, {-1, -1, -1});  // first surface 1 m below: 2 m3 of fill
     EXPECT_EQ(sums.Fill, -2);
     EXPECT_EQ(sums.FillPart, -2);
     EXPECT_EQ(sums.CutPart, 0);
-    sums.AddPrism(t, 0.5);
+    sums.AddPrism(t, {0.5, 0.5, 0.5});
     EXPECT_EQ(sums.Cut, 1);
     EXPECT_EQ(sums.FillPart, 0);
-    sums.AddPrism(t, 0);
-    EXPECT_EQ(sums.CutPart + sums.FillPart, 0);
-    EXPECT_EQ(sums.Cut, 1);
-    EXPECT_EQ(sums.Fill, -2);
+    // One corner 1 m above, two 1 m below: the zero line joins the midpoints of the
+    // sides at that corner, a quarter of the area with a mean of 1/3 m above it.
+    sums.AddPrism(t, {1, -1, -1});
+    EXPECT_DOUBLE_EQ(sums.CutPart, 2.0 / 12);
+    EXPECT_DOUBLE_EQ(sums.FillPart, -(2.0 / 3 + 2.0 / 12));
+    EXPECT_DOUBLE_EQ(sums.Cut, 1 + 2.0 / 12);
+    sums.AddPrism(t, {0, 0, 0});
+    EXPECT_EQ(sums.CutPart - sums.FillPart, 0);
   }
 }
 
