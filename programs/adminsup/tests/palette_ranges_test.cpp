@@ -15,12 +15,9 @@ LineTable PaletteOf(int lines) {
 }
 
 // "from-to:red" of each range.
-std::vector<std::string> Bands(const std::vector<PaletteRange>& ranges) {
+std::vector<std::string> Bands(const std::vector<ColourRange>& ranges) {
   std::vector<std::string> bands;
-  for (const PaletteRange& r : ranges) {
-    EXPECT_EQ(r.fileFields, r.listFields);
-    bands.push_back(r.listFields[0] + "-" + r.listFields[1] + ":" + r.listFields[2]);
-  }
+  for (const ColourRange& r : ranges) bands.push_back(r[0] + "-" + r[1] + ":" + r[2]);
   return bands;
 }
 
@@ -55,13 +52,16 @@ TEST(BuildSurfacePalette, SamplesThePaletteIntoElevationBands) {
   EXPECT_EQ(Bands(BuildSurfacePalette(PaletteOf(1), 0.5, 102.5, 110, ',')), Bandlist{"102,5-103:0"});
 }
 
-TEST(LoadSurfacePalette, TakesSlopeRangesAsWrittenInTheUsersForm) {
-  const LineTable palette{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
-  const auto ranges = LoadSurfacePalette(palette, ',');
-  ASSERT_EQ(ranges.size(), 2u);
-  EXPECT_EQ(ranges[0].listFields, (ColourRange{"0", "12,5", "255", "0", "0"}));
-  EXPECT_EQ(ranges[0].fileFields, (ColourRange{"0", "12", "255", "0", "0"}));
-  EXPECT_EQ(ranges[1].listFields, (ColourRange{"12,5", "90", "0", "128", "0"}));
+// Slope palettes come in the user's form or in the suite's own full-stop form; the
+// list and the surface palette get the values whole, written with "." as the
+// colouring reads them.
+TEST(LoadSurfacePalette, TakesSlopeRangesWholeInEitherForm) {
+  const LineTable usersForm{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
+  const LineTable fullStop{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "127.5", "0"}};
+  const std::vector<ColourRange> expected{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "128", "0"}};
+  EXPECT_EQ(LoadSurfacePalette(usersForm, ','), expected);
+  EXPECT_EQ(LoadSurfacePalette(fullStop, ','), expected);
+  EXPECT_EQ(LoadSurfacePalette(fullStop, '.'), expected);
 
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "x", "1", "2", "3"}}, '.'); }), errTypeMismatch);
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "10", "1"}}, '.'); }), errTypeMismatch);

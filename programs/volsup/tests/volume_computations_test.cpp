@@ -11,11 +11,13 @@
 #include "programs/volsup/tests/volume_fixture.h"
 #include "programs/volsup/volume_calculator.h"
 #include "qorven_version.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
 using testing_support::RecordingCalculatorView;
 using testing_support::TempFolder;
@@ -243,7 +245,7 @@ TEST_F(VolumeRuns, AGridAboveTheBudget) {
   calculator_.Zones->Add(Zone({{0, 0}, {5000, 0}, {5000, 5000}}));
   calculator_.GridStep = 1;
   calculator_.SurfaceVolumesByZone(false);
-  expectRefused("t20 5000000; t31 2.24");
+  expectRefused(InUsersForm("t20 5000000; t31 2.24"));
 }
 
 TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
