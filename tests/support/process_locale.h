@@ -5,19 +5,25 @@
 #include <clocale>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "surface/support/number_text.h"
 
 namespace qorven::testing_support {
 
+// A text of numbers written with `separator`: every "." of the full-stop form becomes it.
+inline std::string WithDecimalSeparator(std::string fullStopText, char separator) {
+  for (char& c : fullStopText) {
+    if (c == '.') c = separator;
+  }
+  return fullStopText;
+}
+
 // An expected text in the user's form: every "." of the full-stop form becomes the
 // decimal separator of the user's locale (LC_ALL, LC_NUMERIC, LANG), which the
 // programs take for numbers shown and written in the user's form.
 inline std::string InUsersForm(std::string fullStopText) {
-  for (char& c : fullStopText) {
-    if (c == '.') c = LocaleDecimalSeparator();
-  }
-  return fullStopText;
+  return WithDecimalSeparator(std::move(fullStopText), LocaleDecimalSeparator());
 }
 
 // The process locales every number reader and writer is run under: "C", and two

@@ -71,7 +71,7 @@ TEST(TriangleList, ASurfaceWithoutTrianglesGivesAnEmptyFile) {
   folder.Write("empty.tin", "old content");
   TriangleMesh surface;
   int lines = 0;
-  WriteTriangleListFile(folder.File("empty.tin"), surface, true, [&] { ++lines; });
+  WriteTriangleListFile(folder.File("empty.tin"), surface, true, '.', [&] { ++lines; });
   std::ifstream in(folder.File("empty.tin"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
   EXPECT_EQ(lines, 0);
