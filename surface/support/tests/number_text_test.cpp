@@ -19,24 +19,25 @@ struct TextCase {
   const char* fullStop;
 };
 
-const TextCase kTextCases[] = {TextCase{"zero", 0, "0", "0", "0"}, TextCase{"negative_zero", -0.0, "0", "0", "0"},
-                    TextCase{"half", 0.5, "0.5", "0,5", ".5"},
-                    TextCase{"minus_quarter", -0.25, "-0.25", "-0,25", "-.25"},
-                    TextCase{"whole", 1234567, "1234567", "1234567", "1234567"},
-                    TextCase{"fifteen_digits", 123456789012345, "123456789012345", "123456789012345",
-                             "123456789012345"},
-                    TextCase{"sixteen_digits", 1234567890123456, "1.23456789012346E+15", "1,23456789012346E+15",
-                             "1.23456789012346E+15"},
-                    TextCase{"sentinel", 1E+30, "1E+30", "1E+30", "1E+30"},
-                    TextCase{"minus_sentinel", -1E+30, "-1E+30", "-1E+30", "-1E+30"},
-                    TextCase{"third", 1.0 / 3, "0.333333333333333", "0,333333333333333", ".333333333333333"},
-                    TextCase{"float_noise", 0.1 + 0.2, "0.3", "0,3", ".3"},
-                    TextCase{"small_plain", 0.0001, "0.0001", "0,0001", ".0001"},
-                    TextCase{"small_exponent", 0.01 / 3, "3.33333333333333E-03", "3,33333333333333E-03",
-                             "3.33333333333333E-03"},
-                    TextCase{"tiny", 1E-16, "1E-16", "1E-16", "1E-16"},
-                    TextCase{"coordinate", 431256.789, "431256.789", "431256,789", "431256.789"},
-                    TextCase{"rounds_to_15", 2.0000000000000004, "2", "2", "2"}};
+const TextCase kTextCases[] = {
+    TextCase{"zero", 0, "0", "0", "0"}, TextCase{"negative_zero", -0.0, "0", "0", "0"},
+    TextCase{"half", 0.5, "0.5", "0,5", ".5"},
+    TextCase{"minus_quarter", -0.25, "-0.25", "-0,25", "-.25"},
+    TextCase{"whole", 1234567, "1234567", "1234567", "1234567"},
+    TextCase{"fifteen_digits", 123456789012345, "123456789012345", "123456789012345",
+             "123456789012345"},
+    TextCase{"sixteen_digits", 1234567890123456, "1.23456789012346E+15", "1,23456789012346E+15",
+             "1.23456789012346E+15"},
+    TextCase{"sentinel", 1E+30, "1E+30", "1E+30", "1E+30"},
+    TextCase{"minus_sentinel", -1E+30, "-1E+30", "-1E+30", "-1E+30"},
+    TextCase{"third", 1.0 / 3, "0.333333333333333", "0,333333333333333", ".333333333333333"},
+    TextCase{"float_noise", 0.1 + 0.2, "0.3", "0,3", ".3"},
+    TextCase{"small_plain", 0.0001, "0.0001", "0,0001", ".0001"},
+    TextCase{"small_exponent", 0.01 / 3, "3.33333333333333E-03", "3,33333333333333E-03",
+             "3.33333333333333E-03"},
+    TextCase{"tiny", 1E-16, "1E-16", "1E-16", "1E-16"},
+    TextCase{"coordinate", 431256.789, "431256.789", "431256,789", "431256.789"},
+    TextCase{"rounds_to_15", 2.0000000000000004, "2", "2", "2"}};
 
 void ExpectTexts(const TextCase& c) {
   EXPECT_EQ(NumberText(c.value, '.'), c.point);
@@ -58,18 +59,19 @@ struct PatternCase {
   const char* expected;
 };
 
-const PatternCase kPatternCases[] = {PatternCase{"two_decimals_half_up", 2.675, "0.00", "2.68"},
-                    PatternCase{"three_decimals", 1.0005, "0.000", "1.001"},
-                    PatternCase{"negative_half", -2.675, "0.00", "-2.68"},
-                    PatternCase{"negative_rounding_to_zero", -0.0004, "0.000", "0.000"},
-                    PatternCase{"carry_into_integer", 9.9996, "0.000", "10.000"},
-                    PatternCase{"no_grouping", 1234567.891, "0.00", "1234567.89"},
-                    PatternCase{"padded_integer", 7, "000", "007"},
-                    PatternCase{"integer_rounding", 12.5, "000", "013"},
-                    PatternCase{"no_leading_zero", 0.5, ".00", ".50"},
-                    PatternCase{"eight_decimals", 1.0 / 3, "0.00000000", "0.33333333"},
-                    PatternCase{"large", 1E+20, "0.0", "100000000000000000000.0"},
-                    PatternCase{"tiny", 1E-20, "0.000", "0.000"}};
+const PatternCase kPatternCases[] = {
+    PatternCase{"two_decimals_half_up", 2.675, "0.00", "2.68"},
+    PatternCase{"three_decimals", 1.0005, "0.000", "1.001"},
+    PatternCase{"negative_half", -2.675, "0.00", "-2.68"},
+    PatternCase{"negative_rounding_to_zero", -0.0004, "0.000", "0.000"},
+    PatternCase{"carry_into_integer", 9.9996, "0.000", "10.000"},
+    PatternCase{"no_grouping", 1234567.891, "0.00", "1234567.89"},
+    PatternCase{"padded_integer", 7, "000", "007"},
+    PatternCase{"integer_rounding", 12.5, "000", "013"},
+    PatternCase{"no_leading_zero", 0.5, ".00", ".50"},
+    PatternCase{"eight_decimals", 1.0 / 3, "0.00000000", "0.33333333"},
+    PatternCase{"large", 1E+20, "0.0", "100000000000000000000.0"},
+    PatternCase{"tiny", 1E-20, "0.000", "0.000"}};
 
 class FixedFormat : public testing::TestWithParam<PatternCase> {};
 
@@ -93,10 +95,10 @@ struct ReadCase {
 };
 
 const ReadCase kUsersForms[] = {
-    {"10.5", '.', 10.5},      {"10,5", ',', 10.5},      {" -0.25\t", '.', -0.25},        {"1,234.5", '.', 1234.5},
-    {"1.234,5", ',', 1234.5}, {"+3", '.', 3},           {".5", '.', 0.5},                {"2E3", '.', 2000},
-    {"1,5d-1", ',', 0.15},    {"12.", '.', 12},         {"10,5", '.', 105},              {"500000,774", ',', 500000.774},
-    {"4.600.000,123456", ',', 4600000.123456},          {"-1100150,849", ',', -1100150.849},
+    {"10.5", '.', 10.5},   {"10,5", ',', 10.5}, {" -0.25\t", '.', -0.25}, {"1,234.5", '.', 1234.5},
+    {"1.234,5", ',', 1234.5}, {"+3", '.', 3},   {".5", '.', 0.5},          {"2E3", '.', 2000},
+    {"1,5d-1", ',', 0.15}, {"12.", '.', 12},    {"10,5", '.', 105},        {"500000,774", ',', 500000.774},
+    {"4.600.000,123456", ',', 4600000.123456},  {"-1100150,849", ',', -1100150.849},
 };
 
 void ExpectUsersForms() {
