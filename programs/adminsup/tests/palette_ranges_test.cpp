@@ -4,6 +4,7 @@
 
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -54,8 +55,10 @@ TEST(BuildSurfacePalette, SamplesThePaletteIntoElevationBands) {
 
 // Slope palettes come in the user's form or in the suite's own full-stop form; the
 // list and the surface palette get the values whole, written with "." as the
-// colouring reads them.
-TEST(LoadSurfacePalette, TakesSlopeRangesWholeInEitherForm) {
+// colouring reads them, whatever the process locale that QApplication sets.
+using PalettesUnderProcessLocale = testing_support::UnderProcessLocale<>;
+
+TEST_P(PalettesUnderProcessLocale, TakeSlopeRangesWholeInEitherForm) {
   const LineTable usersForm{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
   const LineTable fullStop{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "127.5", "0"}};
   const std::vector<ColourRange> expected{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "128", "0"}};
@@ -66,6 +69,13 @@ TEST(LoadSurfacePalette, TakesSlopeRangesWholeInEitherForm) {
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "x", "1", "2", "3"}}, '.'); }), errTypeMismatch);
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "10", "1"}}, '.'); }), errTypeMismatch);
 }
+
+TEST_P(PalettesUnderProcessLocale, BuildElevationBandsInTheUsersForm) {
+  EXPECT_EQ(BuildSurfacePalette(PaletteOf(2), 0.25, 806.125, 806.5, ','),
+            (std::vector<ColourRange>{{"806,125", "806,375", "0", "0", "0"}, {"806,375", "806,5", "1", "0", "0"}}));
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(PalettesUnderProcessLocale);
 
 TEST(PaletteFileText, JoinsFieldsWithBlanksAndEndsLinesWithCrLf) {
   EXPECT_EQ(PaletteFileText({{"0", "10", "1", "2", "3"}, {"10", "20", "4", "5", "6"}}),
