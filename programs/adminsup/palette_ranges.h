@@ -7,9 +7,6 @@
 
 namespace qorven {
 
-// A range is written the same way into a palette file (fields joined by single
-// blanks) and into the colouring window's list (fields joined by TAB).
-
 // Elevation bands from an elevation palette: one band of height `interval` from
 // `lowest` upwards per sampled palette line, the last one ending at `highest`.
 // Lines are sampled every k = round(n / (highest - lowest) * interval) lines (n the
@@ -26,7 +23,7 @@ std::vector<ColourRange> BuildSurfacePalette(const LineTable& palette, double in
 std::vector<ColourRange> LoadSurfacePalette(const LineTable& palette, char decimalSeparator);
 
 // A palette file's text: each range's five fields joined by single blanks, CR LF after
-// each line.
+// each line. The colouring window's list holds the same fields joined by TAB.
 std::string PaletteFileText(const std::vector<ColourRange>& ranges);
 
 }  // namespace qorven
