@@ -276,7 +276,7 @@ void frmColoresSuperficie::onPaletteChosen() {
     if (FileExists(legend)) Picture1->setPixmap(QPixmap(Q(legend)));
 
     paletteLines_ = ReadPalette(palettePath_);
-    std::vector<PaletteRange> ranges;
+    std::vector<ColourRange> ranges;
     if (slopePalette()) {
       Label7->setText(Q(text(60) + "(º):"));
       Label9->setText(Q(text(61) + "(º):"));
@@ -286,14 +286,8 @@ void frmColoresSuperficie::onPaletteChosen() {
       Label9->setText(Q(text(61) + "(m):"));
       ranges = BuildSurfacePalette(paletteLines_, interval, lowest, highest, LocaleDecimalSeparator());
     }
-    std::vector<ColourRange> fileLines, entries;
-    for (const PaletteRange& range : ranges) {
-      fileLines.push_back(range.fileFields);
-      entries.push_back(range.listFields);
-    }
-    fillList(entries);
-    WriteFileAtomically(state_.SurfacePath(name, ".rgb"),
-                        [&](std::ostream& out) { out << PaletteFileText(fileLines); });
+    fillList(ranges);
+    WriteFileAtomically(state_.SurfacePath(name, ".rgb"), [&](std::ostream& out) { out << PaletteFileText(ranges); });
   } catch (const AutomationError& e) {
     CurrentDesktop().MessageBox(e.Description(), vbOKOnly, "");
   }
@@ -367,8 +361,9 @@ void frmColoresSuperficie::onRangeClicked() {
 std::string frmColoresSuperficie::newEntry() const {
   if (Text5->text().isEmpty() || Text6->text().isEmpty() || pickColor.empty()) return {};
   try {
-    return FullStopNumberText(LocaleNumber(S(Text5->text()))) + "\t" +
-           FullStopNumberText(LocaleNumber(S(Text6->text()))) + "\t" + pickColor;
+    const char separator = LocaleDecimalSeparator();
+    return FullStopNumberText(LocaleOrFullStopNumber(S(Text5->text()), separator)) + "\t" +
+           FullStopNumberText(LocaleOrFullStopNumber(S(Text6->text()), separator)) + "\t" + pickColor;
   } catch (const AutomationError&) {
     Refuse(state_, kNotANumberText, S(Text5->text()) + " " + S(Text6->text()));
     return {};

@@ -23,41 +23,38 @@ std::int32_t WholeField(const std::vector<std::string>& line, std::size_t index)
 
 }  // namespace
 
-std::vector<PaletteRange> BuildSurfacePalette(const LineTable& palette, double interval, double lowest, double highest,
-                                              char decimalSeparator) {
+std::vector<ColourRange> BuildSurfacePalette(const LineTable& palette, double interval, double lowest, double highest,
+                                             char decimalSeparator) {
   const auto n = static_cast<double>(palette.size()) - 1;
   std::int64_t k = 0;
   if (highest != lowest) {
     const double step = n / (highest - lowest) * interval;
     if (std::isfinite(step) && std::abs(step) < 2147483647.0) k = RoundToInt32(step);
   }
-  std::vector<PaletteRange> ranges;
+  std::vector<ColourRange> ranges;
   double level = lowest;
   for (std::size_t i = 0; i < palette.size(); ++i) {
     if (k != 0 && static_cast<std::int64_t>(i) % k != 0) continue;
     const bool last = level + interval >= highest;
     const double to = last ? highest : level + interval;
-    ColourRange fields{NumberText(level, decimalSeparator), NumberText(to, decimalSeparator),
-                       std::to_string(WholeField(palette[i], 2)), std::to_string(WholeField(palette[i], 3)),
-                       std::to_string(WholeField(palette[i], 4))};
-    ranges.push_back({fields, fields});
+    ranges.push_back({NumberText(level, decimalSeparator), NumberText(to, decimalSeparator),
+                      std::to_string(WholeField(palette[i], 2)), std::to_string(WholeField(palette[i], 3)),
+                      std::to_string(WholeField(palette[i], 4))});
     if (last) break;
     level += interval;
   }
   return ranges;
 }
 
-std::vector<PaletteRange> LoadSurfacePalette(const LineTable& palette, char decimalSeparator) {
-  std::vector<PaletteRange> ranges;
+std::vector<ColourRange> LoadSurfacePalette(const LineTable& palette, char decimalSeparator) {
+  std::vector<ColourRange> ranges;
   for (const auto& line : palette) {
     if (line.size() < 5) Raise(errTypeMismatch);
-    PaletteRange range;
+    ColourRange range;
     for (std::size_t f = 0; f < 5; ++f) {
-      double value = LocaleNumber(line[f], decimalSeparator);
+      double value = LocaleOrFullStopNumber(line[f], decimalSeparator);
       if (f >= 2) value = RoundToInt16(value);
-      const std::string text = NumberText(value, decimalSeparator);
-      range.listFields.push_back(text);
-      range.fileFields.push_back(NumberText(LeadingNumber(text), decimalSeparator));
+      range.push_back(NumberText(value, '.'));
     }
     ranges.push_back(std::move(range));
   }

@@ -4,6 +4,7 @@
 #include "programs/common/surface_folder.h"
 #include "programs/common/survey_files.h"
 #include "programs/common/tin_text.h"
+#include "surface/support/number_text.h"
 
 namespace qorven {
 
@@ -31,7 +32,7 @@ void SurfaceRebuild::TriangulatePoints(PointList& points) {
 void SurfaceRebuild::WriteTinFile(const std::string& path) {
   if (RebuiltSurface->TriangleCount == 0) return;
   window_.ResetProgressBar(RebuiltSurface->TriangleCount);
-  WriteTriangleListFile(path, *RebuiltSurface, true);
+  WriteTriangleListFile(path, *RebuiltSurface, true, LocaleDecimalSeparator());
 }
 
 }  // namespace qorven

@@ -1,14 +1,9 @@
 #include "programs/common/leading_number.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <string>
 
-#include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
 
 namespace qorven {
 
@@ -42,22 +37,6 @@ class Cursor {
   std::string_view text_;
   std::size_t i_ = 0;
 };
-
-// The value of a number in the form "digits[.digits][e[sign]digits]" (unsigned),
-// rounded to the nearest double. Raises Overflow (6) beyond the double range.
-double valueOf(const std::string& number) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error == std::errc() && end == number.data() + number.size()) return value;
-
-  // Out of range: strtod in the C locale tells a magnitude too large, which is an
-  // overflow, from one too small to hold, which reads as 0 (or nearly).
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  errno = 0;
-  value = strtod_l(number.c_str(), nullptr, cLocale);
-  if (errno == ERANGE && std::isinf(value)) Raise(errOverflow);
-  return value;
-}
 
 }  // namespace
 
@@ -104,7 +83,7 @@ double LeadingNumber(std::string_view text) {
     if (exponent.size() > before) number += exponent;
   }
 
-  const double value = valueOf(number);
+  const double value = FullStopNumber(number);
   return negative ? -value : value;
 }
 

@@ -27,11 +27,11 @@ void WriteTriangleList(std::ostream& out, TriangleMesh& surface, bool orient, ch
   }
 }
 
-void WriteTriangleListFile(const std::string& path, TriangleMesh& surface, bool orient,
+void WriteTriangleListFile(const std::string& path, TriangleMesh& surface, bool orient, char decimalSeparator,
                            const std::function<void()>& afterEachLine) {
-  const char separator = LocaleDecimalSeparator();
-  WriteFileAtomically(NormalizePath(path),
-                      [&](std::ostream& out) { WriteTriangleList(out, surface, orient, separator, afterEachLine); });
+  WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) {
+    WriteTriangleList(out, surface, orient, decimalSeparator, afterEachLine);
+  });
 }
 
 }  // namespace qorven

@@ -26,10 +26,10 @@ std::string CornerGroupsLine(std::initializer_list<VertexRecord> corners, char d
 void WriteTriangleList(std::ostream& out, TriangleMesh& surface, bool orient, char decimalSeparator,
                        const std::function<void()>& afterEachLine = {});
 
-// The same into the file at path, in the user's decimal separator, written whole and
-// then renamed over the old file. Raises Path/File access error (75) when the file
-// cannot be written; the old file then stays as it was.
-void WriteTriangleListFile(const std::string& path, TriangleMesh& surface, bool orient,
+// The same into the file at path, written whole and then renamed over the old file.
+// Raises Path/File access error (75) when the file cannot be written; the old file
+// then stays as it was.
+void WriteTriangleListFile(const std::string& path, TriangleMesh& surface, bool orient, char decimalSeparator,
                            const std::function<void()>& afterEachLine = {});
 
 }  // namespace qorven

@@ -24,10 +24,8 @@ std::string ChooseFieldSeparator(const std::string& firstLine, const std::string
 }
 
 std::optional<double> ReadLocaleNumber(std::string_view field, char decimalPoint) {
-  // Only a comma makes a field ambiguous: without one, "." can only be the point.
-  const char form = field.find(',') == std::string_view::npos ? '.' : decimalPoint;
   try {
-    return LocaleNumber(field, form);
+    return LocaleOrFullStopNumber(field, decimalPoint);
   } catch (const AutomationError&) {
     return std::nullopt;
   }
@@ -35,10 +33,26 @@ std::optional<double> ReadLocaleNumber(std::string_view field, char decimalPoint
 
 namespace {
 
+// The words of a line between runs of blanks, as column-aligned files are laid out.
+std::vector<std::string> blankSeparatedFields(const std::string& line) {
+  std::vector<std::string> fields;
+  for (std::size_t start = line.find_first_not_of(' '); start != std::string::npos;) {
+    const std::size_t end = line.find(' ', start);
+    fields.push_back(line.substr(start, end - start));
+    start = line.find_first_not_of(' ', end);
+  }
+  return fields;
+}
+
+std::vector<std::string> fieldsOf(const std::string& line, const std::string& separator) {
+  if (separator.empty()) return {line};
+  if (separator == " ") return blankSeparatedFields(line);
+  return SplitFields(line, separator.front());
+}
+
 // The point of one line, or nothing when its first three fields are not all numbers.
 std::optional<VertexRecord> pointOfLine(const std::string& line, const std::string& separator, char decimalPoint) {
-  const std::vector<std::string> fields =
-      separator.empty() ? std::vector<std::string>{line} : SplitFields(line, separator.front());
+  const std::vector<std::string> fields = fieldsOf(line, separator);
   if (fields.size() < 3) return std::nullopt;
   const std::optional<double> x = ReadLocaleNumber(fields[0], decimalPoint);
   const std::optional<double> y = ReadLocaleNumber(fields[1], decimalPoint);

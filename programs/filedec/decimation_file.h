@@ -24,12 +24,11 @@ namespace qorven {
 // it can be nothing else.
 std::string ChooseFieldSeparator(const std::string& firstLine, const std::string& previous, char decimalPoint);
 
-// Reads a field as a number. A field of digits with at most one "." as decimal
-// point (an optional sign, an optional exponent, blanks around it) is read with
-// "." whatever the locale, so that the suite's full-stop files read back as they
-// were written; any other field is read in the user's form (LocaleNumber with the
-// locale's decimalPoint). Nothing for a field that is no number as a whole, the
-// empty field included, and for one beyond the range of a 64-bit float.
+// Reads a field as a number in the user's form or in the full-stop form of the
+// suite's exports (LocaleOrFullStopNumber with the locale's decimalPoint), so that
+// an exported file reads back as it was written. Nothing for a field that is no
+// number as a whole, the empty field included, and for one beyond the range of a
+// 64-bit float.
 std::optional<double> ReadLocaleNumber(std::string_view field, char decimalPoint);
 
 struct DecimationImport {
@@ -40,8 +39,10 @@ struct DecimationImport {
 
 // Reads the file at path. FieldSeparator is chosen from its first line (see
 // ChooseFieldSeparator) and updated; each line is cut at every separator and its
-// first three fields are read by ReadLocaleNumber. onLine is called after
-// every line with the number of lines read so far. Raises the AutomationError of
+// first three fields are read by ReadLocaleNumber. Where the blank is the
+// separator, a run of blanks separates as one and blanks at either end of a line
+// separate nothing (column-aligned files). onLine is called after every line with
+// the number of lines read so far. Raises the AutomationError of
 // HugeTextFile when the file cannot be opened or read; FieldSeparator is then left
 // as it was.
 DecimationImport ImportDecimationFile(const std::string& path, std::string& FieldSeparator, char decimalPoint,

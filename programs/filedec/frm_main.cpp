@@ -192,6 +192,8 @@ void frmMain::cmdImport_Click() {
     DecimationPoints_ = imported.points;
     showImported(imported.lines);
     Label5->setText(imported.skipped > 0 ? qt(text(27) + countText(imported.skipped)) : QString());
+    // What an earlier Apply or export reported was about the points just replaced.
+    for (QLabel* result : {Label3, lblCont2, Label4}) result->clear();
   } catch (const AutomationError& error) {
     message(text(28) + "\n\n" + InputFileName_ + "\n" + error.Description());
   }

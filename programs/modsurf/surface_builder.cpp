@@ -1,7 +1,6 @@
 #include "programs/modsurf/surface_builder.h"
 
 #include <iostream>
-#include <sstream>
 
 #include "platform/ui/desktop.h"
 #include "programs/common/line_table.h"
@@ -9,6 +8,7 @@
 #include "programs/common/surface_name.h"
 #include "programs/modsurf/centroid_clipping.h"
 #include "programs/modsurf/constraint_cleanup.h"
+#include "surface/support/number_text.h"
 #include "surface/support/status.h"
 
 namespace qorven {
@@ -159,11 +159,8 @@ void SurfaceBuilder::noteRefused(const RefusedSegment& refused) const {
   for (const std::int32_t v : {refused.Vertex, refused.Vertex + 1}) {
     double x = 0, y = 0, z = 0;
     list.GetPoint(v, x, y, z);
-    std::ostringstream at;
-    at.setf(std::ios::fixed);
-    at.precision(3);
-    at << " vertex " << v << " (" << x << ", " << y << ")";
-    where += at.str();
+    where += " vertex " + std::to_string(v) + " (" + FormatNumber(x, "0.000", '.') + ", " +
+             FormatNumber(y, "0.000", '.') + ")";
   }
   const std::string which = boundaryCopy ? std::to_string(refused.Item - firstBoundaryCopy_ + 1) + " of the boundaries"
                                          : std::to_string(refused.Item) + " of the constraints";

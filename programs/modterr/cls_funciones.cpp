@@ -166,7 +166,7 @@ Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag
     if (triangles > 0) progress_.SetMaximum(triangles);
     progress_.SetValue(0);
     std::int32_t line = 0;
-    WriteTriangleListFile(FileInFolder(rutaSup, Tag, ".tin"), *surface, true, [&] {
+    WriteTriangleListFile(FileInFolder(rutaSup, Tag, ".tin"), *surface, true, separator_, [&] {
       ++line;
       progress_.ShowLabelThrottled("Triangle " + std::to_string(line) + " of: " +
                                        std::to_string(surface->TriangleCount),
@@ -207,7 +207,8 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
   progress_.Show();
   buildAndSave(rutaSup, supName, ladoMax);
   if (creatin == 1) {
-    WriteTriangleListFile(FileInFolder(rutaSup, supName, ".tin"), *model_.Surface(), true, [] { Host().DoEvents(); });
+    WriteTriangleListFile(FileInFolder(rutaSup, supName, ".tin"), *model_.Surface(), true, separator_,
+                          [] { Host().DoEvents(); });
   }
   progress_.Close();
   return {};
@@ -232,7 +233,7 @@ std::shared_ptr<TriangleMesh> clsFunciones::openDTM(const std::string& nombre) {
 void clsFunciones::generaTin(const std::string& ruta) {
   (void)SkipFailure([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
-    WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false,
+    WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false, separator_,
                           [] { Host().DoEvents(); });
   });
 }

@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -33,7 +35,8 @@ Decimal15 toDecimal15(double magnitude) {
   for (std::size_t i = 0; i < e; ++i) {
     if (text[i] != '.') decimal.digits += text[i];
   }
-  decimal.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
+  const std::string_view exponent = text.substr(text[e + 1] == '+' ? e + 2 : e + 1);
+  std::from_chars(exponent.data(), exponent.data() + exponent.size(), decimal.exponent);
   return decimal;
 }
 
@@ -160,13 +163,36 @@ std::string FormatNumber(double value, std::string_view pattern, char decimalSep
   return text;
 }
 
+double FullStopNumber(std::string_view text) {
+  std::string_view number = text;
+  const bool negative = !number.empty() && number.front() == '-';
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  // from_chars would also take "inf", "nan" and a sign of its own.
+  if (number.empty() || !((number.front() >= '0' && number.front() <= '9') || number.front() == '.')) {
+    Raise(errTypeMismatch);
+  }
+  double value = 0;
+  const char* const last = number.data() + number.size();
+  const auto [end, error] = std::from_chars(number.data(), last, value);
+  if (end != last || (error != std::errc() && error != std::errc::result_out_of_range)) Raise(errTypeMismatch);
+  if (error == std::errc::result_out_of_range) {
+    // from_chars does not tell a magnitude too large from one too small to hold;
+    // strtod given the C locale does.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    errno = 0;
+    value = strtod_l(std::string(number).c_str(), nullptr, cLocale);
+    if (errno == ERANGE && std::isinf(value)) Raise(errOverflow);
+  }
+  return negative ? -value : value;
+}
+
 double LocaleNumber(std::string_view text, char decimalSeparator) {
   const char groupSeparator = decimalSeparator == '.' ? ',' : '.';
   const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
 
-  std::string plain;  // the number in the form strtod reads in the C locale
+  std::string plain;  // the number as FullStopNumber reads it
   std::size_t i = 0;
   const auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
@@ -190,9 +216,13 @@ double LocaleNumber(std::string_view text, char decimalSeparator) {
     for (; isDigit(i); ++i) plain += text[i];
   }
   if (!digits || i != text.size()) Raise(errTypeMismatch);
-  const double value = std::strtod(plain.c_str(), nullptr);
-  if (std::isinf(value)) Raise(errOverflow);
-  return value;
+  return FullStopNumber(plain);
+}
+
+double LocaleOrFullStopNumber(std::string_view text, char decimalSeparator) {
+  const bool fullStopForm = text.find(',') == std::string_view::npos &&
+                            std::count(text.begin(), text.end(), '.') <= 1;
+  return LocaleNumber(text, fullStopForm ? '.' : decimalSeparator);
 }
 
 }  // namespace qorven

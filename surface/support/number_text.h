@@ -29,6 +29,13 @@ inline std::string FormatNumber(double value, std::string_view pattern) {
   return FormatNumber(value, pattern, LocaleDecimalSeparator());
 }
 
+// The value of "[+|-]digits[.digits][e[+|-]digits]" (digits on at least one side of
+// the point) with "." as the decimal point whatever the process's locale, rounded
+// to the nearest 64-bit float; a magnitude too small to hold reads as 0 or the
+// nearest subnormal. Raises Overflow (6) beyond the range of a 64-bit float and
+// Type mismatch (13) for any other text.
+double FullStopNumber(std::string_view text);
+
 // Reads a number written in the user's form: blanks around it, an optional sign,
 // digits with the group separator ("," when the decimal separator is ".", "."
 // otherwise) allowed among the integer digits, the decimal separator, and an
@@ -36,5 +43,11 @@ inline std::string FormatNumber(double value, std::string_view pattern) {
 // text, the empty text included, and Overflow (6) beyond the range of a 64-bit float.
 double LocaleNumber(std::string_view text, char decimalSeparator);
 inline double LocaleNumber(std::string_view text) { return LocaleNumber(text, LocaleDecimalSeparator()); }
+
+// Reads a number that may be written in the user's form or in the full-stop form
+// of the files the suite writes: a text without a comma and with at most one "."
+// reads with "." as the decimal point (there the "." can be nothing else, 1.234 is
+// 1.234), any other text in the user's form (LocaleNumber). Raises as LocaleNumber.
+double LocaleOrFullStopNumber(std::string_view text, char decimalSeparator);
 
 }  // namespace qorven

@@ -17,27 +17,6 @@ Variant Variant::Decimal(double value) { return Variant(VarType::Decimal, value)
 
 namespace {
 
-// A number written with the user's decimal separator, blanks around it allowed.
-double parseLocaleNumber(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  const std::size_t last = text.find_last_not_of(" \t");
-  if (first == std::string::npos) Raise(errTypeMismatch);
-  std::string number = text.substr(first, last - first + 1);
-  const char separator = LocaleDecimalSeparator();
-  for (char& c : number) {
-    if (c == separator) {
-      c = '.';
-    } else if (c == '.') {
-      Raise(errTypeMismatch);
-    }
-  }
-  if (number[0] == '+') number.erase(0, 1);
-  double value = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (result.ec != std::errc() || result.ptr != number.data() + number.size()) Raise(errTypeMismatch);
-  return value;
-}
-
 // The text of a single-precision value: 7 significant digits.
 std::string singleText(double value) {
   char buffer[32];
@@ -63,7 +42,7 @@ double Variant::ToDouble() const {
     case VarType::Double:
     case VarType::Date:
     case VarType::Decimal: return FloatValue();
-    case VarType::String: return parseLocaleNumber(StringValue());
+    case VarType::String: return LocaleNumber(StringValue());
     case VarType::Object: Raise(errTypeMismatch);
   }
   Raise(errTypeMismatch);

@@ -10,11 +10,13 @@
 #include "platform/automation/coercion.h"
 #include "platform/automation/describe.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::InUsersForm;
 
 // A small class whose table uses every kind of member the tables of the library use.
 class Gauge : public AutomationObject {
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CoercionCase{"boolean_from_text", Variant("true"), tBoolean, Variant(true)},
                       CoercionCase{"boolean_from_number", Variant(0.0), tBoolean, Variant(false)},
                       CoercionCase{"double_from_empty", Variant(), tDouble, Variant(0.0)},
-                      CoercionCase{"text_from_double", Variant(1.5), tString, Variant("1.5")},
+                      CoercionCase{"text_from_double", Variant(1.5), tString, Variant(InUsersForm("1.5"))},
                       CoercionCase{"single_from_double", Variant(0.1), tSingle, Variant(0.1f)},
                       CoercionCase{"variant_as_it_is", Variant::Null(), tVariant, Variant::Null()}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -194,7 +196,8 @@ TEST(CoercionOverflowTest, RangesOfTheNumericTypes) {
   EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant(1e39), tSingle); }), errOverflow);
   EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant(2147483648.0), tLong); }), errOverflow);
   EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant(-32768.5), tInteger); }), 0);  // rounds to -32768
-  EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant("1e400"), tDouble); }), errTypeMismatch);
+  EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant("1e400"), tDouble); }), errOverflow);
+  EXPECT_EQ(ErrorNumberOf([] { Coerce(Variant("1.5x"), tDouble); }), errTypeMismatch);
 }
 
 TEST(DescribeTest, ListsMembersWithTheirParameterModes) {

@@ -7,12 +7,14 @@
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_paleta.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::Bytes;
 using testing_support::ExplorerTest;
+using testing_support::InUsersForm;
 
 class ColouringWindowTest : public ExplorerTest {
  protected:
@@ -49,8 +51,8 @@ class ColouringWindowTest : public ExplorerTest {
 };
 
 TEST_F(ColouringWindowTest, ElevationPaletteBuildsBandsForTheSurfaceAndColoursThem) {
-  EXPECT_EQ(Window->findChild<QLineEdit*>("Text1")->text(), "100.000");
-  EXPECT_EQ(Window->findChild<QLineEdit*>("Text2")->text(), "102.000");
+  EXPECT_EQ(Window->findChild<QLineEdit*>("Text1")->text().toStdString(), InUsersForm("100.000"));
+  EXPECT_EQ(Window->findChild<QLineEdit*>("Text2")->text().toStdString(), InUsersForm("102.000"));
   ChoosePalette("GRISES");
   EXPECT_EQ(Window->Ranges(), (std::vector<ColourRange>{{"100", "101", "40", "40", "40"},
                                                          {"101", "102", "136", "136", "136"}}));
@@ -71,7 +73,7 @@ TEST_F(ColouringWindowTest, SlopePaletteTakesItsRangesAsWritten) {
   const auto lines = Lines(Surfaces.File("terrain.col"));
   ASSERT_EQ(lines.size(), 2u);
   // The surface rises 2 m over 10 m, about 11 degrees: the second range.
-  EXPECT_EQ(lines[0].substr(0, 13), "(1 9884160 0.");
+  EXPECT_EQ(lines[0].substr(0, 13), InUsersForm("(1 9884160 0."));
 }
 
 TEST_F(ColouringWindowTest, PickerSetsTheRangeColourAndRefusesValuesAboveAByte) {
@@ -84,10 +86,11 @@ TEST_F(ColouringWindowTest, PickerSetsTheRangeColourAndRefusesValuesAboveAByte) 
   EXPECT_EQ(Window->findChild<QLabel*>("Label14")->text(), "R: 255  G: 128  B: 0 ");
   EXPECT_EQ(picker->Selected_Col, 33023);
 
-  Window->findChild<QLineEdit*>("Text5")->setText("1,5");
-  Window->findChild<QLineEdit*>("Text6")->setText("2");
+  // Bounds typed in the user's form or in the full-stop form of the list itself.
+  Window->findChild<QLineEdit*>("Text5")->setText(QString::fromStdString(InUsersForm("1.5")));
+  Window->findChild<QLineEdit*>("Text6")->setText("2.25");
   Window->findChild<QPushButton*>("cmdAgregar")->click();
-  EXPECT_EQ(Window->Ranges().back(), (ColourRange{"15", "2", "255", "128", "0"}));
+  EXPECT_EQ(Window->Ranges().back(), (ColourRange{"1.5", "2.25", "255", "128", "0"}));
 
   auto* blue = picker->findChild<QLineEdit*>("B_Value");
   blue->setText("300");

@@ -5,11 +5,13 @@
 #include "programs/adminsup/frm_stat_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "qorven_version.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::ExplorerTest;
+using testing_support::InUsersForm;
 
 TEST_F(ExplorerTest, LoadListsEverySurfaceFileOfTheFolder) {
   WriteSurface(Surfaces, "alpha", "ALPHA", 0);
@@ -22,11 +24,11 @@ TEST_F(ExplorerTest, LoadListsEverySurfaceFileOfTheFolder) {
   ASSERT_EQ(List()->topLevelItemCount(), 4);
   // A file that cannot be read is listed with what the failed read left: no name,
   // no counts, the empty extents.
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"ALPHA", "4", "2", "0.000", "0.000"}));
-  EXPECT_EQ(Row(1), (std::vector<std::string>{"BETA", "4", "2", "-2.250", "2.250"}));
-  EXPECT_EQ(Row(2), (std::vector<std::string>{"", "0", "0", "1000000000000000000000000000000.000",
-                                              "-1000000000000000000000000000000.000"}));
-  EXPECT_EQ(Row(3), (std::vector<std::string>{"GAMMA", "4", "2", "100.000", "100.000"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"ALPHA", "4", "2", InUsersForm("0.000"), InUsersForm("0.000")}));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"BETA", "4", "2", InUsersForm("-2.250"), InUsersForm("2.250")}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"", "0", "0", InUsersForm("1000000000000000000000000000000.000"),
+                                              InUsersForm("-1000000000000000000000000000000.000")}));
+  EXPECT_EQ(Row(3), (std::vector<std::string>{"GAMMA", "4", "2", InUsersForm("100.000"), InUsersForm("100.000")}));
   EXPECT_TRUE(List()->selectedItems().isEmpty());
   // The last file loaded is current although no row is selected.
   EXPECT_EQ(State.CurrentSurface, State.Surfaces.back());
@@ -115,10 +117,10 @@ TEST_F(ExplorerTest, StatisticsShowCountsExtentsAndWholePrismVolumes) {
   EXPECT_EQ(label("Label9"), "2");
   EXPECT_EQ(label("Label11"), "t16");
   EXPECT_EQ(label("Label4"), "X t33");
-  EXPECT_EQ(label("Label12") + " " + label("Label13") + " " + label("Label14"), "0.000 0.000 10.000");
-  EXPECT_EQ(label("Label18") + " " + label("Label19") + " " + label("Label20"), "10.000 10.000 10.000");
-  EXPECT_EQ(label("Label21"), "1000.000 m3");
-  EXPECT_EQ(label("Label22"), "0.000");
+  EXPECT_EQ(label("Label12") + " " + label("Label13") + " " + label("Label14"), InUsersForm("0.000 0.000 10.000"));
+  EXPECT_EQ(label("Label18") + " " + label("Label19") + " " + label("Label20"), InUsersForm("10.000 10.000 10.000"));
+  EXPECT_EQ(label("Label21"), InUsersForm("1000.000 m3"));
+  EXPECT_EQ(label("Label22"), InUsersForm("0.000"));
 
   auto* text = window->findChild<QLineEdit*>("Text1");
   const std::pair<const char*, const char*> typed[] = {
@@ -126,7 +128,7 @@ TEST_F(ExplorerTest, StatisticsShowCountsExtentsAndWholePrismVolumes) {
   for (const auto& [input, shown] : typed) {
     text->setText("x");
     text->setText(input);
-    EXPECT_EQ(label("Label22"), shown) << input;
+    EXPECT_EQ(label("Label22"), InUsersForm(shown)) << input;
   }
   window->findChild<QPushButton*>("cmdAceptar")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

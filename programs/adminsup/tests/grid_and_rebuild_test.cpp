@@ -10,11 +10,13 @@
 #include "programs/common/tests/temp_folder.h"
 #include "surface/support/status.h"
 #include "surface/tin/quad_mesh.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::InUsersForm;
 using testing_support::TempFolder;
 
 TEST(GridFile, WritesEachCellAsTwoTrianglesOfFourCorners) {
@@ -101,6 +103,39 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"two_points", "0 0 1\r\n10 0 2\r\n", "-"},
         RebuildCase{"no_points", "\r\n", "-"}),
     [](const auto& p) { return p.param.name; });
+
+// A surface point file written and rebuilt under the process locale that
+// QApplication sets: full stops and every digit in the point file, the user's form
+// of the same digits in the triangle list, and the grid in the separator given.
+using AdminFilesUnderProcessLocale = testing_support::UnderProcessLocale<>;
+
+TEST_P(AdminFilesUnderProcessLocale, KeepEveryDigit) {
+  TempFolder folder;
+  TriangleMesh surface;
+  surface.AddPoint(500323.833, 4100150.849, 806.037);
+  surface.AddPoint(500323.833, 4100160.5, 807.25);
+  surface.AddPoint(500333.125, 4100150.849, -0.125);
+  WriteSurfacePointFile(folder.File("S.xyz"), surface);
+  EXPECT_EQ(Bytes(folder.File("S.xyz")),
+            "500323.8330000 4100150.8490000 806.0370000\r\n500323.8330000 4100160.5000000 807.2500000\r\n"
+            "500333.1250000 4100150.8490000 -0.1250000\r\n");
+
+  RecordingRebuildWindow window;
+  SurfaceRebuild rebuild(window);
+  rebuild.RebuildSurface(folder.Path().string(), "S");
+  EXPECT_EQ(Bytes(folder.File("S.tin")), InUsersForm("((500323.833 4100150.849 806.037)(500323.833 4100160.5 807.25)"
+                                                     "(500333.125 4100150.849 -0.125))\r\n"));
+
+  QuadMesh grid;
+  grid.AddQuad(500000, 4100000, 806.5, 500002, 4100000, 807, 500002, 4100002, 807.25, 500000, 4100002, 806.75);
+  std::ostringstream comma;
+  WriteGridLines(comma, grid, ',');
+  EXPECT_EQ(comma.str(),
+            "((500000 4100000 806,5)(500002 4100000 807)(500002 4100002 807,25)(500002 4100002 807,25))\r\n"
+            "((500000 4100000 806,5)(500002 4100002 807,25)(500000 4100002 806,75)(500000 4100002 806,75))\r\n");
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(AdminFilesUnderProcessLocale);
 
 TEST(Rebuild, WithoutAPointFileWritesNothing) {
   TempFolder folder;

@@ -11,6 +11,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
 #include "tests/support/read_only_folder.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -18,6 +19,7 @@ namespace {
 using testing_support::Bytes;
 using testing_support::ExplorerTest;
 using testing_support::ReadOnlyFolder;
+using testing_support::InUsersForm;
 using testing_support::SquareSurface;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -30,7 +32,10 @@ std::vector<std::string> Lines(const std::string& text) {
 // The elevations of a surface point file, line by line.
 std::vector<double> Elevations(const std::string& xyz) {
   std::vector<double> z;
-  for (const std::string& line : Lines(xyz)) z.push_back(std::stod(line.substr(line.rfind(' ') + 1)));
+  for (const std::string& line : Lines(xyz)) {
+    const std::string last = line.substr(line.rfind(' ') + 1);
+    z.push_back(FullStopNumber(last.substr(0, last.find('\r'))));
+  }
   return z;
 }
 
@@ -90,16 +95,16 @@ TEST_P(ElevationOperations, RewriteTheSurfaceAndItsPointsAndTriangles) {
   EXPECT_EQ(Elevations(Bytes(Surfaces.File("TERRENO.xyz"))), std::vector<double>(4, GetParam().z));
   const std::vector<std::string> tin = Lines(Bytes(Surfaces.File("TERRENO.tin")));
   EXPECT_EQ(tin.size(), 2u);
-  const std::regex corner("\\((\\S+) (\\S+) (\\S+)\\)");
+  const std::regex corner("\\(([^ ()]+) ([^ ()]+) ([^ ()]+)\\)");
   for (const std::string& line : tin) {
     EXPECT_EQ(line.back(), '\r');
     for (auto match = std::sregex_iterator(line.begin(), line.end(), corner); match != std::sregex_iterator();
          ++match) {
-      EXPECT_EQ(std::stod((*match)[3]), GetParam().z) << line;
+      EXPECT_EQ(LocaleNumber((*match)[3].str(), LocaleDecimalSeparator()), GetParam().z) << line;
     }
   }
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
-  EXPECT_EQ(Row(0)[3], QString::number(GetParam().z, 'f', 3).toStdString());
+  EXPECT_EQ(Row(0)[3], InUsersForm(QString::number(GetParam().z, 'f', 3).toStdString()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, ElevationOperations,
@@ -219,7 +224,7 @@ TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   ASSERT_TRUE(merged.LoadFromBinary(Surfaces.File("A_B.dsp")));
   EXPECT_EQ(merged.PointCount, 6);
   EXPECT_EQ(merged.TriangleCount, 4);
-  EXPECT_EQ(Row(0), (std::vector<std::string>{"A_B", "6", "4", "10.000", "10.000"}));
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"A_B", "6", "4", InUsersForm("10.000"), InUsersForm("10.000")}));
   EXPECT_EQ(Row(1)[0], "B");
 }
 

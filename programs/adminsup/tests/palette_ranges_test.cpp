@@ -4,6 +4,7 @@
 
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -15,12 +16,9 @@ LineTable PaletteOf(int lines) {
 }
 
 // "from-to:red" of each range.
-std::vector<std::string> Bands(const std::vector<PaletteRange>& ranges) {
+std::vector<std::string> Bands(const std::vector<ColourRange>& ranges) {
   std::vector<std::string> bands;
-  for (const PaletteRange& r : ranges) {
-    EXPECT_EQ(r.fileFields, r.listFields);
-    bands.push_back(r.listFields[0] + "-" + r.listFields[1] + ":" + r.listFields[2]);
-  }
+  for (const ColourRange& r : ranges) bands.push_back(r[0] + "-" + r[1] + ":" + r[2]);
   return bands;
 }
 
@@ -60,21 +58,33 @@ TEST(BuildSurfacePalette, ReadsAColourOutOfRangeAsZero) {
   const LineTable palette{{"0", "1", "1e999", "7", "9"}, {"0", "1", "3000000000", "-1e300", "12.5"}};
   const auto ranges = BuildSurfacePalette(palette, 1, 100, 102, '.');
   ASSERT_EQ(ranges.size(), 2u);
-  EXPECT_EQ(ranges[0].listFields, (ColourRange{"100", "101", "0", "7", "9"}));
-  EXPECT_EQ(ranges[1].listFields, (ColourRange{"101", "102", "0", "0", "12"}));
+  EXPECT_EQ(ranges[0], (ColourRange{"100", "101", "0", "7", "9"}));
+  EXPECT_EQ(ranges[1], (ColourRange{"101", "102", "0", "0", "12"}));
 }
 
-TEST(LoadSurfacePalette, TakesSlopeRangesAsWrittenInTheUsersForm) {
-  const LineTable palette{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
-  const auto ranges = LoadSurfacePalette(palette, ',');
-  ASSERT_EQ(ranges.size(), 2u);
-  EXPECT_EQ(ranges[0].listFields, (ColourRange{"0", "12,5", "255", "0", "0"}));
-  EXPECT_EQ(ranges[0].fileFields, (ColourRange{"0", "12", "255", "0", "0"}));
-  EXPECT_EQ(ranges[1].listFields, (ColourRange{"12,5", "90", "0", "128", "0"}));
+// Slope palettes come in the user's form or in the suite's own full-stop form; the
+// list and the surface palette get the values whole, written with "." as the
+// colouring reads them, whatever the process locale that QApplication sets.
+using PalettesUnderProcessLocale = testing_support::UnderProcessLocale<>;
+
+TEST_P(PalettesUnderProcessLocale, TakeSlopeRangesWholeInEitherForm) {
+  const LineTable usersForm{{"0", "12,5", "255", "0", "0"}, {"12,5", "90", "0", "127,5", "0"}};
+  const LineTable fullStop{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "127.5", "0"}};
+  const std::vector<ColourRange> expected{{"0", "12.5", "255", "0", "0"}, {"12.5", "90", "0", "128", "0"}};
+  EXPECT_EQ(LoadSurfacePalette(usersForm, ','), expected);
+  EXPECT_EQ(LoadSurfacePalette(fullStop, ','), expected);
+  EXPECT_EQ(LoadSurfacePalette(fullStop, '.'), expected);
 
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "x", "1", "2", "3"}}, '.'); }), errTypeMismatch);
   EXPECT_EQ(test::ErrorNumberOf([] { LoadSurfacePalette({{"0", "10", "1"}}, '.'); }), errTypeMismatch);
 }
+
+TEST_P(PalettesUnderProcessLocale, BuildElevationBandsInTheUsersForm) {
+  EXPECT_EQ(BuildSurfacePalette(PaletteOf(2), 0.25, 806.125, 806.5, ','),
+            (std::vector<ColourRange>{{"806,125", "806,375", "0", "0", "0"}, {"806,375", "806,5", "1", "0", "0"}}));
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(PalettesUnderProcessLocale);
 
 TEST(PaletteFileText, JoinsFieldsWithBlanksAndEndsLinesWithCrLf) {
   EXPECT_EQ(PaletteFileText({{"0", "10", "1", "2", "3"}, {"10", "20", "4", "5", "6"}}),

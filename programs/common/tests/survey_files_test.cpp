@@ -11,6 +11,7 @@
 #include "surface/support/automation_error.h"
 #include "surface/support/status.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -23,6 +24,8 @@ std::vector<std::vector<double>> coordinatesOf(const PointList& list) {
   for (const VertexRecord& v : VerticesOf(list)) result.push_back({v.X, v.Y, v.Z});
   return result;
 }
+
+using Coordinates = std::vector<std::vector<double>>;
 
 class SurveyFilesTest : public testing::Test {
  protected:
@@ -70,11 +73,27 @@ TEST_F(SurveyFilesTest, UnreadablePointFileGivesAnEmptyListThatReplacesTheOldOne
   EXPECT_EQ(files.SurfacePoints->count, 0);
 }
 
+// The builder's readers under the process locale that QApplication sets: "." is the
+// decimal point and every digit is kept, a decimal comma still ends the number.
+class SurveyFilesUnderProcessLocale : public testing_support::UnderProcessLocale<SurveyFilesTest> {};
+
+TEST_P(SurveyFilesUnderProcessLocale, ReadAsUnderC) {
+  SurveyFiles files;
+  files.ReadXYZ(folder_.Write("s.xyz", "500323.833 4100150.849 806.037\r\n-0.5 1e2 -999\r\n500330,25 4100160 807\r\n"));
+  EXPECT_EQ(coordinatesOf(*files.SurfacePoints),
+            (Coordinates{{500323.833, 4100150.849, 806.037}, {-0.5, 100, -999}, {500330, 4100160, 807}}));
+  files.ReadBreaklines(
+      folder_.Write("s.brk", "BREAKLINE\n500323.833 4100150.849 806.037\n500340.125 4100170.5 -7.25\n"));
+  ASSERT_EQ(files.ConstraintPolylines->Count(), 1);
+  EXPECT_EQ(coordinatesOf(*files.ConstraintPolylines->Item(1)),
+            (Coordinates{{500323.833, 4100150.849, 806.037}, {500340.125, 4100170.5, -7.25}}));
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(SurveyFilesUnderProcessLocale);
+
 // ---------------------------------------------------------------------------
 // Polyline block files
 // ---------------------------------------------------------------------------
-
-using Coordinates = std::vector<std::vector<double>>;
 
 TEST_F(SurveyFilesTest, BoundariesAreClosedAtEveryKeywordAndAtTheEndWhenOpen) {
   SurveyFiles files;

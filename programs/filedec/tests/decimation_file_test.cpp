@@ -13,6 +13,7 @@
 #include "programs/filedec/tests/point_rows.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -28,24 +29,27 @@ struct NumberCase {
   std::optional<double> value;
 };
 
+const NumberCase kFieldNumbers[] = {
+    NumberCase{"full_stop", '.', " -12.5 ", -12.5}, NumberCase{"grouped", '.', "1,234.5", 1234.5},
+    NumberCase{"comma_locale", ',', "1.234,5", 1234.5},
+    NumberCase{"comma_locale_projected", ',', "500323,833", 500323.833},
+    NumberCase{"comma_locale_grouped_whole", ',', "4.100.150", 4100150},
+    // What the export writes reads back the same in a comma locale.
+    NumberCase{"comma_locale_full_stop", ',', "1.234", 1.234},
+    NumberCase{"comma_locale_no_leading_zero", ',', "-.25", -0.25},
+    NumberCase{"comma_locale_exponent", ',', "1.5E-07", 1.5e-7},
+    NumberCase{"empty", '.', "", std::nullopt}, NumberCase{"letters", '.', "X", std::nullopt},
+    NumberCase{"number_then_letters", ',', "12m", std::nullopt},
+    NumberCase{"beyond_range", '.', "1E400", std::nullopt}};
+
 class FieldNumbers : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(FieldNumbers, ReadAsTheUserWritesThemOrAsTheExportDoes) {
   EXPECT_EQ(ReadLocaleNumber(GetParam().field, GetParam().decimalPoint), GetParam().value) << GetParam().field;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, FieldNumbers,
-    testing::Values(NumberCase{"full_stop", '.', " -12.5 ", -12.5}, NumberCase{"grouped", '.', "1,234.5", 1234.5},
-                    NumberCase{"comma_locale", ',', "1.234,5", 1234.5},
-                    // What the export writes reads back the same in a comma locale.
-                    NumberCase{"comma_locale_full_stop", ',', "1.234", 1.234},
-                    NumberCase{"comma_locale_no_leading_zero", ',', "-.25", -0.25},
-                    NumberCase{"comma_locale_exponent", ',', "1.5E-07", 1.5e-7},
-                    NumberCase{"empty", '.', "", std::nullopt}, NumberCase{"letters", '.', "X", std::nullopt},
-                    NumberCase{"number_then_letters", ',', "12m", std::nullopt},
-                    NumberCase{"beyond_range", '.', "1E400", std::nullopt}),
-    [](const testing::TestParamInfo<NumberCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fields, FieldNumbers, testing::ValuesIn(kFieldNumbers),
+                         [](const testing::TestParamInfo<NumberCase>& p) { return p.param.name; });
 
 std::string readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -124,12 +128,32 @@ TEST(WriteDecimationPoints, WritesFullStopNumbersWithTheSeparatorAndCrLf) {
   EXPECT_EQ(out.str(), ".5\t-.25\t100\r\n500000.125\t4600000\t1E-20\r\n");
 }
 
+// QApplication sets the process's C locale from the environment: the import and
+// the export give the same numbers under it as under C, to the last digit.
+using DecimationFileUnderProcessLocale = testing_support::UnderProcessLocale<>;
+
+TEST_P(DecimationFileUnderProcessLocale, FieldsReadAsUnderC) {
+  for (const NumberCase& c : kFieldNumbers) EXPECT_EQ(ReadLocaleNumber(c.field, c.decimalPoint), c.value) << c.field;
+}
+
+TEST_P(DecimationFileUnderProcessLocale, CommaDecimalsOfTheUsersFormExportWithFullStops) {
+  TempFolder folder;
+  const std::string input = folder.Write("survey.txt", "500323,833;1100150,849;806,037\r\n-0,5;2,25;1.000,125\r\n");
+  std::string separator;
+  const DecimationImport imported = ImportDecimationFile(input, separator, ',', nullptr);
+  EXPECT_EQ(imported.skipped, 0);
+  const std::string output = folder.File("thinned.txt");
+  ASSERT_EQ(ExportDecimationFile(output, *imported.points, separator), 0);
+  EXPECT_EQ(readBytes(output), "500323.833;1100150.849;806.037\r\n-.5;2.25;1000.125\r\n");
+}
+
 // Export, import and export again give the same bytes, in a full-stop locale and in
 // a comma locale alike.
-TEST(DecimationFileRoundTrip, GivesTheSameFileInBothLocales) {
+TEST_P(DecimationFileUnderProcessLocale, RoundTripGivesTheSameFileForEitherUser) {
   PointList points;
   points.AddVertex(1234.5, -0.125, 98.75);
   points.AddVertex(0.1, 2e-9, -1e20);
+  points.AddVertex(500323.833, 4100150.849, 806.037);
   for (const std::string separator : {",", ";", " ", "\t"}) {
     for (const char decimalPoint : {'.', ','}) {
       TempFolder folder;
@@ -144,6 +168,23 @@ TEST(DecimationFileRoundTrip, GivesTheSameFileInBothLocales) {
       EXPECT_EQ(readBytes(second), readBytes(first));
     }
   }
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(DecimationFileUnderProcessLocale);
+
+// Surveyors' column-aligned files: where the blank separates, a run of blanks is
+// one separator and blanks at the ends of a line separate nothing.
+TEST(ImportDecimationFile, ReadsColumnAlignedFiles) {
+  TempFolder folder;
+  const std::string path = folder.Write("columns.txt",
+                                        "  500323.833   4100150.849     806.037\r\n"
+                                        "  500330.1     4100160.25       -7.5  \r\n");
+  std::string separator;
+  const DecimationImport imported = ImportDecimationFile(path, separator, ',', nullptr);
+  EXPECT_EQ(separator, " ");
+  EXPECT_EQ(imported.skipped, 0);
+  EXPECT_THAT(XyzOf(*imported.points),
+              testing::ElementsAre(Xyz(500323.833, 4100150.849, 806.037), Xyz(500330.1, 4100160.25, -7.5)));
 }
 
 TEST(ExportDecimationFile, ReportsAFolderThatCannotBeWritten) {

@@ -22,10 +22,12 @@
 #include "programs/common/tests/temp_folder.h"
 #include "programs/filedec/tests/point_rows.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
+using testing_support::InUsersForm;
 using testing_support::TempFolder;
 using testing_support::Xyz;
 using testing_support::XyzOf;
@@ -93,7 +95,8 @@ class FrmMainTest : public OffscreenApplicationTest {
 
   TempFolder folder_;
   ScriptedDesktop desktop_;
-  frmMain window_{numberedTexts(), "/opt/qorven/Qorven_en.chm", "/opt/qorven", '.'};
+  // The user's decimal separator as the program takes it, from the environment.
+  frmMain window_{numberedTexts(), "/opt/qorven/Qorven_en.chm", "/opt/qorven", LocaleDecimalSeparator()};
 };
 
 TEST_F(FrmMainTest, ImportsThinsAndExportsAPointFile) {
@@ -219,6 +222,38 @@ TEST_F(FrmMainTest, LinesWithoutThreeNumbersAreCountedInTheStatusLine) {
   EXPECT_EQ(labelText("Label5"), "t27 3");
   EXPECT_THAT(XyzOf(*window_.DecimationPoints()), testing::ElementsAre(Xyz(1, 2, 3), Xyz(6, 7, 8)));
 }
+
+// The window as a new user meets it, with QApplication's process locale: a file of
+// comma decimals in the user's form (full stops where the user has them) comes out
+// in full stops with every digit, and the next import clears what the earlier
+// Apply and export reported.
+using WindowUnderProcessLocale = testing_support::UnderProcessLocale<FrmMainTest>;
+
+TEST_P(WindowUnderProcessLocale, ImportsTheUsersFormAndExportsEveryDigit) {
+  const std::string survey = InUsersForm("500323.833;1100150.849;806.037\r\n500340.5;1100170.25;-7.125\r\n");
+  import(folder_.Write("survey.txt", survey));
+  EXPECT_EQ(labelText("lblCont1"), " 2");
+  EXPECT_EQ(labelText("Label5"), "");
+  click("cmdApply");
+  EXPECT_EQ(labelText("lblCont2"), " 2");
+  const std::string output = folder_.File("thinned.txt");
+  desktop_.ChooseNextFile(output);
+  click("cmdNewfile");
+  click("cmdExport");
+  std::ifstream written(output, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+            "500323.833;1100150.849;806.037\r\n500340.5;1100170.25;-7.125\r\n");
+  EXPECT_EQ(labelText("Label4"), " 2 t16");
+
+  import(folder_.Write("columns.txt", "  500323.833   1100150.849    806.037\r\n  1  2\r\n"));
+  EXPECT_THAT(XyzOf(*window_.DecimationPoints()), testing::ElementsAre(Xyz(500323.833, 1100150.849, 806.037)));
+  EXPECT_EQ(labelText("lblCont1"), " 2");
+  EXPECT_EQ(labelText("Label5"), "t27 1");
+  for (const char* result : {"Label3", "lblCont2", "Label4"}) EXPECT_EQ(labelText(result), "") << result;
+  EXPECT_TRUE(desktop_.MessagesShown().empty());
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(WindowUnderProcessLocale);
 
 TEST_F(FrmMainTest, AFileThatCannotBeReadKeepsTheEarlierPoints) {
   import(folder_.Write("survey.txt", pointFile(fivePoints)));

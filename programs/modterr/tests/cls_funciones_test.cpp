@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "platform/ui/scripted_desktop.h"
@@ -10,12 +13,14 @@
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
 using testing_support::TempFolder;
+using testing_support::WithDecimalSeparator;
 
 // Records what the progress window and the cancel question show.
 class RecordingView : public ProgressFormView {
@@ -163,6 +168,67 @@ TEST_F(ClsFuncionesTest, FileImpReadsTabPointFilesInTheUsersForm) {
             errSubscriptOutOfRange);
   EXPECT_EQ(model_.CurrentSurface->TriangleCount, 0);
 }
+
+// QApplication sets the process's C locale from the environment: the tab point
+// file in either user's form gives the points to the last digit, and the files
+// and list results written from them are the user's form of the same digits.
+using ClsFuncionesUnderProcessLocale = testing_support::UnderProcessLocale<ClsFuncionesTest>;
+
+TEST_P(ClsFuncionesUnderProcessLocale, FileImpAndWhatIsWrittenKeepEveryDigit) {
+  const std::vector<std::string> corners = {"500000.774 4100000.125 806.037", "500010.5 4100000.125 807",
+                                            "500000.774 4100010.25 808.5", "500010.5 4100010.25 809.875"};
+  for (const char separator : {'.', ','}) {
+    const auto form = [&](const std::string& text) { return WithDecimalSeparator(text, separator); };
+    std::string tabFile;
+    for (const std::string& corner : corners) {
+      std::string line = form(corner);
+      std::replace(line.begin(), line.end(), ' ', '\t');
+      tabFile += line + "\r\n";
+    }
+    clsFunciones f{model_, progress_, separator};
+    f.fileImp(folder_.Write("points.txt", tabFile), folder_.Path().string(), "site", 0.001, 1000, 1);
+
+    TriangleMesh saved;
+    ASSERT_TRUE(saved.LoadFromBinary(folder_.File("site.dsp")));
+    std::set<std::string> points;
+    for (std::int32_t i = 1; i <= saved.PointCount; ++i) {
+      double x = 0, y = 0, z = 0;
+      saved.GetPoint(i, x, y, z);
+      points.insert(FullStopNumberText(x) + " " + FullStopNumberText(y) + " " + FullStopNumberText(z));
+    }
+    EXPECT_EQ(points, std::set<std::string>(corners.begin(), corners.end()));
+
+    std::set<std::string> groups;
+    for (const std::string& corner : corners) groups.insert("(" + form(corner) + ")");
+    std::istringstream tin(ReadFile(folder_.File("site.tin")));
+    const std::regex group("\\([^()]+\\)");
+    for (std::string line; std::getline(tin, line);) {
+      for (auto match = std::sregex_iterator(line.begin(), line.end(), group); match != std::sregex_iterator();
+           ++match) {
+        EXPECT_EQ(groups.count(match->str()), 1u) << line;
+      }
+    }
+
+    f.creaXYZ(folder_.File("site.xyz"));
+    std::set<std::string> commaLines;
+    std::istringstream xyz(ReadFile(folder_.File("site.xyz")));
+    for (std::string line; std::getline(xyz, line);) commaLines.insert(line);
+    std::set<std::string> expectedLines;
+    for (const std::string& corner : corners) {
+      std::string line = form(corner);
+      std::replace(line.begin(), line.end(), ' ', ',');
+      expectedLines.insert(line + "\r");
+    }
+    EXPECT_EQ(commaLines, expectedLines);
+    EXPECT_EQ(f.GetExtents(), form("(500000.774 500010.5 4100000.125 4100010.25)"));
+
+    f.getGrid(folder_.File("grid.txt"), 5);
+    const std::string grid = ReadFile(folder_.File("grid.txt"));
+    EXPECT_EQ(grid.substr(0, grid.find('\n') + 1), form(" 500000.774  4100000.125  806.037 \r\n"));
+  }
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(ClsFuncionesUnderProcessLocale);
 
 TEST_F(ClsFuncionesTest, ChangeXyzMatchesSignedCoordinatesAndAlwaysReindexes) {
   FeedGrid();

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/automation/automation_client.h"
@@ -16,12 +18,14 @@
 #include "programs/common/tests/temp_folder.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 #include "tests/support/program_run.h"
 
 namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::InUsersForm;
 using testing_support::RunProgram;
 using testing_support::TempFolder;
 
@@ -90,6 +94,42 @@ TEST_F(QvnModterr, FedPointsBuildTheSurfaceTheBuilderMakesFromTheSamePoints) {
     fed.GetTriangle(t, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
     built.GetTriangle(t, b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8]);
     for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(a[k], b[k]) << "triangle " << t;
+  }
+}
+
+// The CAD host writes the tab point file in the user's form; the server, whose
+// QApplication sets the user's locale as the process locale, reads every digit and
+// answers in the user's form.
+TEST_F(QvnModterr, TabPointFileInTheUsersFormKeepsEveryDigit) {
+  const std::string points = InUsersForm(
+      "500000.774\t4100000.125\t806.037\r\n500010.5\t4100000.125\t807\r\n"
+      "500000.774\t4100010.25\t808.5\r\n500010.5\t4100010.25\t809.875\r\n");
+  {
+    AutomationClient client;
+    const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+    client.Call(f, "Reset");
+    client.Call(f, "fileImp", {folder_.Write("points.txt", points), folder_.Path().string(), "site", 0.001, 1000.0,
+                               std::int16_t{1}});
+    EXPECT_EQ(client.Call(f, "GetExtents").StringValue(), InUsersForm("(500000.774 500010.5 4100000.125 4100010.25)"));
+    EXPECT_EQ(client.Call(f, "intZ", {500000.774, 4100000.125}).FloatValue(), 806.037);
+  }
+  TriangleMesh site;
+  ASSERT_TRUE(site.LoadFromBinary(folder_.File("site.dsp")));
+  std::set<std::array<double, 3>> read;
+  for (std::int32_t i = 1; i <= site.PointCount; ++i) {
+    std::array<double, 3> p{};
+    site.GetPoint(i, p[0], p[1], p[2]);
+    read.insert(p);
+  }
+  EXPECT_EQ(read, (std::set<std::array<double, 3>>{{500000.774, 4100000.125, 806.037},
+                                                   {500010.5, 4100000.125, 807},
+                                                   {500000.774, 4100010.25, 808.5},
+                                                   {500010.5, 4100010.25, 809.875}}));
+  std::ifstream in(folder_.File("site.tin"), std::ios::binary);
+  const std::string tin(std::istreambuf_iterator<char>(in), {});
+  for (const char* corner : {"(500000.774 4100000.125 806.037)", "(500010.5 4100000.125 807)",
+                             "(500000.774 4100010.25 808.5)", "(500010.5 4100010.25 809.875)"}) {
+    EXPECT_NE(tin.find(InUsersForm(corner)), std::string::npos) << tin;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/scripted_desktop.h"
 #include "programs/common/tests/temp_folder.h"
 #include "programs/shape/shapefile_set.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -165,6 +166,33 @@ TEST_F(ShapeExportTest, TextsGoToTheTableInWindows1252) {
   EXPECT_STREQ(DBFReadStringAttribute(table, 0, 2), "Polil\xEDnea");
   DBFClose(table);
 }
+
+// The outline text's numbers read with "." under the process locale that
+// QApplication sets, and reach the shapefile to the last digit.
+using ShapeExportUnderProcessLocale = testing_support::UnderProcessLocale<ShapeExportTest>;
+
+TEST_P(ShapeExportUnderProcessLocale, KeepsEveryDigitOfTheOutline) {
+  const std::string input = folder_.Write("outline.txt",
+                                          "A;B;C\r\n500323.833;4100150.849;LINEA\r\n500333.5;4100150.849;LINEA\r\n"
+                                          "500333.5;4100160.25;LINEA\r\n");
+  ASSERT_EQ(ExportShape(input, folder_.File("lot.shp")).fault, ExportFault::None);
+  const std::vector<ZipEntry> entries = zipEntries(folder_.File("lot.zip"));
+  ASSERT_EQ(entries.size(), 4u);
+  TempFolder readBack;
+  extract(readBack, entries[2]);
+  SHPHandle shapes = SHPOpen(extract(readBack, entries[0]).c_str(), "rb");
+  ASSERT_NE(shapes, nullptr);
+  SHPObject* ring = SHPReadObject(shapes, 0);
+  ASSERT_NE(ring, nullptr);
+  std::set<std::pair<double, double>> vertices;
+  for (int i = 0; i < ring->nVertices; ++i) vertices.insert({ring->padfX[i], ring->padfY[i]});
+  EXPECT_EQ(vertices, (std::set<std::pair<double, double>>{
+                          {500323.833, 4100150.849}, {500333.5, 4100150.849}, {500333.5, 4100160.25}}));
+  SHPDestroyObject(ring);
+  SHPClose(shapes);
+}
+
+QORVEN_UNDER_PROCESS_LOCALES(ShapeExportUnderProcessLocale);
 
 TEST_F(ShapeExportTest, AFolderThatCannotBeWrittenKeepsTheInput) {
   const std::string input = folder_.Write("outline.txt", kLot);

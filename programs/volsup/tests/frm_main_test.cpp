@@ -28,11 +28,13 @@
 #include "programs/volsup/frm_reporte.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "qorven_version.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
 using testing_support::ScopedRegistry;
 using testing_support::TempFolder;
@@ -188,9 +190,9 @@ TEST_F(MainWindow, LevelFieldsOnLeavingThem) {
     QApplication::sendEvent(field, &out);
     return field->text().toStdString();
   };
-  EXPECT_EQ(leave(window.txtNivelini, "12.5abc"), "12.5");
+  EXPECT_EQ(leave(window.txtNivelini, "12.5abc"), InUsersForm("12.5"));
   EXPECT_EQ(leave(window.txtNivelfin, "abc"), "0");
-  EXPECT_EQ(leave(window.txtRango, "0.5"), "0.5");
+  EXPECT_EQ(leave(window.txtRango, "0.5"), "0.5");  // left as typed
   EXPECT_TRUE(desktop_.MessagesShown().empty());
   EXPECT_EQ(leave(window.txtRango, "-1"), "1");
   EXPECT_EQ(leave(window.txtRango, "abc"), "1");
@@ -206,8 +208,8 @@ TEST_F(MainWindow, PropertiesOfTheChosenSurfaces) {
   EXPECT_EQ(window.PropertiesWindow(), nullptr);
 
   emit window.cboSup1->textActivated("bajo");  // names compare without regard to case
-  EXPECT_EQ(window.txtNivelini->text(), "10.000");
-  EXPECT_EQ(window.txtNivelfin->text(), "11.000");
+  EXPECT_EQ(window.txtNivelini->text().toStdString(), InUsersForm("10.000"));
+  EXPECT_EQ(window.txtNivelfin->text().toStdString(), InUsersForm("11.000"));
   window.cmdPropSup1->click();
   ASSERT_NE(window.PropertiesWindow(), nullptr);
   const auto shown = [&] {
@@ -216,14 +218,16 @@ TEST_F(MainWindow, PropertiesOfTheChosenSurfaces) {
     return values;
   };
   // Mean elevation 10.5 over 100 m2.
-  EXPECT_EQ(shown(), (std::vector<std::string>{"Bajo", "9", "8", "10.000", "11.000", "1050.000", "100.00"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Bajo", "9", "8", InUsersForm("10.000"), InUsersForm("11.000"),
+                                               InUsersForm("1050.000"), InUsersForm("100.00")}));
   EXPECT_EQ(window.PropertiesWindow()->Labels[5]->text(), "Volumen (m3)");
 
   emit window.cboSup2->textActivated("Medio");
   frmPropSup* same = window.PropertiesWindow();
   window.cmdPropSup2->click();
   EXPECT_EQ(window.PropertiesWindow(), same);
-  EXPECT_EQ(shown(), (std::vector<std::string>{"Medio", "4", "2", "11.000", "11.000", "1100.000", "100.00"}));
+  EXPECT_EQ(shown(), (std::vector<std::string>{"Medio", "4", "2", InUsersForm("11.000"), InUsersForm("11.000"),
+                                               InUsersForm("1100.000"), InUsersForm("100.00")}));
 }
 
 TEST_F(MainWindow, CalculatesAndShowsTheReport) {
@@ -238,7 +242,7 @@ TEST_F(MainWindow, CalculatesAndShowsTheReport) {
   EXPECT_TRUE(desktop_.MessagesShown().empty());
   ASSERT_NE(window.ReportWindow(), nullptr);
   const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
-  EXPECT_NE(shown.find("001\t      100.00"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(InUsersForm("001\t      100.00")), std::string::npos) << shown;
   EXPECT_EQ(window.lblStatus->text(), "Cálculo terminado.");
 }
 

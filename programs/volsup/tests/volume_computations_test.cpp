@@ -15,11 +15,13 @@
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/host_services.h"
 #include "qorven_version.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
 
 using testing_support::FileBytes;
+using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
 using testing_support::RecordingCalculatorView;
 using testing_support::TempFolder;
@@ -154,7 +156,11 @@ TEST_F(VolumeRuns, AZoneWithoutVerticesEnclosesNothing) {
   EXPECT_TRUE(desktop_.MessagesShown().empty());
 }
 
-TEST_F(VolumeRuns, GoldenSurfacesReport) {
+// The reports, the difference files and the level fields under the process locale
+// that QApplication sets: the same figures as under C, to the last digit.
+using VolumesUnderProcessLocale = testing_support::UnderProcessLocale<VolumeRuns>;
+
+TEST_P(VolumesUnderProcessLocale, GoldenSurfacesReport) {
   calculator_.Surface1 = PlaneSurface("upper", 0, 0, 10, 10, 10, [](double, double) { return 11; });
   calculator_.Surface2 = PlaneSurface("lower", 0, 0, 10, 10, 10, [](double, double) { return 10.5; });
   calculator_.Zones->Add(Zone({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
@@ -176,7 +182,7 @@ TEST_F(VolumeRuns, GoldenSurfacesReport) {
   EXPECT_EQ(view_.Statuses.back(), "t55");
 }
 
-TEST_F(VolumeRuns, DifferenceFilePerZoneWithFullStops) {
+TEST_P(VolumesUnderProcessLocale, DifferenceFilePerZoneWithFullStops) {
   TempFolder folder;
   calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
   calculator_.Surface2 = PlaneSurface("b", 0, 0, 10, 10, 2, [](double, double) { return 2; });
@@ -190,6 +196,23 @@ TEST_F(VolumeRuns, DifferenceFilePerZoneWithFullStops) {
   for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(lines[i].ends_with(",-1.000,0.000,12.500")) << lines[i];
   EXPECT_EQ(lines[8], "");
   EXPECT_EQ(reportLines(calculator_.ReportText)[19], ReportCells("001", "0,00", "100,00"));
+}
+
+// Level fields typed in the user's form, as the window fills them.
+TEST_P(VolumesUnderProcessLocale, LevelFieldsInTheUsersForm) {
+  calculator_.Surface1 = PlaneSurface("plano", 0, 0, 10, 10, 2, [](double x, double) { return 100 + x; });
+  calculator_.DecimalSeparator = ',';
+  calculator_.GridStep = 0.5;  // the levels meet the plane on grid lines: exact volumes
+  calculator_.LevelSeriesVolumes("102,5", "107,5", "2,5");
+  const std::vector<std::string> lines = reportLines(calculator_.ReportText);
+  ASSERT_EQ(lines.size(), 17u) << calculator_.ReportText;
+  EXPECT_EQ(lines[8], "t34 (9) t35 (8) t36 100,000 t37 110,000");
+  EXPECT_EQ(lines[13], ReportCells("102,50", "31,25", "281,25"));
+  EXPECT_EQ(lines[14], ReportCells("105,00", "125,00", "125,00"));
+  EXPECT_EQ(lines[15], ReportCells("107,50", "281,25", "31,25"));
+
+  calculator_.LevelVolume("102,5", false);
+  EXPECT_EQ(reportLines(calculator_.ReportText).back(), ReportCells("102,50", "31,25", "281,25"));
 }
 
 TEST_F(VolumeRuns, ACancelledDifferenceFileStopsQuietly) {
@@ -247,7 +270,7 @@ TEST_F(VolumeRuns, AGridAboveTheBudget) {
   calculator_.Zones->Add(Zone({{0, 0}, {5000, 0}, {5000, 5000}}));
   calculator_.GridStep = 1;
   calculator_.SurfaceVolumesByZone(false);
-  expectRefused("t20 5000000; t31 2.24");
+  expectRefused(InUsersForm("t20 5000000; t31 2.24"));
 }
 
 TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {
@@ -455,6 +478,8 @@ TEST_F(VolumeRuns, GoldenSeriesReport) {
                     "  ----------\t  ----------\t  ----------", "", "      100.00\t        0.00\t      500.00",
                     "      105.00\t      125.00\t      125.00", "      110.00\t      500.00\t        0.00"}));
 }
+
+QORVEN_UNDER_PROCESS_LOCALES(VolumesUnderProcessLocale);
 
 }  // namespace
 }  // namespace qorven

@@ -9,6 +9,7 @@
 #include "surface/support/rounding.h"
 #include "surface/support/variant.h"
 #include "tests/support/error_number.h"
+#include "tests/support/process_locale.h"
 
 namespace qorven {
 namespace {
@@ -19,6 +20,7 @@ struct Sample : AutomationObject {
 };
 
 using test::ErrorNumberOf;
+using testing_support::InUsersForm;
 
 TEST(Rounding, HalvesGoToEven) {
   const struct {
@@ -62,9 +64,10 @@ TEST(Variant, ConvertsAsAutomationDoes) {
   EXPECT_EQ(Variant(true).ToDouble(), -1);
   EXPECT_EQ(Variant(std::int16_t{7}).ToDouble(), 7);
   EXPECT_EQ(Variant::Currency(12345).ToDouble(), 1.2345);
-  EXPECT_EQ(Variant(" 2.5 ").ToDouble(), 2.5);
-  EXPECT_EQ(Variant(0.25).ToText(), "0.25");
-  EXPECT_EQ(Variant(0.1f).ToText(), "0.1");
+  // Texts and numbers convert in the user's form.
+  EXPECT_EQ(Variant(InUsersForm(" 2.5 ")).ToDouble(), 2.5);
+  EXPECT_EQ(Variant(0.25).ToText(), InUsersForm("0.25"));
+  EXPECT_EQ(Variant(0.1f).ToText(), InUsersForm("0.1"));
   EXPECT_EQ(Variant(false).ToText(), "False");
   EXPECT_EQ(ErrorNumberOf([] { Variant("abc").ToDouble(); }), errTypeMismatch);
   EXPECT_EQ(ErrorNumberOf([] { Variant::Null().ToDouble(); }), errInvalidUseOfNull);
