@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
-#include <algorithm>
 #include <cmath>
 
 #include "surface/support/host_services.h"
@@ -17,13 +16,19 @@ ProgressPace::ProgressPace(QWidget& window, std::function<void()> show) : window
 
 void ProgressPace::Changed(bool last) {
   const double now = Host().Seconds();
-  if (last || !shownAt_ || now - *shownAt_ >= kInterval) {
+  const bool due = !shownAt_ || now - *shownAt_ >= kInterval;
+  if (due) {
+    shownAt_ = now;
     showNow(true);
     return;
   }
+  // A last change shows at once, and keeps the rhythm.
+  if (last) {
+    showNow(false);
+    return;
+  }
   if (deferred_.isActive()) return;
-  const double wait = std::clamp(kInterval - (now - *shownAt_), 0.0, kInterval);
-  deferred_.start(static_cast<int>(std::ceil(wait * 1000)));
+  deferred_.start(static_cast<int>(std::ceil((kInterval - (now - *shownAt_)) * 1000)));
 }
 
 void ProgressPace::Restart() { shownAt_.reset(); }
@@ -35,7 +40,6 @@ void ProgressPace::showNow(bool runLoop) {
   // window repainted 25 times a second would cost more than the work it shows.
   QEvent paint(QEvent::UpdateRequest);
   QCoreApplication::sendEvent(&window_, &paint);
-  shownAt_ = Host().Seconds();
   if (runLoop) Host().DoEvents();
 }
 

@@ -27,7 +27,8 @@ class ProgressPace {
   ProgressPace(const ProgressPace&) = delete;
   ProgressPace& operator=(const ProgressPace&) = delete;
 
-  // The state changed. last: the work it reports has ended, so it shows at once.
+  // The state changed. last: the window's own work has ended, so it shows at once
+  // (not the end of a library loop: nested work ends many times within one interval).
   void Changed(bool last = false);
 
   // New work begins: its first change shows at once.
@@ -40,7 +41,7 @@ class ProgressPace {
 
   QWidget& window_;
   std::function<void()> show_;
-  std::optional<double> shownAt_;
+  std::optional<double> shownAt_;  // the last showing on the pace's own rhythm
   QTimer deferred_;
 };
 

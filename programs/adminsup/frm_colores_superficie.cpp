@@ -201,7 +201,7 @@ void frmColoresSuperficie::Load() {
     status_ = std::make_shared<Status>();
     status_->OnProgress([this](std::int32_t& percent) {
       percent_ = percent;
-      pace_.Changed(percent == 100);
+      pace_.Changed();
     });
     status_->OnEscKeyPressed([this](bool& cancel) {
       if (CurrentDesktop().MessageBox(text(1), vbYesNo + vbQuestion, text(2)) == vbYes) {
@@ -358,6 +358,7 @@ void frmColoresSuperficie::onApply() {
     lblAlertas->clear();
     CurrentDesktop().MessageBox(e.Description(), vbOKOnly + vbCritical, "");
   }
+  pace_.Changed(true);  // the run's last progress, shown at once
   running_ = false;
 }
 

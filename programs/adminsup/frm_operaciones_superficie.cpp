@@ -170,6 +170,7 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   cmdCalcular->setEnabled(false);
   cmdCancel->setEnabled(false);
   apply();
+  pace_.Changed(true);  // the operation's last progress, shown at once
   cmdCalcular->setEnabled(true);
   cmdCancel->setEnabled(true);
   running_ = false;
@@ -272,7 +273,7 @@ void frmOperacionesSuperficie::ResetProgressBar(int maximum) {
 
 void frmOperacionesSuperficie::Status_Progress(std::int32_t PercentComplete) {
   percent_ = PercentComplete;
-  pace_.Changed(PercentComplete == 100);
+  pace_.Changed();
 }
 
 void frmOperacionesSuperficie::showProgress() {

@@ -10,7 +10,8 @@
 
 namespace qorven {
 
-frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("100%")), pace_(*this, [this] { showState(); }) {
+frmSysTray::frmSysTray()
+    : ProgressBar1(new QProgressBar), Label2(new QLabel("100%")), pace_(*this, [this] { showState(); }) {
   setWindowTitle("QORVEN");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
@@ -39,7 +40,7 @@ void frmSysTray::ShowCaption(const std::string& caption) {
 void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& label) {
   if (barValue) barValue_ = barValue;
   label_ = label;
-  pace_.Changed(barValue == 100);
+  pace_.Changed();
 }
 
 void frmSysTray::Repaint() { pace_.Changed(); }

@@ -72,7 +72,7 @@ void frmProgress::SetBar(std::int32_t minimum, std::int32_t maximum, std::int32_
 
 void frmProgress::SetLabel(const std::string& text) { label_ = text; }
 
-void frmProgress::RepaintLabel() { pace_.Changed(value_ == maximum_); }
+void frmProgress::RepaintLabel() { pace_.Changed(); }
 
 void frmProgress::showState() {
   ProgressBar1->setRange(minimum_, maximum_);

@@ -195,7 +195,7 @@ void frmMain::SetProgressMaximum(int maximum) {
 
 void frmMain::SetProgressValue(int value) {
   value_ = std::min(value, maximum_);
-  pace_.Changed(value_ == maximum_);
+  pace_.Changed();
 }
 
 void frmMain::showProgress() {

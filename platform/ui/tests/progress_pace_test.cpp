@@ -71,7 +71,7 @@ TEST_F(ProgressPaceTest, ShowsTheFirstChangeThenOncePerIntervalAndTheLast) {
   EXPECT_EQ(barPaints.Count, 3);
   EXPECT_EQ(labelPaints.Count, 3);
   EXPECT_EQ(window.label->text(), "100");
-  EXPECT_EQ(clock.messageLoopPasses, 3);  // one pass per showing
+  EXPECT_EQ(clock.messageLoopPasses, 2);  // one pass per interval; none for the last
 }
 
 TEST_F(ProgressPaceTest, AChangeHeldBackShowsWhenTheMessageLoopRuns) {

@@ -47,7 +47,7 @@ TEST_F(ProgressWindowTest, RepaintsOncePerPaceWhateverTheNumberOfEvents) {
     EXPECT_EQ(paints.Count - before, 1) << events << " events";
     host_.now += 1;
   }
-  ActiveStatus().SendEvents(100, false);
+  ActiveStatus().SendEvents(100, false);  // an interval on: shown
   EXPECT_EQ(bar->value(), 100);
   EXPECT_EQ(window_.findChild<QLabel*>()->text(), "100");
 
@@ -60,6 +60,7 @@ TEST_F(ProgressWindowTest, RepaintsOncePerPaceWhateverTheNumberOfEvents) {
     form_.ShowLabel(std::to_string(valor) + " Puntos importados");
   }
   EXPECT_EQ(paints.Count - before, 0);  // the clock stood still since the last showing
+  host_.now += 1;
   form_.SetValue(10000);
   form_.ShowLabel("10000 Puntos importados");
   EXPECT_EQ(paints.Count - before, 1);
