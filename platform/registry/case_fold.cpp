@@ -31,7 +31,36 @@ char32_t foldCodePoint(char32_t c) {
   return c;
 }
 
+// The capital of a small letter of Windows-1252; any other character as it is.
+char32_t capitalOf(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  switch (c) {
+    case 0x161: return 0x160;  // s caron
+    case 0x153: return 0x152;  // oe
+    case 0x17E: return 0x17D;  // z caron
+    case 0xFF: return 0x178;   // y diaeresis
+    default: return c;
+  }
+}
+
 }  // namespace
+
+std::string InCapitals(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = DecodeUtf8(text, i);
+    const char32_t capital = capitalOf(c);
+    if (capital == c) {
+      out.append(text.substr(start, i - start));  // malformed bytes too stay as they are
+    } else {
+      AppendUtf8(out, capital);
+    }
+  }
+  return out;
+}
 
 std::string CaseFold(std::string_view text) {
   std::string out;

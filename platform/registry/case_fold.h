@@ -13,4 +13,10 @@ std::string CaseFold(std::string_view text);
 // Whether two UTF-8 texts are equal under CaseFold.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
+// The text in capitals, as texts that the suite keeps in Windows-1252 are put in
+// capitals: every small letter of that code page (a to z, à to þ but ÷, and š, œ,
+// ž, ÿ) becomes its capital; ß, µ and everything else stay, so the result never
+// depends on the machine's locale. Input and output are UTF-8.
+std::string InCapitals(std::string_view text);
+
 }  // namespace qorven

@@ -20,6 +20,7 @@ namespace {
 
 QtDesktop qtDesktop;
 Desktop* installed = &qtDesktop;
+std::string programTitle;
 
 struct Buttons {
   QMessageBox::StandardButtons buttons;
@@ -61,10 +62,12 @@ MsgBoxResult resultOf(QMessageBox::StandardButton button) {
 }
 
 QString titleOrProgram(const std::string& title) {
-  return title.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(title);
+  return QString::fromStdString(title.empty() ? programTitle : title);
 }
 
 }  // namespace
+
+void SetProgramTitle(const std::string& title) { programTitle = title; }
 
 bool DialogsCanBeAnswered() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr &&
@@ -82,18 +85,37 @@ MsgBoxResult QtDesktop::MessageBox(const std::string& text, int style, const std
   return resultOf(static_cast<QMessageBox::StandardButton>(box.exec()));
 }
 
-std::string QtDesktop::OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) {
+std::unique_ptr<QFileDialog> MakeFileDialog(const std::string& title, const std::string& folder,
+                                            const std::string& filter, bool save) {
+  auto dialog = std::make_unique<QFileDialog>(nullptr, QString::fromStdString(title));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setNameFilter(QString::fromStdString(filter));
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  // Given as the starting path, a folder that does not exist yet would be taken for
+  // a file name in its parent.
+  dialog->setDirectory(QString::fromStdString(folder));
+  dialog->selectFile(QString());
+  return dialog;
+}
+
+namespace {
+
+std::string AskFileName(const std::string& title, const std::string& folder, const std::string& filter, bool save) {
   if (!DialogsCanBeAnswered()) return {};
-  return QFileDialog::getOpenFileName(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
-                                      QString::fromStdString(filter))
-      .toStdString();
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(title, folder, filter, save);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+std::string QtDesktop::OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) {
+  return AskFileName(title, folder, filter, false);
 }
 
 std::string QtDesktop::SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) {
-  if (!DialogsCanBeAnswered()) return {};
-  return QFileDialog::getSaveFileName(nullptr, QString::fromStdString(title), QString::fromStdString(folder),
-                                      QString::fromStdString(filter))
-      .toStdString();
+  return AskFileName(title, folder, filter, true);
 }
 
 void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {

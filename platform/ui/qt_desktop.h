@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/ui/desktop.h"
+
+class QFileDialog;
 
 namespace qorven {
 
@@ -21,6 +25,17 @@ class QtDesktop : public Desktop {
   bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) override;
   [[noreturn]] void EndProcess(int exitStatus) override;
 };
+
+// The file dialog that QtDesktop shows: Qt's own, to open an existing file or to
+// save under a name (asking before it replaces a file), opening in folder with no
+// file name filled in; filter as Desktop takes it.
+std::unique_ptr<QFileDialog> MakeFileDialog(const std::string& title, const std::string& folder,
+                                            const std::string& filter, bool save);
+
+// The program's title, which message boxes that give no title of their own show.
+// (Qt's application display name is not used for it: the platform would append
+// that name to every window caption.)
+void SetProgramTitle(const std::string& title);
 
 // Whether dialogs can be shown to a user: a QApplication runs on a platform other
 // than offscreen.

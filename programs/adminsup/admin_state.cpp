@@ -31,13 +31,6 @@ void ListFolderFiles(AdminState& state, const std::string& folder, const std::st
   state.FolderFiles = ListFiles(WithTrailingSeparator(folder) + "*." + extension, 0);
 }
 
-std::string InCapitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::string SurfaceName(const TriangleMesh& surface) { return surface.Tag.ToText(); }
 
 }  // namespace qorven

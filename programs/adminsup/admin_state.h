@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/case_fold.h"
 #include "programs/common/message_list.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -63,10 +64,6 @@ void LoadLanguage(AdminState& state, const std::string& programFolder);
 // Fills FolderFiles with the names of the folder's files of that extension
 // ("rgb"), element 0 empty, as ListFiles gives them.
 void ListFolderFiles(AdminState& state, const std::string& folder, const std::string& extension);
-
-// The text with its ASCII letters in capitals, as surface names are compared and
-// renamed.
-std::string InCapitals(std::string text);
 
 // The surface's name (its Tag) as text.
 std::string SurfaceName(const TriangleMesh& surface);

@@ -1,5 +1,6 @@
 #include "programs/adminsup/frm_colores_superficie.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "platform/ui/window_placement.h"
 #include "programs/adminsup/frm_paleta.h"
 #include "programs/adminsup/palette_ranges.h"
 #include "programs/adminsup/surface_file_sets.h"
@@ -20,7 +22,6 @@
 #include "programs/common/surface_name.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
-#include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 
@@ -29,7 +30,10 @@ namespace {
 
 using namespace widgets;
 
-constexpr double kLineInterval = 0.05;  // seconds between message-loop passes of a run
+// The colour sample's widths in the picker's full and compact layouts.
+constexpr int kSampleWidth = 96;
+constexpr int kCompactSampleWidth = 40;
+constexpr int kListTabStop = 80;  // pixels; Qt's default tab stop for item texts
 
 std::string S(const QString& text) { return text.toStdString(); }
 
@@ -104,7 +108,8 @@ frmColoresSuperficie::frmColoresSuperficie(AdminState& state, QWidget* parent)
       cmdGuardarcomo(Button("cmdGuardarcomo", "Guardar como...")),
       cmdAgregar(Button("cmdAgregar", "Agregar")),
       cmdModificar(Button("cmdModificar", "Modificar")),
-      cmdEliminar(Button("cmdEliminar", "Eliminar")) {
+      cmdEliminar(Button("cmdEliminar", "Eliminar")),
+      pace_(*this, [this] { showProgress(); }) {
   setObjectName("frmColoresSuperficie");
   setWindowTitle("Colores de Superficie");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -112,11 +117,17 @@ frmColoresSuperficie::frmColoresSuperficie(AdminState& state, QWidget* parent)
   Combo2->setObjectName("Combo2");
   List1->setObjectName("List1");
   ProgressBar1->setObjectName("ProgressBar1");
+  QSizePolicy keepsItsPlace = ProgressBar1->sizePolicy();
+  keepsItsPlace.setRetainSizeWhenHidden(true);
+  ProgressBar1->setSizePolicy(keepsItsPlace);
   ProgressBar1->setVisible(false);
   Show_Selected->setToolTip("Sample Colour");
-  Show_Selected->setFlat(true);
-  Show_Selected->setAutoFillBackground(true);
+  Show_Selected->setFixedSize(kSampleWidth, 24);
+  // A sunken box, so that the sample shows before any colour is set.
+  Show_Selected->setStyleSheet("QPushButton { border: 2px inset gray; }");
   Text4->setReadOnly(true);
+  // Room for a range's five fields, which the list shows at its tab stops.
+  List1->setMinimumWidth(4 * kListTabStop + List1->fontMetrics().horizontalAdvance("00000") + 40);
 
   QLabel* lblSurflist = Label("lblSurflist");
   const std::pair<const char*, int> labels[] = {{"Label1", 48}, {"Label2", 49}, {"Label3", 50}, {"Label4", 52},
@@ -189,8 +200,8 @@ void frmColoresSuperficie::Load() {
     SetTopmost(this, true);
     status_ = std::make_shared<Status>();
     status_->OnProgress([this](std::int32_t& percent) {
-      ProgressBar1->setVisible(percent != 100);
-      ProgressBar1->setValue(std::clamp(percent, 0, 100));
+      percent_ = percent;
+      pace_.Changed();
     });
     status_->OnEscKeyPressed([this](bool& cancel) {
       if (CurrentDesktop().MessageBox(text(1), vbYesNo + vbQuestion, text(2)) == vbYes) {
@@ -317,15 +328,12 @@ void frmColoresSuperficie::onApply() {
   const char separator = LocaleDecimalSeparator();
   lblAlertas->setStyleSheet("color: blue");
   lblAlertas->setText(Q(text(63)));
-  double nextPass = 0;
+  pace_.Restart();
   try {
     WriteFileAtomically(state_.SurfacePath(name, ".col"), [&](std::ostream& out) {
       const ColouredLineSink write = [&](const std::string& line) {
         out << line << "\r\n";
-        if (Host().Seconds() >= nextPass) {
-          nextPass = Host().Seconds() + kLineInterval;
-          Host().DoEvents();
-        }
+        pace_.Changed();
       };
       if (bySlope) {
         ColourBySlope(*surface, ranges, separator, write);
@@ -344,6 +352,7 @@ void frmColoresSuperficie::onApply() {
     lblAlertas->clear();
     CurrentDesktop().MessageBox(e.Description(), vbOKOnly + vbCritical, "");
   }
+  pace_.Changed(true);  // the run's last progress, shown at once
   running_ = false;
 }
 
@@ -424,14 +433,34 @@ void frmColoresSuperficie::onSavePalette() {
 }
 
 void frmColoresSuperficie::onSampleClicked() {
-  if (!picker_) picker_ = new frmPaleta(state_, this);
+  if (!picker_) {
+    picker_ = new frmPaleta(state_, this);
+    PlaceBeside(*picker_, *this);
+  }
   picker_->show();
 }
 
 void frmColoresSuperficie::SetSampleColour(int red, int green, int blue) {
-  QPalette palette = Show_Selected->palette();
-  palette.setColor(QPalette::Button, QColor(red, green, blue));
-  Show_Selected->setPalette(palette);
+  Show_Selected->setStyleSheet(
+      QString("QPushButton { border: 2px inset gray; background-color: %1; }").arg(QColor(red, green, blue).name()));
+}
+
+void frmColoresSuperficie::SetSampleCompact(bool compact) {
+  Show_Selected->setFixedWidth(compact ? kCompactSampleWidth : kSampleWidth);
+}
+
+void frmColoresSuperficie::showProgress() {
+  ProgressBar1->setVisible(percent_ != 100);
+  ProgressBar1->setValue(std::clamp(percent_, 0, 100));
+}
+
+void frmColoresSuperficie::closeEvent(QCloseEvent* event) {
+  // A run lets the message loop run; the window it writes from must stay.
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
 }
 
 void frmColoresSuperficie::SetComponentsCaption(const std::string& caption) {

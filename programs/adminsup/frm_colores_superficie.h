@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/surface_colouring.h"
 #include "programs/common/line_table.h"
@@ -25,7 +26,8 @@ class frmPaleta;
 // The colouring window: a surface and a palette are chosen, the palette's ranges are
 // built for the surface (and kept as its palette file), edited, and applied to write
 // the surface's coloured triangle list (".col") by elevation bands or by slope. The
-// colour picker writes the chosen colour into this window.
+// colour picker writes the chosen colour into this window. A run shows its progress
+// at the pace of ProgressPace; the window does not close while one runs.
 class frmColoresSuperficie : public QWidget {
  public:
   frmColoresSuperficie(AdminState& state, QWidget* parent);
@@ -44,6 +46,14 @@ class frmColoresSuperficie : public QWidget {
   // The ranges of the list, as their fields (at least five each).
   std::vector<ColourRange> Ranges() const;
 
+  // Narrows the colour sample for the picker's compact layout, or widens it back.
+  void SetSampleCompact(bool compact);
+
+  bool Running() const { return running_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void onSurfaceChosen();
   void onPaletteChosen();
@@ -56,6 +66,7 @@ class frmColoresSuperficie : public QWidget {
   void onSavePalette();
   void onSampleClicked();
   void fillList(const std::vector<ColourRange>& ranges);
+  void showProgress();
   std::string newEntry() const;
   bool slopePalette() const;
   std::string text(int n) const { return state_.Text(n); }
@@ -93,6 +104,8 @@ class frmColoresSuperficie : public QWidget {
   QPushButton* cmdModificar;
   QPushButton* cmdEliminar;
   std::vector<std::pair<QWidget*, int>> captions_;
+  std::int32_t percent_ = 100;  // the last progress reported; 100 hides the bar
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

@@ -1,5 +1,6 @@
 #include "programs/adminsup/frm_explorador_superficies.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,11 +9,13 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "platform/ui/window_placement.h"
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
@@ -30,6 +33,23 @@ namespace qorven {
 
 using namespace widgets;
 
+namespace {
+
+// The list's five columns, left to right: the text of the heading, the width and
+// where the texts sit. The headings and the rows both follow this one table.
+struct ListColumn {
+  int heading;
+  int width;
+  Qt::Alignment alignment;
+};
+constexpr ListColumn kListColumns[5] = {{21, 170, Qt::AlignLeft | Qt::AlignVCenter},
+                                        {22, 90, Qt::AlignRight | Qt::AlignVCenter},
+                                        {23, 90, Qt::AlignRight | Qt::AlignVCenter},
+                                        {24, 110, Qt::AlignRight | Qt::AlignVCenter},
+                                        {25, 110, Qt::AlignRight | Qt::AlignVCenter}};
+
+}  // namespace
+
 void RefreshSurfaceList(QTreeWidget& list, const AdminState& state) {
   list.clear();
   list.setColumnCount(5);
@@ -42,6 +62,7 @@ void RefreshSurfaceList(QTreeWidget& list, const AdminState& state) {
     row->setText(2, Q(NumberText(surface->TriangleCount)));
     row->setText(3, Q(FormatNumber(zmin, "0.000")));
     row->setText(4, Q(FormatNumber(zmax, "0.000")));
+    for (int column = 0; column < 5; ++column) row->setTextAlignment(column, kListColumns[column].alignment);
   }
   list.clearSelection();
   list.setCurrentItem(nullptr);
@@ -53,7 +74,6 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
       lblProyecto(Label("lblProyecto", "lblProyecto")),
       Label2(Label("Label2")),
       lblRuta(Label("lblRuta")),
-      lblCol{Label("lblCol1"), Label("lblCol2"), Label("lblCol3"), Label("lblCol4"), Label("lblCol5")},
       ListBox1(new QTreeWidget),
       cmdActual(Button("cmdActual")),
       cmdImportar(Button("cmdImportar")),
@@ -66,11 +86,17 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
       cmdColores(Button("cmdColores")),
       cmdExportar(Button("cmdExportar", "Exportar  LandXML")),
       ProgressBar1(new QProgressBar),
-      Label3(Label("Label3")) {
+      Label3(Label("Label3")),
+      exportPace_(*this, [this] { showExportProgress(); }) {
   setWindowTitle("Administrador de Superficies");
   ListBox1->setObjectName("ListBox1");
   ListBox1->setColumnCount(5);
-  ListBox1->setHeaderHidden(true);
+  ListBox1->header()->setSectionsClickable(false);
+  ListBox1->header()->setStretchLastSection(false);
+  for (int column = 0; column < 5; ++column) {
+    ListBox1->setColumnWidth(column, kListColumns[column].width);
+    ListBox1->headerItem()->setTextAlignment(column, kListColumns[column].alignment);
+  }
   ListBox1->setRootIsDecorated(false);
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
   ListBox1->viewport()->installEventFilter(this);
@@ -83,26 +109,25 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
   heading->addWidget(Label2, 1, 0);
   heading->addWidget(lblRuta, 1, 1);
   heading->setColumnStretch(1, 1);
-  auto* columns = new QHBoxLayout;
-  for (QLabel* label : lblCol) columns->addWidget(label, 1);
   auto* buttons = new QVBoxLayout;
   for (QPushButton* button : {cmdActual, cmdImportar, cmdExport, cmdRenombrar, cmdEliminar, cmdSurfop, cmdColores,
                               cmdExportar, cmdAyuda, cmdCancel}) {
     buttons->addWidget(button);
   }
   buttons->addStretch(1);
-  auto* listColumn = new QVBoxLayout;
-  listColumn->addLayout(columns);
-  listColumn->addWidget(ListBox1, 1);
   auto* body = new QHBoxLayout;
-  body->addLayout(listColumn, 1);
+  body->addWidget(ListBox1, 1);
   body->addLayout(buttons);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(heading);
   layout->addLayout(body, 1);
   layout->addWidget(ProgressBar1);
   layout->addWidget(Label3);
-  resize(720, 420);
+  int listWidth = 0;
+  for (const ListColumn& column : kListColumns) listWidth += column.width;
+  ListBox1->setMinimumWidth(listWidth + 2 * ListBox1->frameWidth() +
+                            ListBox1->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  resize(sizeHint().width(), 440);
 
   connect(ListBox1, &QTreeWidget::itemClicked, this, [this] { onListClick(); });
   connect(ListBox1, &QTreeWidget::itemDoubleClicked, this, [this] { onListDoubleClick(); });
@@ -115,22 +140,37 @@ FrmExploradorSuperficies::FrmExploradorSuperficies(AdminState& state)
   connect(cmdColores, &QPushButton::clicked, this, [this] {
     if (state_.Surfaces.empty()) return;
     auto* colours = new frmColoresSuperficie(state_, this);
+    PlaceBeside(*colours, *this);
     colours->show();
     colours->Load();
   });
-  connect(cmdExportar, &QPushButton::clicked, this, [this] {
-    ExportLandXML(state_, {[this](const std::string& text) { Label3->setText(Q(text)); },
-                           [this](int maximum, int value) {
-                             ProgressBar1->setVisible(true);
-                             ProgressBar1->setMaximum(maximum);
-                             ProgressBar1->setValue(value);
-                           }});
-  });
+  connect(cmdExportar, &QPushButton::clicked, this, [this] { exportLandXml(); });
   connect(cmdAyuda, &QPushButton::clicked, this, [this] { CurrentDesktop().ShowHelp(state_.HelpFile, 302); });
   connect(cmdCancel, &QPushButton::clicked, this, [] { CurrentDesktop().EndProcess(0); });
 }
 
 FrmExploradorSuperficies::~FrmExploradorSuperficies() = default;
+
+void FrmExploradorSuperficies::exportLandXml() {
+  exportPace_.Restart();
+  ExportLandXML(state_, {[this](const std::string& text) {
+                           exportStatus_ = text;
+                           exportPace_.Changed(true);  // a new phase, or the end
+                         },
+                         [this](int maximum, int value) {
+                           exportMaximum_ = maximum;
+                           exportValue_ = value;
+                           exportPace_.Changed(value == maximum);
+                         }});
+}
+
+void FrmExploradorSuperficies::showExportProgress() {
+  Label3->setText(Q(exportStatus_));
+  if (exportMaximum_ <= 0) return;
+  ProgressBar1->setVisible(true);
+  ProgressBar1->setMaximum(exportMaximum_);
+  ProgressBar1->setValue(exportValue_);
+}
 
 bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
   SetTopmost(this, true);
@@ -150,14 +190,16 @@ bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
 void FrmExploradorSuperficies::setCaptions() {
   setWindowTitle(Q(state_.Text(2) + " " + QORVEN_VERSION_TEXT));
   const std::pair<QWidget*, int> captions[] = {
-      {Label1, 3},       {Label2, 4},       {cmdActual, 7},  {cmdImportar, 8},  {cmdExport, 9},
-      {cmdRenombrar, 10}, {cmdEliminar, 11}, {cmdCancel, 13}, {cmdAyuda, 14},    {cmdColores, 46},
-      {lblCol[0], 21},   {lblCol[1], 22},   {lblCol[2], 23}, {lblCol[3], 24},   {lblCol[4], 25},
-      {cmdSurfop, 43}};
+      {Label1, 3},       {Label2, 4},       {cmdActual, 7},  {cmdImportar, 8}, {cmdExport, 9},
+      {cmdRenombrar, 10}, {cmdEliminar, 11}, {cmdCancel, 13}, {cmdAyuda, 14},   {cmdColores, 46}};
   for (const auto& [control, n] : captions) {
     if (auto* label = qobject_cast<QLabel*>(control)) label->setText(Q(state_.Text(n)));
     if (auto* button = qobject_cast<QPushButton*>(control)) button->setText(Q(state_.Text(n)));
   }
+  for (int column = 0; column < 5; ++column) {
+    ListBox1->headerItem()->setText(column, Q(state_.Text(kListColumns[column].heading)));
+  }
+  cmdSurfop->setText(Q(state_.Text(43)));
 }
 
 void FrmExploradorSuperficies::RefreshSurfaceList() { qorven::RefreshSurfaceList(*ListBox1, state_); }
@@ -182,6 +224,20 @@ bool FrmExploradorSuperficies::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void FrmExploradorSuperficies::closeEvent(QCloseEvent* event) {
+  // The operations and colouring windows let the message loop run while they work,
+  // and they go with the explorer: it stays until they are done.
+  for (QObject* child : children()) {
+    const auto* operations = dynamic_cast<const frmOperacionesSuperficie*>(child);
+    const auto* colouring = dynamic_cast<const frmColoresSuperficie*>(child);
+    if ((operations != nullptr && operations->Running()) || (colouring != nullptr && colouring->Running())) {
+      event->ignore();
+      return;
+    }
+  }
+  event->accept();
+}
+
 void FrmExploradorSuperficies::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     close();
@@ -201,6 +257,7 @@ void FrmExploradorSuperficies::onListDoubleClick() {
   const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
   if (!hasRows() || !surface) return;
   auto* window = new frmStatSuperficie(state_, surface, this);
+  PlaceOver(*window, this);
   window->show();
 }
 
@@ -218,6 +275,7 @@ void FrmExploradorSuperficies::onRenombrar() {
   const std::shared_ptr<TriangleMesh> surface = SelectedSurface();
   if (state_.Surfaces.empty() || !surface) return;
   auto* window = new frmCopiaSuperficie(state_, surface, [this] { RefreshSurfaceList(); }, this);
+  PlaceOver(*window, this);
   window->show();
 }
 
@@ -229,7 +287,10 @@ void FrmExploradorSuperficies::onEliminar() {
 
 void FrmExploradorSuperficies::onSurfop() {
   if (!hasRows()) return;
-  if (!operations_) operations_ = new frmOperacionesSuperficie(state_, [this] { RefreshSurfaceList(); }, this);
+  if (!operations_) {
+    operations_ = new frmOperacionesSuperficie(state_, [this] { RefreshSurfaceList(); }, this);
+    PlaceBeside(*operations_, *this);
+  }
   operations_->show();
   operations_->raise();
   operations_->activateWindow();
@@ -243,8 +304,8 @@ void FrmExploradorSuperficies::fileSuperficie() {
 }
 
 void FrmExploradorSuperficies::ImportarSuperficie() {
-  const std::string chosen = CurrentDesktop().OpenFileName(
-      "Importar superficie", WithTrailingSeparator(state_.SurfacesFolder) + state_.Text(1), state_.Text(19) + " (*.dsp)");
+  const std::string chosen =
+      CurrentDesktop().OpenFileName("Importar superficie", state_.SurfacesFolder, state_.Text(19) + " (*.dsp)");
   if (chosen.empty()) return;
   AddSurfaceFile(state_, chosen);
   RefreshSurfaceList();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/adminsup/admin_state.h"
 
 class QLabel;
@@ -17,16 +18,18 @@ namespace qorven {
 class frmOperacionesSuperficie;
 
 // Refills the list with one row per element of Surfaces, in order: name, point
-// count, triangle count, lowest and highest elevation ("0.000"). Nothing is selected
-// afterwards; the selection mode stays.
+// count, triangle count, lowest and highest elevation ("0.000"), each in the place
+// of its column's heading. Nothing is selected afterwards; the selection mode stays.
 void RefreshSurfaceList(QTreeWidget& list, const AdminState& state);
 
 // The surface explorer: lists the loaded surfaces of the surfaces folder and leads
 // to every other window and operation of the surface manager. Its controls carry
-// their names as object names (ListBox1, cmdActual, ...). The list starts in single
-// selection; a left click with only Shift held switches it to multiple selection
-// until the next delete. Modal windows (rename, statistics) open as application-
-// modal children of the explorer, the operations window as a modeless one.
+// their names as object names (ListBox1, cmdActual, ...); the list's column headings
+// are its own header. The list starts in single selection; a left click with only
+// Shift held switches it to multiple selection until the next delete. Modal windows
+// (rename, statistics) open as application-modal children centred over the
+// explorer, the operations and colouring windows as modeless ones beside it. The
+// LandXML export shows its progress at the pace of ProgressPace.
 class FrmExploradorSuperficies : public QWidget {
  public:
   explicit FrmExploradorSuperficies(AdminState& state);
@@ -51,6 +54,7 @@ class FrmExploradorSuperficies : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -65,6 +69,8 @@ class FrmExploradorSuperficies : public QWidget {
   void onSurfop();
   void saveSurfaceAs();
   void confirmDeleteSurfaces();
+  void exportLandXml();
+  void showExportProgress();
 
   AdminState& state_;
   std::string savePath_;
@@ -74,7 +80,6 @@ class FrmExploradorSuperficies : public QWidget {
   QLabel* lblProyecto;
   QLabel* Label2;
   QLabel* lblRuta;
-  QLabel* lblCol[5];
   QTreeWidget* ListBox1;
   QPushButton* cmdActual;
   QPushButton* cmdImportar;
@@ -88,6 +93,11 @@ class FrmExploradorSuperficies : public QWidget {
   QPushButton* cmdExportar;
   QProgressBar* ProgressBar1;
   QLabel* Label3;
+  // The LandXML export's progress as last reported.
+  std::string exportStatus_;
+  int exportMaximum_ = 0;
+  int exportValue_ = 0;
+  ProgressPace exportPace_;
 };
 
 }  // namespace qorven

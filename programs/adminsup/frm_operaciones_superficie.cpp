@@ -55,11 +55,15 @@ frmOperacionesSuperficie::frmOperacionesSuperficie(AdminState& state, std::funct
       cmdAyuda(Named(new QPushButton("Help"), "cmdAyuda")),
       cmdCancel(Named(new QPushButton("Cancel"), "cmdCancel")),
       ProgressBar1(Named(new QProgressBar, "ProgressBar1")),
-      lblStatus(Named(new QLabel, "lblStatus")) {
+      lblStatus(Named(new QLabel, "lblStatus")),
+      pace_(*this, [this] { showProgress(); }) {
   setObjectName("frmOperacionesSuperficie");
   setWindowTitle("Operaciones de superficie");
   setAttribute(Qt::WA_DeleteOnClose);
   Combo2->setEditable(true);
+  QSizePolicy keepsItsPlace = ProgressBar1->sizePolicy();
+  keepsItsPlace.setRetainSizeWhenHidden(true);
+  ProgressBar1->setSizePolicy(keepsItsPlace);
   ProgressBar1->setVisible(false);
 
   auto* options = new QButtonGroup(this);
@@ -164,6 +168,7 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   cmdCalcular->setEnabled(false);
   cmdCancel->setEnabled(false);
   apply();
+  pace_.Changed(true);  // the operation's last progress, shown at once
   cmdCalcular->setEnabled(true);
   cmdCancel->setEnabled(true);
   running_ = false;
@@ -229,6 +234,7 @@ void frmOperacionesSuperficie::ListenToNewStatus() {
   status_->OnProgress([this](std::int32_t& PercentComplete) { Status_Progress(PercentComplete); });
   status_->OnEscKeyPressed([this](bool& Cancel) { Status_EscKeyPressed(Cancel); });
   status_->Listen();
+  pace_.Restart();
 }
 
 void frmOperacionesSuperficie::stopListening() {
@@ -241,12 +247,17 @@ void frmOperacionesSuperficie::HideProgressBar() { ProgressBar1->hide(); }
 void frmOperacionesSuperficie::ResetProgressBar(int maximum) {
   ProgressBar1->setMaximum(maximum);
   ProgressBar1->setValue(0);
+  percent_ = 0;
 }
 
 void frmOperacionesSuperficie::Status_Progress(std::int32_t PercentComplete) {
-  ProgressBar1->setVisible(PercentComplete != 100);
-  ProgressBar1->setValue(PercentComplete);
-  ProgressBar1->repaint();
+  percent_ = PercentComplete;
+  pace_.Changed();
+}
+
+void frmOperacionesSuperficie::showProgress() {
+  ProgressBar1->setVisible(percent_ != 100);
+  ProgressBar1->setValue(percent_);
 }
 
 void frmOperacionesSuperficie::Status_EscKeyPressed(bool& Cancel) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/surface_operations.h"
 #include "surface/support/status.h"
@@ -22,7 +23,8 @@ namespace qorven {
 // merge and txtFactor as the offset, factor, cell side or elevation. Modeless,
 // topmost; its controls carry their names as object names. While an operation runs
 // its commands are disabled and the window does not close. Library progress shows
-// in ProgressBar1; Escape held during library work asks whether to end the program.
+// in ProgressBar1 at the pace of ProgressPace; Escape held during library work asks
+// whether to end the program.
 class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
  public:
   // refreshList refills the explorer's list.
@@ -56,6 +58,7 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   // naming each file not written or deleted. Nothing for a refused operation.
   void showOutcome(const OperationOutcome& outcome, bool refresh);
   void Status_Progress(std::int32_t PercentComplete);
+  void showProgress();
   void Status_EscKeyPressed(bool& Cancel);
   void stopListening();
 
@@ -82,6 +85,8 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   QPushButton* cmdCancel;
   QProgressBar* ProgressBar1;
   QLabel* lblStatus;
+  std::int32_t percent_ = 100;  // the last progress reported; 100 hides the bar
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 
 #include "platform/ui/desktop.h"
@@ -23,6 +24,25 @@ namespace {
 using namespace widgets;
 
 const char* const kChannelNames[3] = {"Red", "Green", "Blue"};
+
+// The pointer over the palettes: a dropper whose tip, a ring around one pixel, lies
+// frmPaleta::kPickOffset pixels left of its hot spot, its handle rising to the right.
+QCursor DropperPointer() {
+  constexpr int kSize = 32;
+  const QPoint hotSpot(kSize / 2, kSize / 2);
+  const QPoint tip = hotSpot - QPoint(frmPaleta::kPickOffset, 0);
+  QPixmap picture(kSize, kSize);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, std::pair{QColor(Qt::black), 2.0}}) {
+    painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(tip + QPoint(3, -3), tip + QPoint(16, -16));
+    painter.drawEllipse(QPointF(tip), 2.5, 2.5);
+  }
+  painter.end();
+  return QCursor(picture, hotSpot.x(), hotSpot.y());
+}
 
 }  // namespace
 
@@ -78,8 +98,9 @@ frmPaleta::frmPaleta(const AdminState& state, frmColoresSuperficie* target)
     Palette_Frame[i] = new QFrame;
     Col_Palette[i] = Label(i == 0 ? "Col_Palette0" : "Col_Palette1");
     Col_Palette[i]->setPixmap(QPixmap::fromImage(pictures_[i]));
+    Col_Palette[i]->setFixedSize(pictures_[i].size());
     Col_Palette[i]->setToolTip("Click to pick from palette");
-    Col_Palette[i]->setCursor(Qt::CrossCursor);
+    Col_Palette[i]->setCursor(DropperPointer());
     Col_Palette[i]->installEventFilter(this);
     (new QHBoxLayout(Palette_Frame[i]))->addWidget(Col_Palette[i]);
     pictures->addWidget(Palette_Frame[i]);
@@ -96,7 +117,9 @@ frmPaleta::frmPaleta(const AdminState& state, frmColoresSuperficie* target)
     Adjust[c] = new QScrollBar(Qt::Vertical);
     Adjust[c]->setObjectName(barNames[c]);
     Adjust[c]->setRange(0, 255);
+    Adjust[c]->setMinimumHeight(160);  // tall enough to set a channel of 0 to 255 by hand
     Value[c] = TextBox(valueNames[c], "255");
+    Value[c]->setFixedWidth(Value[c]->fontMetrics().horizontalAdvance("00000") + 12);
     Value[c]->setToolTip(QString(kChannelNames[c]) + " Value");
     // Only digits reach the box (backspace and deletion still work).
     Value[c]->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), Value[c]));
@@ -114,6 +137,8 @@ frmPaleta::frmPaleta(const AdminState& state, frmColoresSuperficie* target)
   layout->addLayout(pictures, 0, 0);
   layout->addLayout(channels, 0, 1);
   layout->addLayout(buttons, 1, 0, 1, 2);
+  // As small as its contents: the compact layout then narrows the window.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(Simplified_UI, &QPushButton::clicked, this, [this] { toggleLayout(); });
   connect(OK, &QPushButton::clicked, this, [this] { hide(); });
   SetTopmost(this, true);
@@ -126,16 +151,24 @@ bool frmPaleta::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (mouse->buttons() == Qt::LeftButton) {
-        PickAt(i, static_cast<int>(std::lround(mouse->position().x())), static_cast<int>(std::lround(mouse->position().y())));
+        const QPoint point = picturePoint(i, mouse->position());
+        PickAt(i, point.x(), point.y());
       }
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
+QPoint frmPaleta::picturePoint(int index, QPointF pointer) const {
+  const QLabel& label = *Col_Palette[index];
+  const QRect drawn = QStyle::alignedRect(label.layoutDirection(), label.alignment(), pictures_[index].size(),
+                                          label.contentsRect());
+  return QPoint(RoundToInt32(pointer.x()), RoundToInt32(pointer.y())) - drawn.topLeft();
+}
+
 void frmPaleta::PickAt(int index, int x, int y) {
   const QImage& picture = pictures_[index];
-  const QPoint point(x - 10, y);
+  const QPoint point(x - kPickOffset, y);
   if (!picture.valid(point)) return;
   const QColor colour = picture.pixelColor(point);
   Set_Picker_Colour(RgbValue(colour.red(), colour.green(), colour.blue()));
@@ -214,6 +247,7 @@ void frmPaleta::toggleLayout() {
   const bool compact = Simplified_UI->text() == "<";
   Palette_Frame[1]->setVisible(!compact);
   Simplified_UI->setText(compact ? ">" : "<");
+  if (target_) target_->SetSampleCompact(compact);
   adjustSize();
 }
 

@@ -21,11 +21,15 @@ class frmColoresSuperficie;
 // An RGB value as the windows take it: red + 256 green + 65536 blue.
 constexpr std::int32_t RgbValue(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
 
-// The colour picker: a colour is taken from one of two palette pictures (10 pixels
-// left of the pointer) or set channel by channel, and written straight into the
-// colouring window that opened it, while that window exists.
+// The colour picker: a colour is taken from one of two palette pictures or set
+// channel by channel, and written straight into the colouring window that opened
+// it, while that window exists. Over the pictures the pointer is a dropper whose tip
+// lies kPickOffset pixels left of the pointer's position: the colour taken is the
+// one under the tip.
 class frmPaleta : public QWidget {
  public:
+  static constexpr int kPickOffset = 10;
+
   frmPaleta(const AdminState& state, frmColoresSuperficie* target);
 
   int Selected_R = 0;
@@ -41,8 +45,8 @@ class frmPaleta : public QWidget {
   // Sets the three components and the colouring window's sample only.
   void SetSelected(int red, int green, int blue);
 
-  // Takes the colour of palette picture `index` at (x, y) of the picture, 10 pixels
-  // to the left; a point outside the picture changes nothing.
+  // Takes the colour of palette picture `index` at (x, y) of the picture,
+  // kPickOffset pixels to the left; a point outside the picture changes nothing.
   void PickAt(int index, int x, int y);
 
   static QImage SwatchChart();  // 191 x 83
@@ -56,6 +60,8 @@ class frmPaleta : public QWidget {
   void onValueEdited(int channel);
   void paintSamples();
   void toggleLayout();
+  // The point of palette picture `index` under a point of its label.
+  QPoint picturePoint(int index, QPointF pointer) const;
 
   const AdminState& state_;
   QPointer<frmColoresSuperficie> target_;

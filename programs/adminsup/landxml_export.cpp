@@ -8,13 +8,11 @@
 #include "programs/common/survey_files.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
-#include "surface/support/host_services.h"
 
 namespace qorven {
 namespace {
 
 constexpr int kNothingToExportText = 94;
-constexpr double kRepaintInterval = 0.05;  // seconds between progress repaints
 
 std::vector<std::shared_ptr<PointList>> ListOf(const Collection<PointList>& polylines) {
   std::vector<std::shared_ptr<PointList>> list;
@@ -31,8 +29,8 @@ void ExportLandXML(const AdminState& state, const ExportProgress& progress) {
     Refuse(state, kNothingToExportText, name);
     return;
   }
-  const std::string path = CurrentDesktop().SaveFileName(
-      state.Text(18), state.SurfacePath(state.Text(1), ""), "Archivos LandXML (*.xml)");
+  const std::string path =
+      CurrentDesktop().SaveFileName(state.Text(18), state.SurfacesFolder, "Archivos LandXML (*.xml)");
   if (path.empty()) return;
 
   SurveyFiles companions;
@@ -45,16 +43,11 @@ void ExportLandXML(const AdminState& state, const ExportProgress& progress) {
 
   const int phaseText[] = {80, 81, 82};
   int shownPhase = -1;
-  double nextRepaint = 0;
   const auto report = [&](LandXmlPhase phase, std::int32_t value, std::int32_t maximum) {
     const int p = static_cast<int>(phase);
-    const double now = Host().Seconds();
-    if (p == shownPhase && value != maximum && now < nextRepaint) return;
     if (p != shownPhase) progress.status(state.Text(phaseText[p]));
     shownPhase = p;
-    nextRepaint = now + kRepaintInterval;
     progress.bar(maximum, value);
-    Host().DoEvents();
   };
   try {
     WriteFileAtomically(path, [&](std::ostream& out) { WriteLandXmlDocument(out, source, LandXmlMoment::Now(), report); });

@@ -7,7 +7,8 @@
 
 namespace qorven {
 
-// Where the export shows its progress: the explorer's status line and progress bar.
+// Where the export shows its progress: the explorer's status line and progress bar,
+// told of every point and face; they show it at their own pace.
 struct ExportProgress {
   std::function<void(const std::string& text)> status;
   std::function<void(int maximum, int value)> bar;

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/adminsup/admin_state.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     qorven::CurrentDesktop().MessageBox(error.what(), qorven::vbOKOnly + qorven::vbCritical, "QORVEN");
     return 1;
   }
-  QApplication::setApplicationDisplayName(QString::fromStdString(state.Text(2)));
+  qorven::SetProgramTitle(state.Text(2));
 
   auto* explorer = new qorven::FrmExploradorSuperficies(state);
   explorer->setAttribute(Qt::WA_DeleteOnClose);

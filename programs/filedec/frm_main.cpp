@@ -1,7 +1,6 @@
 #include "programs/filedec/frm_main.h"
 
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +24,6 @@ namespace qorven {
 namespace {
 
 constexpr int kHelpTopic = 1014;
-// Milliseconds between two updates of the line count while importing: often enough
-// to follow, rare enough to cost nothing beside the reading.
-constexpr qint64 kProgressInterval = 100;
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
 
@@ -87,7 +83,8 @@ frmMain::frmMain(MessageList texts, std::string helpFile, std::string programFol
       Label4(new QLabel),
       Label5(new QLabel),
       cmdHelp(new QPushButton(qt(text(26)))),
-      cmdExit(new QPushButton("Exit")) {
+      cmdExit(new QPushButton("Exit")),
+      pace_(*this, [this] { showImported(); }) {
   setWindowTitle(qt(text(25)));
   const std::pair<QWidget*, const char*> names[] = {
       {Group1, "Group1"},       {cmdOpenFile, "cmdOpenFile"}, {Text1, "Text1"},         {cmdImport, "cmdImport"},
@@ -171,26 +168,24 @@ void frmMain::cmdOpenFile_Click() {
   cmdImport->setEnabled(true);
 }
 
-void frmMain::showImported(std::int64_t lines) {
+void frmMain::showImported() {
   Label1->setText(qt(text(22)));
-  lblCont1->setText(qt(countText(lines)));
+  lblCont1->setText(qt(countText(importedLines_)));
 }
 
 void frmMain::cmdImport_Click() {
   if (running_ || InputFileName_.empty()) return;
   RunningScope running(running_);
-  QElapsedTimer sinceShown;
-  sinceShown.start();
+  pace_.Restart();
   try {
     const DecimationImport imported =
         ImportDecimationFile(InputFileName_, FieldSeparator_, decimalPoint_, [&](std::int64_t lines) {
-          if (sinceShown.elapsed() < kProgressInterval) return;
-          showImported(lines);
-          Host().DoEvents();
-          sinceShown.restart();
+          importedLines_ = lines;
+          pace_.Changed();
         });
     DecimationPoints_ = imported.points;
-    showImported(imported.lines);
+    importedLines_ = imported.lines;
+    pace_.Changed(true);
     Label5->setText(imported.skipped > 0 ? qt(text(27) + countText(imported.skipped)) : QString());
     // What an earlier Apply or export reported was about the points just replaced.
     for (QLabel* result : {Label3, lblCont2, Label4}) result->clear();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/common/message_list.h"
 #include "surface/geometry/point_list.h"
 
@@ -55,7 +56,8 @@ class frmMain : public QWidget {
   std::string text(int n) const;
   std::string fileFilter() const;
   void message(const std::string& body);
-  void showImported(std::int64_t lines);
+  // Shows importedLines_ as the count of lines imported.
+  void showImported();
   void enableAfterImport();
 
   MessageList texts_;
@@ -70,6 +72,7 @@ class frmMain : public QWidget {
   // An import, Apply or export is running: the message loop runs during it, and a
   // click that would start another one, or change the points under it, is ignored.
   bool running_ = false;
+  std::int64_t importedLines_ = 0;
 
   QLabel* Group1;
   QPushButton* cmdOpenFile;
@@ -96,6 +99,8 @@ class frmMain : public QWidget {
   QLabel* Label5;
   QPushButton* cmdHelp;
   QPushButton* cmdExit;
+  // The import shows its count of lines at this pace.
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

@@ -4,6 +4,7 @@
 // from its command line.
 #include <QApplication>
 
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/message_list.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
   const std::string helpFile = programFolder + "/Qorven_" + currentLanguage() + ".chm";
   qorven::frmMain window(qorven::LoadMessageList("qvn_filedec", 2, 100), helpFile, programFolder, qorven::LocaleDecimalSeparator());
-  QApplication::setApplicationDisplayName(window.windowTitle());
+  qorven::SetProgramTitle(window.windowTitle().toStdString());
   window.show();
   const int status = QApplication::exec();
   qorven::SetHostServices(nullptr);

@@ -10,13 +10,8 @@
 
 namespace qorven {
 
-namespace {
-
-constexpr qint64 kPaintInterval = 40;  // ms, between paints and between captions
-
-}  // namespace
-
-frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("100%")) {
+frmSysTray::frmSysTray()
+    : ProgressBar1(new QProgressBar), Label2(new QLabel("100%")), pace_(*this, [this] { showState(); }) {
   setWindowTitle("QORVEN");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
@@ -27,14 +22,6 @@ frmSysTray::frmSysTray() : ProgressBar1(new QProgressBar), Label2(new QLabel("10
   layout->addWidget(ProgressBar1, 1);
   layout->addWidget(Label2);
   resize(420, sizeHint().height());
-  captionTimer_.setSingleShot(true);
-  connect(&captionTimer_, &QTimer::timeout, this, [this] {
-    if (captionDue_) showPendingCaption();
-  });
-  paintTimer_.setSingleShot(true);
-  connect(&paintTimer_, &QTimer::timeout, this, [this] {
-    if (paintDue_) paintNow();
-  });
 }
 
 void frmSysTray::Load() {
@@ -42,40 +29,26 @@ void frmSysTray::Load() {
   QCoreApplication::processEvents();
   SetTopmost(this, true);
   show();
+  pace_.Restart();
 }
 
 void frmSysTray::ShowCaption(const std::string& caption) {
-  pendingCaption_ = caption;
-  if (captionTimer_.isActive()) {
-    captionDue_ = true;
-    return;
-  }
-  showPendingCaption();
-}
-
-void frmSysTray::showPendingCaption() {
-  captionDue_ = false;
-  setWindowTitle(QString::fromStdString(pendingCaption_));
-  captionTimer_.start(kPaintInterval);
+  caption_ = caption;
+  pace_.Changed();
 }
 
 void frmSysTray::ShowProgress(std::optional<int> barValue, const std::string& label) {
-  if (barValue) ProgressBar1->setValue(*barValue);
-  Label2->setText(QString::fromStdString(label));
+  if (barValue) barValue_ = barValue;
+  label_ = label;
+  pace_.Changed();
 }
 
-void frmSysTray::Repaint() {
-  if (paintTimer_.isActive()) {
-    paintDue_ = true;
-    return;
-  }
-  paintNow();
-}
+void frmSysTray::Repaint() { pace_.Changed(); }
 
-void frmSysTray::paintNow() {
-  paintDue_ = false;
-  repaint();
-  paintTimer_.start(kPaintInterval);
+void frmSysTray::showState() {
+  setWindowTitle(QString::fromStdString(caption_));
+  if (barValue_) ProgressBar1->setValue(*barValue_);
+  Label2->setText(QString::fromStdString(label_));
 }
 
 void frmSysTray::Hide() { hide(); }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/modsurf/build_progress.h"
 
 class QLabel;
@@ -23,13 +24,10 @@ class frmSysTray : public QWidget, public BuildProgressView {
   void SetLogic(BuildProgress* logic) { logic_ = logic; }
 
   void Load() override;
-  // Shows the caption at once, at most every few tens of milliseconds: the readers
-  // give one per line. In between, the last one is shown when that time is up; no
-  // clock is read per caption.
+  // The caption, bar and label are kept as given and shown at the window's pace: the
+  // readers give a caption and ask for a repaint after every line.
   void ShowCaption(const std::string& caption) override;
   void ShowProgress(std::optional<int> barValue, const std::string& label) override;
-  // Paints at once, at most every few tens of milliseconds: the readers ask for it
-  // after every line. In between, the window is painted when that time is up.
   void Repaint() override;
   void Hide() override;
   void Unload() override;
@@ -39,20 +37,16 @@ class frmSysTray : public QWidget, public BuildProgressView {
   void changeEvent(QEvent* event) override;
 
  private:
-  void showPendingCaption();
-  void paintNow();
+  void showState();
 
   QProgressBar* ProgressBar1;
   QLabel* Label2;
   BuildProgress* logic_ = nullptr;
   bool unloading_ = false;
-  // Each timer runs for the interval after a caption shown or a paint; what is asked
-  // meanwhile is due at its end.
-  std::string pendingCaption_;
-  QTimer captionTimer_;
-  bool captionDue_ = false;
-  QTimer paintTimer_;
-  bool paintDue_ = false;
+  std::string caption_ = "QORVEN";
+  std::optional<int> barValue_;
+  std::string label_ = "100%";
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include "platform/automation/server_registration.h"
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/command_line.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_modsurf");
-  QApplication::setApplicationDisplayName("QORVEN");
+  qorven::SetProgramTitle("QORVEN");
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
 

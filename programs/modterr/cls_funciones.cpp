@@ -168,15 +168,12 @@ Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag
     std::int32_t line = 0;
     WriteTriangleListFile(FileInFolder(rutaSup, Tag, ".tin"), *surface, true, separator_, [&] {
       ++line;
-      progress_.ShowLabelThrottled("Triangle " + std::to_string(line) + " of: " +
-                                       std::to_string(surface->TriangleCount),
-                                   line == triangles);
+      progress_.ShowLabel("Triangle " + std::to_string(line) + " of: " + std::to_string(surface->TriangleCount));
       Host().DoEvents();
     });
     WriteCommaPointFile(FileInFolder(rutaSup, Tag, ".xyz"), *surface, separator_,
                         [&](std::int32_t point, std::int32_t count) {
-                          progress_.ShowLabelThrottled(
-                              "Punto " + std::to_string(point) + " of: " + std::to_string(count), point == count);
+                          progress_.ShowLabel("Punto " + std::to_string(point) + " of: " + std::to_string(count));
                           Host().DoEvents();
                         });
     progress_.Close();
@@ -412,7 +409,7 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
             out << PrintForm(x, separator_) << PrintForm(y, separator_) << PrintForm(z, separator_) << "\r\n";
           }
           (void)SkipFailure([&] { progress_.SetValue(RoundToInt32(c)); });
-          progress_.ShowLabelThrottled("Cell " + NumberText(c, separator_) + " of " + totalText);
+          progress_.ShowLabel("Cell " + NumberText(c, separator_) + " of " + totalText);
           y += lado;
           ++c;
         }

@@ -8,6 +8,7 @@
 
 #include "platform/automation/automation_server.h"
 #include "platform/automation/library_classes.h"
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/message_list.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_modterr");
-  QApplication::setApplicationDisplayName("QORVEN");
+  qorven::SetProgramTitle("QORVEN");
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
 

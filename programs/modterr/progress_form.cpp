@@ -10,7 +10,6 @@ namespace qorven {
 namespace {
 
 constexpr std::int32_t errInvalidPropertyValue = 380;
-constexpr double kLabelInterval = 0.1;  // seconds between throttled repaints
 
 }  // namespace
 
@@ -78,18 +77,11 @@ void ProgressForm::ShowLabel(const std::string& text) {
   view_.RepaintLabel();
 }
 
-void ProgressForm::ShowLabelThrottled(const std::string& text, bool last) {
-  const double now = Host().Seconds();
-  if (!last && now < nextLabelTime_) return;
-  nextLabelTime_ = now + kLabelInterval;
-  ShowLabel(text);
-}
-
 void ProgressForm::OnProgress(std::int32_t PercentComplete) {
   if (status_) status_->Delay = 5;
   (void)SkipFailure([&] { SetValue(PercentComplete); });
   (void)SkipFailure([&] { view_.SetLabel(NumberText(PercentComplete)); });
-  Host().DoEvents();
+  view_.RepaintLabel();
 }
 
 void ProgressForm::OnEscKeyPressed(bool& /*Cancel*/) { view_.ShowCancelQuestion(Text(2), Text(3)); }

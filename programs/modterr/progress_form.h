@@ -18,9 +18,10 @@ class ProgressFormView {
   // Loads the progress window, topmost, with its caption, and shows it modeless.
   virtual void ShowProgress(const std::string& caption) = 0;
   virtual void CloseProgress() = 0;
+  // The bar and the label are kept as set; RepaintLabel shows them, at the window's
+  // pace, with a pass of the message loop.
   virtual void SetBar(std::int32_t minimum, std::int32_t maximum, std::int32_t value) = 0;
   virtual void SetLabel(const std::string& text) = 0;
-  // Draws the label at once, without a pass of the message loop.
   virtual void RepaintLabel() = 0;
   // Shows the cancel question modeless, topmost, with its button captions.
   virtual void ShowCancelQuestion(const std::string& yesCaption, const std::string& noCaption) = 0;
@@ -53,11 +54,9 @@ class ProgressForm {
   void SetValue(std::int32_t value);
   std::int32_t Maximum() const { return maximum_; }
 
-  // Sets the label and draws it at once.
+  // Sets the label and shows it with the bar, at the window's pace: a loop over a
+  // million lines may call it for every line.
   void ShowLabel(const std::string& text);
-  // The same at most about ten times a second, so that a loop over a million lines
-  // is not slowed by its window; `last` always shows.
-  void ShowLabelThrottled(const std::string& text, bool last = false);
 
   // The Status's handlers.
   void OnProgress(std::int32_t PercentComplete);
@@ -81,7 +80,6 @@ class ProgressForm {
   std::shared_ptr<Status> status_;
   bool loaded_ = false;
   std::int32_t minimum_ = 0, maximum_ = 100, value_ = 0;
-  double nextLabelTime_ = 0;
 };
 
 }  // namespace qorven

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/topmost.h"
+#include "platform/ui/window_placement.h"
 
 namespace qorven {
 
@@ -35,7 +36,8 @@ void frmCancel::Load(const std::string& yesCaption, const std::string& noCaption
   show();
 }
 
-frmProgress::frmProgress() : ProgressBar1(new QProgressBar(this)), Label1(new QLabel("100 %", this)) {
+frmProgress::frmProgress()
+    : ProgressBar1(new QProgressBar(this)), Label1(new QLabel("100 %", this)), pace_(*this, [this] { showState(); }) {
   setWindowTitle("QORVEN");
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setTextVisible(false);
@@ -51,6 +53,7 @@ void frmProgress::ShowProgress(const std::string& caption) {
   if (!loaded_) {
     SetTopmost(this, true);
     loaded_ = true;
+    pace_.Restart();
   }
   setWindowTitle(QString::fromStdString(caption));
   show();
@@ -62,15 +65,23 @@ void frmProgress::CloseProgress() {
 }
 
 void frmProgress::SetBar(std::int32_t minimum, std::int32_t maximum, std::int32_t value) {
-  ProgressBar1->setRange(minimum, maximum);
-  ProgressBar1->setValue(value);
+  minimum_ = minimum;
+  maximum_ = maximum;
+  value_ = value;
 }
 
-void frmProgress::SetLabel(const std::string& text) { Label1->setText(QString::fromStdString(text)); }
+void frmProgress::SetLabel(const std::string& text) { label_ = text; }
 
-void frmProgress::RepaintLabel() { Label1->repaint(); }
+void frmProgress::RepaintLabel() { pace_.Changed(); }
+
+void frmProgress::showState() {
+  ProgressBar1->setRange(minimum_, maximum_);
+  ProgressBar1->setValue(value_);
+  Label1->setText(QString::fromStdString(label_));
+}
 
 void frmProgress::ShowCancelQuestion(const std::string& yesCaption, const std::string& noCaption) {
+  if (!cancel_.isVisible()) PlaceOver(cancel_, this);
   cancel_.Load(yesCaption, noCaption);
 }
 

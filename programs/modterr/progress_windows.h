@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QWidget>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/modterr/progress_form.h"
 
 class QLabel;
@@ -27,7 +28,7 @@ class frmCancel : public QDialog {
 };
 
 // The progress window frmProgress, a bar and its percentage label, above all other
-// windows; it also shows the cancel question.
+// windows, shown at the pace of ProgressPace; it also shows the cancel question.
 class frmProgress : public QWidget, public ProgressFormView {
  public:
   frmProgress();
@@ -45,10 +46,15 @@ class frmProgress : public QWidget, public ProgressFormView {
   bool AnyLoaded() const;
 
  private:
+  void showState();
+
   QProgressBar* ProgressBar1;
   QLabel* Label1;
   frmCancel cancel_;
   bool loaded_ = false;
+  std::int32_t minimum_ = 0, maximum_ = 100, value_ = 0;
+  std::string label_ = "100 %";
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

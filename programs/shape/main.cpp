@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/message_list.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_shape");
-  QApplication::setApplicationDisplayName(qorven::kShapeTitle);
+  qorven::SetProgramTitle(qorven::kShapeTitle);
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
   const std::vector<std::string> arguments(argv + 1, argv + argc);

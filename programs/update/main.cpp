@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "platform/automation/automation_server.h"
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/update/frm_update.h"
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_update");
-  QApplication::setApplicationDisplayName(qorven::kUpdaterTitle);
+  qorven::SetProgramTitle(qorven::kUpdaterTitle);
   QApplication::setQuitOnLastWindowClosed(false);
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);

@@ -14,6 +14,7 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "platform/ui/window_placement.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "qorven_version.h"
@@ -59,7 +60,8 @@ frmMain::frmMain()
       lblStatus(new QLabel),
       lblMsg(new QLabel),
       ProgressBar1(new QProgressBar),
-      calculator_(std::make_unique<VolumeCalculator>(*this)) {
+      calculator_(std::make_unique<VolumeCalculator>(*this)),
+      pace_(*this, [this] { showProgress(); }) {
   setWindowTitle("Form1");
   const std::initializer_list<std::pair<QWidget*, const char*>> names{
       {Label1, "Label1"},       {cboSup1, "cboSup1"},         {cmdPropSup1, "cmdPropSup1"}, {ckSup, "ckSup"},
@@ -181,13 +183,26 @@ void frmMain::Load(const std::string& commandLine, const std::string& programFol
   lblStatus->setText(qs(problems));
 }
 
-void frmMain::ShowStatus(const std::string& text) { lblStatus->setText(qs(text)); }
-
-void frmMain::SetProgressMaximum(int maximum) {
-  ProgressBar1->setMaximum(std::max(maximum, 1));
+void frmMain::ShowStatus(const std::string& text) {
+  status_ = text;
+  pace_.Changed();
 }
 
-void frmMain::SetProgressValue(int value) { ProgressBar1->setValue(std::min(value, ProgressBar1->maximum())); }
+void frmMain::SetProgressMaximum(int maximum) {
+  maximum_ = std::max(maximum, 1);
+  pace_.Changed();
+}
+
+void frmMain::SetProgressValue(int value) {
+  value_ = std::min(value, maximum_);
+  pace_.Changed();
+}
+
+void frmMain::showProgress() {
+  lblStatus->setText(qs(status_));
+  ProgressBar1->setMaximum(maximum_);
+  ProgressBar1->setValue(value_);
+}
 
 void frmMain::ShowReport() { showReportWindow(); }
 
@@ -195,6 +210,7 @@ void frmMain::showReportWindow() {
   if (!report_) {
     report_ = new frmReporte(calculator_->Messages);
     report_->Load(calculator_->ReportText);
+    PlaceBeside(*report_, *this);
   }
   report_->show();
 }
@@ -311,12 +327,14 @@ void frmMain::cmdCalcular_Click() {
   request.txtNivelini = txtNivelini->text().toStdString();
   request.txtNivelfin = txtNivelfin->text().toStdString();
   request.txtRango = txtRango->text().toStdString();
+  pace_.Restart();
   try {
     calculator_->Calculate(request);
   } catch (const AutomationError& error) {
     // A step text beyond the range of a 64-bit float.
     CurrentDesktop().MessageBox("Error: " + std::to_string(error.Number()) + " " + error.Description(), vbOKOnly, "");
   }
+  pace_.Changed(true);  // the calculation's last status and value, shown at once
 }
 
 void frmMain::cmdPropSup_Click(bool second) {
@@ -328,6 +346,7 @@ void frmMain::cmdPropSup_Click(bool second) {
   if (!properties_) {
     properties_ = new frmPropSup(calculator_->Messages);
     properties_->Load();
+    PlaceBeside(*properties_, *this);
   }
   properties_->ShowValues(SurfaceProperties(*surface, calculator_->DecimalSeparator));
   properties_->show();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/progress_pace.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "programs/volsup/volume_calculator.h"
@@ -21,7 +22,8 @@ namespace qorven {
 // The volume calculator's main window: the mode check boxes and their chains, the
 // surfaces, levels and grid step, and the buttons. Its logic and the program state
 // are the VolumeCalculator it owns. The controls are public so that tests can work
-// them as a user would.
+// them as a user would. The status line and the bar follow a calculation at the pace
+// of ProgressPace.
 class frmMain : public QWidget, public CalculatorView {
  public:
   frmMain();
@@ -95,11 +97,17 @@ class frmMain : public QWidget, public CalculatorView {
   void levelField_LostFocus(QLineEdit* field);
   void txtRango_LostFocus();
   void showReportWindow();
+  void showProgress();
   std::string text(int n) const;
 
   std::unique_ptr<VolumeCalculator> calculator_;
   QPointer<frmPropSup> properties_;
   QPointer<frmReporte> report_;
+  // The status line and the bar as a calculation last set them.
+  std::string status_;
+  int maximum_ = 100;
+  int value_ = 0;
+  ProgressPace pace_;
 };
 
 }  // namespace qorven

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include "platform/ui/qt_desktop.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
 #include "programs/common/command_line.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   QApplication::setApplicationName("qvn_volsup");
-  QApplication::setApplicationDisplayName(qorven::kProgramTitle);
+  qorven::SetProgramTitle(qorven::kProgramTitle);
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
   qorven::SetProgressRunsMessageLoop(true);

@@ -166,13 +166,8 @@ VolumeReport VolumeCalculator::report() const { return VolumeReport(Messages, Cl
 
 void VolumeCalculator::showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count,
                                     bool progress) {
-  constexpr double kShowInterval = 0.05;  // seconds
-  const double now = Host().Seconds();
-  if (i == count || i == 1 || now - lastShown_ >= kShowInterval) {
-    view_.ShowStatus(statusPrefix + text(48) + " " + std::to_string(i) + " " + text(49) + " " + std::to_string(count));
-    if (progress) view_.SetProgressValue(i);
-    lastShown_ = now;
-  }
+  view_.ShowStatus(statusPrefix + text(48) + " " + std::to_string(i) + " " + text(49) + " " + std::to_string(count));
+  if (progress) view_.SetProgressValue(i);
   Host().DoEvents();
 }
 

@@ -144,15 +144,14 @@ class VolumeCalculator {
   // follows the triangles.
   CutFillSums gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
                           const std::string& statusPrefix, bool progress, std::ostream* differences);
-  // The status and the progress value of triangle i of count, at most every few tens
-  // of milliseconds and always for the last.
+  // The status and the progress value of triangle i of count, which the window shows
+  // at its own pace.
   void showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count, bool progress);
   std::string text(int n) const { return Messages.Text(n); }
   VolumeReport report() const;
 
   CalculatorView& view_;
   bool running_ = false;
-  double lastShown_ = 0;
 };
 
 }  // namespace qorven

@@ -14,5 +14,26 @@ TEST(CaseFold, IsFixedAndLocaleFree) {
   EXPECT_EQ(CaseFold("I\u0130"), "i\u0130");  // dotted capital I has no simple fold
 }
 
+struct CapitalsCase {
+  std::string name;
+  std::string text;
+  std::string capitals;
+};
+
+class Capitals : public testing::TestWithParam<CapitalsCase> {};
+
+TEST_P(Capitals, CoverTheWholeWindows1252Alphabet) { EXPECT_EQ(InCapitals(GetParam().text), GetParam().capitals); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Capitals,
+    testing::Values(CapitalsCase{"ascii", "mi ladera 2", "MI LADERA 2"},
+                    CapitalsCase{"accented", "ladera \u00e9\u00f1\u00e0\u00fe", "LADERA \u00c9\u00d1\u00c0\u00de"},
+                    CapitalsCase{"beyond_latin_1", "\u0161\u0153\u017e\u00ff", "\u0160\u0152\u017d\u0178"},
+                    CapitalsCase{"without_capitals", "\u00df\u00b5\u00f7\u00aa", "\u00df\u00b5\u00f7\u00aa"},
+                    CapitalsCase{"already_capitals", "\u00c9\u0178", "\u00c9\u0178"},
+                    CapitalsCase{"outside_the_code_page", "\u0434\u03b1", "\u0434\u03b1"},
+                    CapitalsCase{"malformed_bytes_stay", "a\xc3", "A\xc3"}),
+    [](const testing::TestParamInfo<CapitalsCase>& p) { return p.param.name; });
+
 }  // namespace
 }  // namespace qorven

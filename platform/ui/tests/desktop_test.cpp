@@ -97,6 +97,17 @@ INSTANTIATE_TEST_SUITE_P(Styles, UnansweredMessageBox,
                                          UnansweredCase{"abort_retry_ignore", vbAbortRetryIgnore, vbIgnore}),
                          [](const testing::TestParamInfo<UnansweredCase>& p) { return p.param.name; });
 
+// Qt's application display name would also end every window caption: the program's
+// title is kept apart for the message boxes that give none.
+TEST(QtDesktop, AMessageBoxWithoutTitleShowsTheProgramsTitle) {
+  QtDesktop desktop;
+  SetProgramTitle("Calculo de volumen");
+  testing::internal::CaptureStderr();
+  desktop.MessageBox("El rango debe ser mayor que 0.", vbOKOnly, "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Calculo de volumen: El rango debe ser mayor que 0.\n");
+  SetProgramTitle("");
+}
+
 TEST(QtDesktop, FileDialogsNobodyCanAnswerAreCancelled) {
   QtDesktop desktop;
   EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", ""), "");

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QWindow>
 
 #include "platform/ui/tests/offscreen_application.h"
 #include "programs/about/product_picture.h"
@@ -57,27 +58,43 @@ TEST_F(FrmAcercadeTest, ThePictureIsDrawnInFull) {
 
 struct CloseCase {
   const char* name;
-  const char* target;  // the child clicked, or "" for the window itself
-  bool doubleClick;
+  const char* target;  // the child under the pointer, or "" for the window's own margin
+  enum { Press, Click, DoubleClick } gesture;
 };
 
 class Closes : public FrmAcercadeTest, public testing::WithParamInterface<CloseCase> {};
 
-TEST_P(Closes, AtTheFirstClick) {
-  QWidget* target = *GetParam().target == 0 ? &window_ : window_.findChild<QWidget*>(GetParam().target);
+// The mouse goes to the window at a pixel, as a user's does, and the window finds
+// the control under it.
+TEST_P(Closes, AtTheFirstPress) {
+  const CloseCase& c = GetParam();
+  QWidget* target = *c.target == 0 ? &window_ : window_.findChild<QWidget*>(c.target);
   ASSERT_NE(target, nullptr);
-  const QPoint corner(3, 3);
-  if (GetParam().doubleClick) {
-    QTest::mouseDClick(target, Qt::LeftButton, {}, corner);
-  } else {
-    QTest::mouseClick(target, Qt::LeftButton, {}, corner);
+  const QPoint pixel = target == &window_ ? QPoint(3, 3) : target->mapTo(&window_, target->rect().center());
+  ASSERT_EQ(window_.childAt(pixel), target == &window_ ? nullptr : target);
+  QWindow* window = window_.windowHandle();
+  switch (c.gesture) {
+    case CloseCase::Press:
+      QTest::mousePress(window, Qt::LeftButton, {}, pixel);
+      EXPECT_FALSE(window_.isVisible());
+      QTest::mouseRelease(window, Qt::LeftButton, {}, pixel);
+      break;
+    case CloseCase::Click:
+      QTest::mouseClick(window, Qt::LeftButton, {}, pixel);
+      break;
+    case CloseCase::DoubleClick:
+      QTest::mouseDClick(window, Qt::LeftButton, {}, pixel);
+      break;
   }
   EXPECT_FALSE(window_.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, Closes,
-                         testing::Values(CloseCase{"button", "AeroButton1", false}, CloseCase{"picture", "Image1", false},
-                                         CloseCase{"window", "", false}, CloseCase{"window_twice", "", true}),
+                         testing::Values(CloseCase{"picture", "Image1", CloseCase::Press},
+                                         CloseCase{"version", "version", CloseCase::Press},
+                                         CloseCase{"margin", "", CloseCase::Press},
+                                         CloseCase{"button", "AeroButton1", CloseCase::Click},
+                                         CloseCase{"margin_twice", "", CloseCase::DoubleClick}),
                          [](const testing::TestParamInfo<CloseCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FrmAcercadeTest, AnyKeyCloses) {

@@ -3,6 +3,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
+#include <optional>
 
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_paleta.h"
@@ -102,6 +105,62 @@ TEST_F(ColouringWindowTest, PickerSetsTheRangeColourAndRefusesValuesAboveAByte) 
 
   picker->PickAt(0, 5, 5);  // 10 pixels to the left lies outside the picture
   EXPECT_EQ(picker->Selected_B, 30);
+}
+
+// Where `part` is drawn inside `whole`, found by its pixels.
+std::optional<QPoint> Locate(const QImage& whole, const QImage& part) {
+  const QImage w = whole.convertToFormat(QImage::Format_RGB32), p = part.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y + p.height() <= w.height(); ++y) {
+    for (int x = 0; x + p.width() <= w.width(); ++x) {
+      bool same = true;
+      for (int py = 0; py < p.height() && same; py += 2) {
+        for (int px = 0; px < p.width() && same; px += 2) same = w.pixel(x + px, y + py) == p.pixel(px, py);
+      }
+      if (same) return QPoint(x, y);
+    }
+  }
+  return std::nullopt;
+}
+
+// The pointer's place in the picture's label was taken for a place in the picture,
+// which the label draws centred: a click on the chart's top row gave the colour two
+// rows lower, and a click on its grey row gave nothing.
+TEST_F(ColouringWindowTest, PickerTakesTheColourUnderThePointerOnEveryRowOfItsChart) {
+  Window->findChild<QPushButton*>("Show_Selected")->click();
+  auto* picker = Window->findChild<frmPaleta*>("frmPaleta");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+  const QImage shown = picker->grab().toImage();
+  const std::optional<QPoint> chart = Locate(shown, frmPaleta::SwatchChart());
+  ASSERT_TRUE(chart) << "the swatch chart is not drawn whole";
+
+  for (int row = 0; row < 5; ++row) {
+    for (const int column : {0, 6, 11}) {
+      // The middle of the swatch: 12 of 15 pixels across, rows 16 pixels apart.
+      const QPoint tip = *chart + QPoint(3 + column * 15 + 8, 1 + row * 16 + 8);
+      const QColor under = shown.pixelColor(tip);
+      QTest::mouseClick(picker->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        tip + QPoint(frmPaleta::kPickOffset, 0));
+      const std::string expected = std::to_string(under.red()) + "\t" + std::to_string(under.green()) + "\t" +
+                                   std::to_string(under.blue());
+      EXPECT_EQ(Window->pickColor, expected) << "row " << row << ", column " << column;
+    }
+  }
+}
+
+TEST_F(ColouringWindowTest, CompactPickerNarrowsTheSample) {
+  auto* sample = Window->findChild<QPushButton*>("Show_Selected");
+  sample->click();
+  auto* picker = Window->findChild<frmPaleta*>("frmPaleta");
+  ASSERT_NE(picker, nullptr);
+  auto* layout = picker->findChild<QPushButton*>("Simplified_UI");
+  const int full = sample->width();
+  layout->click();
+  EXPECT_EQ(layout->text(), ">");
+  EXPECT_LT(sample->width(), full);
+  layout->click();
+  EXPECT_EQ(layout->text(), "<");
+  EXPECT_EQ(sample->width(), full);
 }
 
 TEST_F(ColouringWindowTest, ClosingTheColouringWindowLeavesNoPickerBehind) {

@@ -36,7 +36,13 @@ TEST_F(ExplorerTest, LoadListsEverySurfaceFileOfTheFolder) {
   EXPECT_EQ(Explorer->findChild<QLabel*>("lblProyecto")->text(), "Project");
   EXPECT_EQ(Explorer->findChild<QLabel*>("lblRuta")->text().toStdString(), Surfaces.Path().string());
   EXPECT_EQ(Explorer->windowTitle().toStdString(), "t2 " QORVEN_VERSION_TEXT);
-  EXPECT_EQ(Explorer->findChild<QLabel*>("lblCol4")->text(), "t24");
+  // The headings are the list's own, so they stand over their columns, and each
+  // sits in its column as the column's texts do.
+  ASSERT_FALSE(List()->isHeaderHidden());
+  EXPECT_EQ(List()->headerItem()->text(3), "t24");
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_EQ(List()->headerItem()->textAlignment(column), List()->topLevelItem(0)->textAlignment(column));
+  }
   EXPECT_EQ(Explorer->findChild<QPushButton*>("cmdSurfop")->text(), "t43");
   EXPECT_EQ(Explorer->findChild<QPushButton*>("cmdExportar")->text(), "Exportar  LandXML");
 }

@@ -200,7 +200,7 @@ TEST_F(FileSetTest, ImportCopiesTheSurfaceAndItsCompanionsUnderItsName) {
 
   ASSERT_EQ(Desktop.Asked.size(), 1u);
   EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::OpenFileName);
-  EXPECT_EQ(Desktop.Asked[0].title, Surfaces.Path().string() + "/t1");
+  EXPECT_EQ(Desktop.Asked[0].title, Surfaces.Path().string());  // the dialog starts in the folder
   EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"OLD.dsp", "SITE.dsp", "SITE.bnd", "SITE.con", "SITE.tin"}));
   EXPECT_EQ(Bytes(Surfaces.File("SITE.dsp")), Bytes(path));
   EXPECT_EQ(Bytes(Surfaces.File("SITE.tin")), "site.tin\r\n");
@@ -381,6 +381,20 @@ TEST_F(FileSetTest, SaveAsIntoAReadOnlyFolderListsNoCopy) {
   EXPECT_EQ(Desktop.MessagesShown(),
             std::vector<std::string>{"t95\r\nt96 " + Other.File("copy.dsp") + ": Path/File access error"});
   EXPECT_EQ(List()->topLevelItemCount(), 1);
+}
+
+// Only the ASCII letters used to go into capitals: "mi ladera é" became "MI LADERA é".
+TEST_F(FileSetTest, RenamePutsEveryLetterOfTheCodePageInCapitals) {
+  WriteSurface(Surfaces, "terrain", "terrain", 0);
+  WriteCompanions(Surfaces, "terrain", {".xyz"});
+  Open();
+  Rename(0, "mi ladera \u00e9\u00f1\u0153");
+  const std::string renamed = "MI LADERA \u00c9\u00d1\u0152";
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{renamed + ".dsp", renamed + ".xyz"}));
+  EXPECT_EQ(Row(0)[0], renamed);
+  TriangleMesh reloaded;
+  ASSERT_TRUE(reloaded.LoadFromBinary(Surfaces.File(renamed + ".dsp")));
+  EXPECT_EQ(reloaded.Tag.ToText(), renamed);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST_F(LandXmlExportTest, ExportsTheCurrentSurfaceWithItsBoundaryAndBreakLines) 
   ASSERT_EQ(Desktop.Asked.size(), 2u);
   EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::SaveFileName);
   EXPECT_EQ(Desktop.Asked[0].text, "t18");
+  EXPECT_EQ(Desktop.Asked[0].title, Surfaces.Path().string());  // the dialog starts in the folder
   EXPECT_EQ(Desktop.Asked[1].text, "t79");
   EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t79");
 }

@@ -1,0 +1,137 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "platform/ui/tests/paint_counter.h"
+#include "programs/adminsup/frm_colores_superficie.h"
+#include "programs/adminsup/frm_operaciones_superficie.h"
+#include "programs/adminsup/tests/explorer_fixture.h"
+#include "tests/support/fake_host.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::ExplorerTest;
+using testing_support::PaintCounter;
+
+// A surface of side x side points 1 m apart, two triangles per cell, rising 0.7 m per
+// metre eastwards from z 100: plenty of progress events, and elevation bands that cut
+// its triangles.
+void WriteSlopeSurface(const std::string& path, const std::string& name, int side) {
+  TriangleMesh surface;
+  const auto z = [](int x) { return 100 + 0.7 * x; };
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) surface.AddPoint(x, y, z(x));
+  }
+  const auto index = [side](int x, int y) { return y * side + x + 1; };
+  for (int y = 0; y + 1 < side; ++y) {
+    for (int x = 0; x + 1 < side; ++x) {
+      surface.AddTriangle(x, y, z(x), index(x, y), x, y + 1, z(x), index(x, y + 1), x + 1, y + 1, z(x + 1),
+                          index(x + 1, y + 1));
+      surface.AddTriangle(x, y, z(x), index(x, y), x + 1, y + 1, z(x + 1), index(x + 1, y + 1), x + 1, y, z(x + 1),
+                          index(x + 1, y));
+    }
+  }
+  surface.Tag = name;
+  surface.SaveToBinary(path);
+}
+
+// Each progress window, with the host's clock held still, repaints its bar as often
+// for a small surface as for one that reports a hundred times more events: once per
+// pace. (The windows used to repaint at every event, and the triangulation sends
+// one per point.)
+class ProgressWindowsTest : public ExplorerTest {
+ protected:
+  void SetUp() override {
+    ExplorerTest::SetUp();
+    SetHostServices(&host_);
+  }
+  void TearDown() override {
+    SetHostServices(nullptr);
+    ExplorerTest::TearDown();
+  }
+
+  // The paints of the bar while `run` works on a surface of side x side points.
+  int BarPaints(int side, const std::function<QProgressBar*()>& open, const std::function<void()>& run) {
+    WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", side);
+    Open();
+    QProgressBar* bar = open();
+    PaintCounter paints(bar);
+    run();
+    Explorer.reset();
+    return paints.Count;
+  }
+
+  test::FakeHost host_;
+};
+
+TEST_F(ProgressWindowsTest, OperationsWindowRaisingAndRebuilding) {
+  frmOperacionesSuperficie* window = nullptr;
+  const auto open = [&] {
+    Press("cmdSurfop");
+    window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window->findChild<QProgressBar*>("ProgressBar1");
+  };
+  const auto raise = [&] {
+    window->findChild<QRadioButton*>("Option1")->click();
+    window->findChild<QLineEdit*>("txtFactor")->setText("1");
+    window->findChild<QPushButton*>("cmdCalcular")->click();
+  };
+  const int small = BarPaints(4, open, raise);
+  const int large = BarPaints(40, open, raise);
+  EXPECT_GE(small, 1);
+  EXPECT_LE(small, 3);
+  EXPECT_EQ(large, small);
+}
+
+TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
+  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
+  Open();
+  Press("cmdColores");
+  auto* window = Find<frmColoresSuperficie>("frmColoresSuperficie");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+  PaintCounter paints(bar);
+  // Bursts of events as the triangulation sends them, one per point, the clock held
+  // still during each.
+  for (const auto [events, from] : {std::pair{50, 10}, std::pair{5000, 50}}) {
+    host_.now += 1;
+    const int before = paints.Count;
+    for (int i = 0; i < events; ++i) ActiveStatus().SendEvents(from + i * 40 / events, false);
+    EXPECT_EQ(paints.Count - before, 1) << events << " events";
+    EXPECT_TRUE(bar->isVisible());
+  }
+
+  // A run ends with its last progress on screen.
+  std::int32_t last = -1;
+  ActiveStatus().OnProgress([&](std::int32_t& percent) { last = percent; });
+  auto* palettes = window->findChild<QComboBox*>("Combo2");
+  const int grey = palettes->findText("GRISES");
+  palettes->setCurrentIndex(grey);
+  emit palettes->activated(grey);
+  window->findChild<QPushButton*>("cmdCalcular")->click();
+  EXPECT_TRUE(std::filesystem::exists(Surfaces.File("slope.col")));
+  ASSERT_NE(last, -1);
+  EXPECT_EQ(bar->isVisible(), last != 100);
+  if (last != 100) EXPECT_EQ(bar->value(), last);
+}
+
+TEST_F(ProgressWindowsTest, ExplorerExportingLandXml) {
+  const auto open = [&] {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(Explorer.get()));
+    Desktop.ChooseNextFile(Other.File("slope.xml"));
+    return Explorer->findChild<QProgressBar*>("ProgressBar1");
+  };
+  const auto exportLandXml = [&] { Press("cmdExportar"); };
+  const int small = BarPaints(4, open, exportLandXml);
+  const int large = BarPaints(40, open, exportLandXml);
+  EXPECT_GE(small, 1);
+  EXPECT_LE(small, 4);  // the end of each of its three phases, and its first report
+  EXPECT_EQ(large, small);
+}
+
+}  // namespace
+}  // namespace qorven
