@@ -96,8 +96,7 @@ void BM_RaiseAndRebuild_NoWindow(benchmark::State& run) {
   TriangleMesh& surface = *state.Surfaces.front();
   for (auto _ : run) {
     surface.Reindex();
-    RaiseElevations(surface, 1);
-    operations.FinishSurface(surface);
+    (void)operations.ChangeSurface(surface, [](TriangleMesh& s) { RaiseElevations(s, 1); });
   }
   run.counters["points"] = surface.PointCount;
 }
@@ -145,10 +144,7 @@ void BM_ColourByElevation_NoWindow(benchmark::State& run) {
   double xmin, ymin, zmin, xmax, ymax, zmax;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   const LineTable palette = ReadLines(ProgramFolder() + "/Arcoiris.rgb", " ", LineEnds::CrLfPairs, false);
-  std::vector<ColourRange> ranges;
-  for (const PaletteRange& range : BuildSurfacePalette(palette, 1, std::trunc(zmin), std::trunc(zmax), '.')) {
-    ranges.push_back(range.listFields);
-  }
+  const std::vector<ColourRange> ranges = BuildSurfacePalette(palette, 1, std::trunc(zmin), std::trunc(zmax), '.');
   // The bands start, as the window's do, at the lowest elevation as its box shows it.
   const double lowest = LeadingNumber(FormatNumber(zmin, "0.000", '.'));
   for (auto _ : run) {
