@@ -24,25 +24,12 @@ void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface)
   WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface); });
 }
 
-namespace {
-
-template <class NewElevation>
-void ChangeElevations(TriangleMesh& surface, NewElevation newElevation) {
-  for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
-    double x = 0, y = 0, z = 0;
-    surface.GetPoint(i, x, y, z);
-    surface.ChangePoint(i, x, y, newElevation(z));
-  }
-}
-
-}  // namespace
-
 void RaiseElevations(TriangleMesh& surface, double offset) {
-  ChangeElevations(surface, [offset](double z) { return z + offset; });
+  surface.ChangeElevations([offset](double z) { return z + offset; });
 }
 
 void ScaleElevations(TriangleMesh& surface, double factor) {
-  ChangeElevations(surface, [factor](double z) { return z * factor; });
+  surface.ChangeElevations([factor](double z) { return z * factor; });
 }
 
 namespace {

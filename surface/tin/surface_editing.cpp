@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "surface/support/automation_error.h"
@@ -110,6 +111,21 @@ void TriangleMesh::ChangePoint(std::int32_t Index, double X, double Y, double z)
   for (TriangleRecord& t : triangles()) {
     for (VertexRecord* v : verticesOf(t)) {
       if (v->T == Index) *v = moved;
+    }
+  }
+}
+
+void TriangleMesh::ChangeElevations(const std::function<double(double)>& newElevation) {
+  if (TriangleCount <= 0) return;
+  if (triangle(1).V1.T == 0) Reindex();
+  for (std::int32_t i = 1; i <= PointCount; ++i) {
+    VertexRecord& p = point(i);
+    p = VertexRecord{p.X, p.Y, newElevation(p.Z), static_cast<double>(i)};
+  }
+  // A vertex follows the point whose index it carries exactly, as ChangePoint's test has it.
+  for (TriangleRecord& t : triangles()) {
+    for (VertexRecord* v : verticesOf(t)) {
+      if (v->T >= 1 && v->T <= PointCount && v->T == std::trunc(v->T)) *v = point(static_cast<std::int32_t>(v->T));
     }
   }
 }

@@ -248,6 +248,10 @@ class TriangleMesh : public AutomationObject {
   // the spare point; a negative Index raises Subscript out of range (9).
   void ChangePoint(std::int32_t Index, double X, double Y, double z);
 
+  // Gives every point 1..PointCount the elevation newElevation(its elevation), as
+  // ChangePoint on each point in turn would, in one pass over the triangles.
+  void ChangeElevations(const std::function<double(double)>& newElevation);
+
   // Shifts every point by (X, Y, z) and makes every triangle vertex a copy of the
   // point its index names (index rounded half to even; 0 names the spare point). The
   // extents are not shifted. An index beyond the point table raises Subscript out of

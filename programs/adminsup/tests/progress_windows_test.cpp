@@ -97,7 +97,7 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
   PaintCounter paints(bar);
   // Bursts of events as the triangulation sends them, one per point, the clock held
   // still during each.
-  for (const auto [events, from] : {std::pair{50, 10}, std::pair{5000, 50}}) {
+  for (const auto& [events, from] : {std::pair{50, 10}, std::pair{5000, 50}}) {
     host_.now += 1;
     const int before = paints.Count;
     for (int i = 0; i < events; ++i) ActiveStatus().SendEvents(from + i * 40 / events, false);
@@ -116,7 +116,9 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
   EXPECT_TRUE(std::filesystem::exists(Surfaces.File("slope.col")));
   ASSERT_NE(last, -1);
   EXPECT_EQ(bar->isVisible(), last != 100);
-  if (last != 100) EXPECT_EQ(bar->value(), last);
+  if (last != 100) {
+    EXPECT_EQ(bar->value(), last);
+  }
 }
 
 TEST_F(ProgressWindowsTest, ExplorerExportingLandXml) {

@@ -256,6 +256,35 @@ TEST(ChangePoint, Guards) {
   EXPECT_THROW(mesh->ChangePoint(-1, 0, 0, 0), AutomationError);
 }
 
+// The one-pass change must leave exactly what ChangePoint on every point leaves,
+// vertices whose index names no point (9, 2.5) included.
+TEST(ChangeElevations, LeavesWhatChangePointOnEachPointLeaves) {
+  const auto withStrayIndexes = [] {
+    auto mesh = shiftedSquare(0);
+    mesh->AddTriangle(1, 1, 7, 2.5, 10, 0, 0, 2, 20, 20, 5, 9);
+    return mesh;
+  };
+  const auto scaled = [](double z) { return z * 1.5 - 2; };
+  auto literal = withStrayIndexes();
+  for (std::int32_t i = 1; i <= literal->PointCount; ++i) {
+    literal->ChangePoint(i, pointOf(*literal, i)[0], pointOf(*literal, i)[1], scaled(pointOf(*literal, i)[2]));
+  }
+  auto bulk = withStrayIndexes();
+  bulk->ChangeElevations(scaled);
+  ASSERT_EQ(bulk->PointCount, literal->PointCount);
+  for (std::int32_t i = 0; i <= literal->PointCount; ++i) EXPECT_EQ(pointOf(*bulk, i), pointOf(*literal, i)) << i;
+  for (std::int32_t t = 1; t <= literal->TriangleCount; ++t) EXPECT_EQ(triangleOf(*bulk, t), triangleOf(*literal, t)) << t;
+  EXPECT_EQ(extentsOf(*bulk), extentsOf(*literal));
+
+  TriangleMesh pointsOnly;
+  pointsOnly.AddPoint(1, 1, 1);
+  pointsOnly.ChangeElevations(scaled);
+  EXPECT_EQ(pointOf(pointsOnly, 1), (Point{1, 1, 1, 1}));
+  auto unindexed = unindexedSquare();
+  unindexed->ChangeElevations([](double z) { return z + 4; });
+  EXPECT_EQ(triangleOf(*unindexed, 2)[5], 4);
+}
+
 TEST(Translate, ShiftsPointsAndTrianglesButNotTheExtents) {
   auto mesh = shiftedSquare(0);
   mesh->Translate(1, 2, 3);
