@@ -36,7 +36,10 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
         answerEvent(*message);
         continue;
       }
-      if (message->kind != RpcMessage::Kind::Response || message->id.toInteger() != id) continue;
+      if (message->kind != RpcMessage::Kind::Response) continue;
+      // An error without an id is about a message the server could not read: ours.
+      const bool refused = message->failed && message->id.isNull();
+      if (!refused && message->id.toInteger() != id) continue;
       if (message->failed) {
         const QJsonObject& error = message->error;
         throw AutomationError(error.value("code").toInt(), error.value("message").toString().toStdString(),
@@ -75,6 +78,7 @@ class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
   friend class RemoteObject;
 
   void write(const QByteArray& line) {
+    if (line.size() - 1 > kMaxMessageBytes) throw AutomationError(rpcInvalidRequest, MessageTooLongText().toStdString());
     if (!Connected()) Raise(errServerUnavailable);
     socket_->write(line);
     socket_->flush();

@@ -46,7 +46,8 @@ class RemoteObject : public AutomationObject {
 // for a failed call, Cannot create object (429) when no server can be reached for
 // a ProgID, The remote server machine does not exist or is unavailable (462) when
 // the server went away, Type mismatch (13) for an argument object of another
-// server or client, and the JSON-RPC code for a message the server refused.
+// server or client, and the JSON-RPC code for a message the server refused
+// (rpcInvalidRequest, without sending it, for a call longer than kMaxMessageBytes).
 class AutomationClient {
  public:
   struct Options {

@@ -6,10 +6,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/automation/describe.h"
 #include "platform/automation/dispatcher.h"
@@ -18,16 +21,32 @@
 #include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/host_services.h"
 
 namespace qorven {
 
 namespace {
+
 struct UnknownMethod {};
+
+// What the socket reads ahead of the server: a client that sends more waits until
+// the server has taken it.
+constexpr qint64 kReadAhead = 1024 * 1024;
+// After a message this long is served, the heap's free memory goes back to the
+// system (a large argument takes many times its size while it is read).
+constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
+
+// The server that serves this process, and how many WaitingCallsLetIn scopes are
+// open in the call being served.
+AutomationServer* runningServer = nullptr;
+int callsLetIn = 0;
+
 }  // namespace
 
 struct AutomationServer::Connection {
   QLocalSocket* socket = nullptr;
-  QByteArray buffer;
+  QByteArray buffer;     // bytes of messages not yet complete
+  qsizetype scanned = 0;  // how much of buffer holds no line end
   HandleTable handles;
   bool open = true;
 };
@@ -47,6 +66,7 @@ AutomationServer::AutomationServer(std::string serverName, const TypeLibrary& li
 }
 
 AutomationServer::~AutomationServer() {
+  if (runningServer == this) runningServer = nullptr;
   for (auto& [socket, connection] : connections_) {
     connection->open = false;
     socket->disconnect(this);
@@ -85,6 +105,7 @@ AutomationServer::StartResult AutomationServer::Start(std::string* error) {
   }
   connect(listener_, &QLocalServer::newConnection, this, &AutomationServer::acceptConnections);
   idleTimer_.start(startGraceMs_);
+  runningServer = this;
   return StartResult::Listening;
 }
 
@@ -103,6 +124,7 @@ void AutomationServer::acceptConnections() {
       socket->deleteLater();
       continue;
     }
+    socket->setReadBufferSize(kReadAhead);
     auto connection = std::make_shared<Connection>();
     connection->socket = socket;
     connections_[socket] = connection;
@@ -118,11 +140,16 @@ void AutomationServer::acceptConnections() {
 }
 
 void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
-  connection->buffer += connection->socket->readAll();
-  qsizetype end;
-  while ((end = connection->buffer.indexOf('\n')) != -1) {
-    QByteArray line = connection->buffer.left(end);
-    connection->buffer.remove(0, end + 1);
+  if (!connection->open) {
+    connection->socket->readAll();
+    return;
+  }
+  QByteArray& buffer = connection->buffer;
+  buffer += connection->socket->readAll();
+  qsizetype start = 0;
+  for (qsizetype end; (end = buffer.indexOf('\n', std::max(start, connection->scanned))) != -1; start = end + 1) {
+    if (end - start > kMaxMessageBytes) return refuseTooLong(connection);
+    QByteArray line = buffer.mid(start, end - start);
     if (line.endsWith('\r')) line.chop(1);
     if (line.trimmed().isEmpty()) continue;
     QJsonValue idOfInvalid;
@@ -138,8 +165,23 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
       }
       continue;
     }
-    queue_.push_back({connection, std::move(parsed), idOfInvalid});
+    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size()});
   }
+  buffer.remove(0, start);
+  connection->scanned = buffer.size();
+  if (buffer.size() > kMaxMessageBytes) return refuseTooLong(connection);
+  if (buffer.capacity() > kReadAhead && buffer.size() < buffer.capacity() / 4) buffer.squeeze();
+  scheduleDispatch();
+}
+
+// A message beyond the limit: one error line, then the connection closes, with
+// every object it holds.
+void AutomationServer::refuseTooLong(const std::shared_ptr<Connection>& connection) {
+  send(*connection, ErrorLine({}, rpcInvalidRequest, MessageTooLongText()));
+  connection->open = false;
+  connection->buffer = QByteArray();
+  connection->socket->disconnectFromServer();
+  malloc_trim(0);
   scheduleDispatch();
 }
 
@@ -166,15 +208,25 @@ void AutomationServer::scheduleDispatch() {
 void AutomationServer::dispatchNext() {
   dispatchScheduled_ = false;
   if (queue_.empty() || ending_) return;
+  // Held calls wait for the running call to end or to let them in.
+  if (nested_ == NestedCalls::Held && depth_ > 0 && callsLetIn == 0) return;
   QueuedMessage queued = std::move(queue_.front());
   queue_.pop_front();
   scheduleDispatch();  // the rest may be served while this one lets the loop run
-  const std::shared_ptr<Connection> connection = queued.connection.lock();
-  if (!connection || !connection->open) return;
-  ++depth_;
-  serve(connection, queued);
-  --depth_;
+  if (const std::shared_ptr<Connection> connection = queued.connection.lock(); connection && connection->open) {
+    const int outerLetIn = callsLetIn;
+    callsLetIn = 0;
+    ++depth_;
+    serve(connection, queued);
+    --depth_;
+    callsLetIn = outerLetIn;
+  }
+  if (queued.bytes > kTrimAfterBytes) {
+    queued = {};
+    malloc_trim(0);
+  }
   if (depth_ == 0 && idleCheckDue_) CheckIdle();
+  scheduleDispatch();
 }
 
 void AutomationServer::serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued) {
@@ -315,15 +367,39 @@ void AutomationServer::send(Connection& connection, const QByteArray& line) {
   if (connection.open) connection.socket->write(line);
 }
 
+// Whether a message has come that is not served yet, also one the sockets have not
+// handed over (reading it may close a connection and check for idleness again).
+bool AutomationServer::messagesWaiting() {
+  std::vector<std::shared_ptr<Connection>> open;
+  for (const auto& [socket, connection] : connections_) {
+    if (connection->open) open.push_back(connection);
+  }
+  checkingIdle_ = true;
+  for (const auto& connection : open) {
+    if (connection->open) connection->socket->waitForReadyRead(0);
+  }
+  checkingIdle_ = false;
+  return std::any_of(queue_.begin(), queue_.end(), [](const QueuedMessage& queued) {
+    const std::shared_ptr<Connection> connection = queued.connection.lock();
+    return connection && connection->open;
+  });
+}
+
 void AutomationServer::CheckIdle() {
   idleCheckDue_ = false;
-  if (ending_ || HandleCount() > 0) return;
+  if (ending_ || checkingIdle_ || HandleCount() > 0) return;
   if (depth_ > 0) {
     idleCheckDue_ = true;
     return;
   }
   if (windowsLoaded_ && windowsLoaded_()) {
     idleTimer_.start(500);
+    return;
+  }
+  // A request sent behind the last release (a create, most often) is answered
+  // first; the check comes again after it.
+  if (messagesWaiting()) {
+    idleCheckDue_ = true;
     return;
   }
   end();
@@ -349,11 +425,24 @@ void RegisterCreatableClasses(const std::string& serverName, const TypeLibrary& 
   }
 }
 
+WaitingCallsLetIn::WaitingCallsLetIn() {
+  ++callsLetIn;
+  if (runningServer != nullptr) runningServer->scheduleDispatch();
+}
+
+WaitingCallsLetIn::~WaitingCallsLetIn() { --callsLetIn; }
+
+void LetWaitingCallsRun() {
+  const WaitingCallsLetIn letIn;
+  Host().DoEvents();
+}
+
 int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
-                        std::function<bool()> windowsLoaded) {
+                        std::function<bool()> windowsLoaded, NestedCalls nested) {
   RegisterCreatableClasses(serverName, library);
   AutomationServer server(serverName, library);
   server.SetWindowsLoaded(std::move(windowsLoaded));
+  server.SetNestedCalls(nested);
   std::string error;
   switch (server.Start(&error)) {
     case AutomationServer::StartResult::AlreadyRunning: return 0;

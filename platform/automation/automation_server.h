@@ -17,6 +17,19 @@ class QLocalSocket;
 
 namespace qorven {
 
+// What a call that lets the message loop run (Host().DoEvents(), a modal dialog)
+// does with the calls that wait, from any client.
+enum class NestedCalls {
+  // They run there, each to its end.
+  Served,
+  // They wait, in arrival order, until the running call ends or lets them in with
+  // WaitingCallsLetIn; window events still run. For a program whose calls work
+  // through shared objects that a nested call could change or free under them:
+  // they let calls in only where they hold their own references and read nothing
+  // they have not checked.
+  Held,
+};
+
 // Serves the classes of a type library to automation clients of this user over
 // the JSON-RPC protocol of platform/automation/README.md, as one process for
 // every client. Runs on the thread of the application's event loop: messages are
@@ -42,6 +55,10 @@ class AutomationServer : public QObject {
   // Whether the program has a window loaded; while it has, the server stays.
   void SetWindowsLoaded(std::function<bool()> windowsLoaded) { windowsLoaded_ = std::move(windowsLoaded); }
 
+  // What a call that lets the message loop run does with waiting calls (default
+  // NestedCalls::Served).
+  void SetNestedCalls(NestedCalls nested) { nested_ = nested; }
+
   // How long the server waits for its first object after Start (default 10 s).
   void SetStartGrace(int milliseconds) { startGraceMs_ = milliseconds; }
 
@@ -59,10 +76,14 @@ class AutomationServer : public QObject {
     std::weak_ptr<Connection> connection;
     std::variant<RpcMessage, RpcError> message;
     QJsonValue idOfInvalid;
+    qsizetype bytes = 0;  // the line's length
   };
+  friend class WaitingCallsLetIn;
 
   void acceptConnections();
   void readFrom(const std::shared_ptr<Connection>& connection);
+  void refuseTooLong(const std::shared_ptr<Connection>& connection);
+  bool messagesWaiting();
   void dropConnection(const std::shared_ptr<Connection>& connection);
   void scheduleDispatch();
   void dispatchNext();
@@ -79,6 +100,7 @@ class AutomationServer : public QObject {
   int lockDescriptor_ = -1;
   std::function<bool()> windowsLoaded_;
   int startGraceMs_ = 10000;
+  NestedCalls nested_ = NestedCalls::Served;
   QTimer idleTimer_;
   std::map<QLocalSocket*, std::shared_ptr<Connection>> connections_;
   // Messages waiting to be served, in arrival order.
@@ -86,10 +108,27 @@ class AutomationServer : public QObject {
   bool dispatchScheduled_ = false;
   int depth_ = 0;  // calls being served, nested ones counted
   bool idleCheckDue_ = false;
+  bool checkingIdle_ = false;
   bool ending_ = false;
   std::int64_t nextEventId_ = 1;
   std::map<QString, PendingEvent*> pendingEvents_;
 };
+
+// Inside a call of a server whose nested calls are held, lets the calls that wait
+// run, each to its end, while it lives: around a pass of the message loop or a
+// modal dialog. A call let in holds the calls behind it again until it lets them
+// in itself. Without a running server, or where calls are served anyway, it
+// changes nothing.
+class WaitingCallsLetIn {
+ public:
+  WaitingCallsLetIn();
+  ~WaitingCallsLetIn();
+  WaitingCallsLetIn(const WaitingCallsLetIn&) = delete;
+  WaitingCallsLetIn& operator=(const WaitingCallsLetIn&) = delete;
+};
+
+// One pass of the message loop (Host().DoEvents()) with the waiting calls let in.
+void LetWaitingCallsRun();
 
 // Registers every creatable class of the library in the registry store as served
 // by `serverName` and started with this executable.
@@ -100,10 +139,11 @@ void RegisterCreatableClasses(const std::string& serverName, const TypeLibrary& 
 // services exist: registers its creatable classes (RegisterCreatableClasses),
 // starts the server and runs the event loop.
 // `windowsLoaded` tells whether the program has a window loaded (see
-// AutomationServer::SetWindowsLoaded). Returns the exit status: 0, also when
+// AutomationServer::SetWindowsLoaded), `nested` what calls that let the message
+// loop run do with waiting calls (AutomationServer::SetNestedCalls). Returns the exit status: 0, also when
 // another process already serves the name; 1 with a message on standard error
 // when the server cannot start.
 int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
-                        std::function<bool()> windowsLoaded = {});
+                        std::function<bool()> windowsLoaded = {}, NestedCalls nested = NestedCalls::Served);
 
 }  // namespace qorven

@@ -17,6 +17,10 @@ RpcError invalid(const QString& why) { return {rpcInvalidRequest, "Invalid reque
 
 }  // namespace
 
+QString MessageTooLongText() {
+  return QString("Message too long: a message may hold at most %1 bytes").arg(kMaxMessageBytes);
+}
+
 std::variant<RpcMessage, RpcError> ReadMessage(const QByteArray& text, QJsonValue* idOfInvalid) {
   QJsonParseError parseError;
   const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);

@@ -18,6 +18,14 @@ enum RpcErrorCode : int {
   rpcInternalError = -32603,
 };
 
+// The longest message, in bytes without its line end, that a server reads: a
+// longer one, or as many bytes without a line end, is answered with
+// rpcInvalidRequest and the connection is closed.
+constexpr qsizetype kMaxMessageBytes = 4 * 1024 * 1024;
+
+// The error text for a message beyond kMaxMessageBytes.
+QString MessageTooLongText();
+
 // A message that cannot be served: its JSON-RPC error code and message.
 struct RpcError {
   int code;

@@ -1,12 +1,18 @@
 #include "platform/registry/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace qorven {
@@ -33,18 +39,64 @@ int syncFile(const std::string& path) {
 // The errno of a failed step; EIO when the failing call left none (a stream).
 int lastError() { return errno != 0 ? errno : EIO; }
 
+// The temporary file of a write, named after its target. The writer holds a lock
+// on it from its creation until it is renamed or removed, so that another process
+// can tell a live write from the leftover of one that was killed.
+constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
+constexpr std::size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
+
+// A leftover is removed once it has not changed for this long, also when no lock
+// is held on it: the writer takes the lock just after creating the file.
+constexpr time_t kLeftoverAge = 60;
+
+// Whether the name is a temporary file's: a target name, ".tmp-" and the six
+// letters or digits that mkstemp chose.
+bool isTemporaryName(std::string_view name) {
+  if (name.size() <= kTemporarySuffixLength) return false;
+  const std::string_view suffix = name.substr(name.size() - kTemporarySuffixLength);
+  return suffix.substr(0, 5) == ".tmp-" &&
+         std::all_of(suffix.begin() + 5, suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+// Removes the temporary files of writes that never ended from the folder: regular
+// files of that name, unchanged for kLeftoverAge, on which no writer holds its lock.
+void removeLeftovers(const std::string& folder) {
+  DIR* listing = opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int folderFd = dirfd(listing);
+  while (const dirent* entry = readdir(listing)) {
+    if (!isTemporaryName(entry->d_name)) continue;
+    const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    const bool leftover = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                          std::time(nullptr) - opened.st_mtime >= kLeftoverAge && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                          fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+    if (leftover) unlinkat(folderFd, entry->d_name, 0);
+    close(fd);
+  }
+  closedir(listing);
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 int ReplaceFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                           mode_t newFileMode) {
   std::vector<char> pattern(path.begin(), path.end());
-  const char suffix[] = ".tmp-XXXXXX";
-  pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
+  pattern.insert(pattern.end(), kTemporarySuffix, kTemporarySuffix + sizeof kTemporarySuffix);
   const int fd = mkstemp(pattern.data());
   if (fd < 0) return errno;
+  // Held until the file is renamed or removed; closing fd releases it.
+  flock(fd, LOCK_EX);
   const std::string temporary(pattern.data());
   const int permitted = fchmod(fd, permissionsFor(path, newFileMode)) == 0 ? 0 : errno;
-  close(fd);
 
   int result = permitted;
   try {
@@ -64,9 +116,12 @@ int ReplaceFileAtomically(const std::string& path, const std::function<void(std:
     if (result == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) result = errno;
   } catch (...) {
     std::remove(temporary.c_str());
+    close(fd);
     throw;
   }
   if (result != 0) std::remove(temporary.c_str());
+  close(fd);
+  if (result == 0) removeLeftovers(folderOf(path));
   return result;
 }
 

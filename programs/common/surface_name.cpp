@@ -6,7 +6,7 @@ bool IsPlainName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+    if (c == '/' || c == '\\' || c == '*' || c == '?' || byte < 0x20 || byte == 0x7F) return false;
   }
   return true;
 }

@@ -5,7 +5,8 @@
 namespace qorven {
 
 // Whether a surface name can serve as the base name of the surface's files: not
-// empty, not "." or "..", and without "/", "\" or control characters.
+// empty, not "." or "..", and without "/", "\", the wildcards "*" and "?" (a name
+// that a file pattern would read as many files) or control characters.
 bool IsPlainName(std::string_view name);
 
 }  // namespace qorven

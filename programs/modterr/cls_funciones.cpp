@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/automation/automation_server.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_folder.h"
@@ -16,7 +17,6 @@
 #include "programs/modterr/surface_queries.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
-#include "surface/support/host_services.h"
 #include "surface/support/huge_text_file.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
@@ -24,15 +24,22 @@
 namespace qorven {
 namespace {
 
+// A message box with the server's title; other clients' calls are served while it
+// waits for the user. The method must read nothing of the model afterwards.
+void ShowMessage(const std::string& text) {
+  const WaitingCallsLetIn letIn;
+  CurrentDesktop().MessageBox(text, vbOKOnly, "");
+}
+
 // Message mode: a failure ends the method with its description in a message box.
 template <class Body>
 Variant InMessageMode(Body&& body) {
   try {
     body();
   } catch (const AutomationError& e) {
-    CurrentDesktop().MessageBox(e.Description(), vbOKOnly, "");
+    ShowMessage(e.Description());
   } catch (const std::exception& e) {
-    CurrentDesktop().MessageBox(e.what(), vbOKOnly, "");
+    ShowMessage(e.what());
   }
   return {};
 }
@@ -140,51 +147,60 @@ Variant clsFunciones::addHole() {
 
 // ---- Surface building and files ----
 
-void clsFunciones::buildAndSave(const std::string& folder, const std::string& name, double ladoMax) {
-  const std::string dsp = FileInFolder(folder, name, ".dsp");
-  const std::shared_ptr<PointList> points = model_.InputPoints;
-  if (!points) Raise(errObjectNotSet);
+// The server serves other clients' calls only where a method lets them in
+// (LetWaitingCallsRun, ShowMessage): never inside a library operation, which works
+// through objects that such a call could change. There each method holds its own
+// reference to what it still reads, as a call may replace any member of the model.
+
+std::shared_ptr<TriangleMesh> clsFunciones::buildAndSave(PointList& points, const std::string& dspPath,
+                                                         const std::string& name, double ladoMax) {
   Triangulator& triangulator = model_.TriangulatorInUse();
-  triangulator.Initialise(*points, nullptr);
+  triangulator.Initialise(points, nullptr);
   model_.CurrentSurface = std::make_shared<TriangleMesh>();
   model_.CurrentSurface = triangulator.GetTriangleMesh(ladoMax);
   const std::shared_ptr<TriangleMesh> surface = model_.Surface();
   surface->Tag = name;
-  surface->SaveToBinary(dsp);
+  surface->SaveToBinary(dspPath);
+  return surface;
 }
 
 Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag, double Radius, double ladoMax) {
   return InMessageMode([&] {
+    const std::string dsp = FileInFolder(rutaSup, Tag, ".dsp");
+    const std::string tin = FileInFolder(rutaSup, Tag, ".tin");
+    const std::string xyz = FileInFolder(rutaSup, Tag, ".xyz");
     progress_.Show();
-    if (!model_.InputPoints) Raise(errObjectNotSet);
-    model_.InputPoints->Decimate(Radius, false, false);
-    buildAndSave(rutaSup, Tag, ladoMax);
-    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+    const std::shared_ptr<PointList> points = model_.InputPoints;
+    if (!points) Raise(errObjectNotSet);
+    points->Decimate(Radius, false, false);
+    const std::shared_ptr<TriangleMesh> surface = buildAndSave(*points, dsp, Tag, ladoMax);
 
     progress_.ShowLabel(progress_.Text(3));
     const std::int32_t triangles = surface->TriangleCount;
     if (triangles > 0) progress_.SetMaximum(triangles);
     progress_.SetValue(0);
     std::int32_t line = 0;
-    WriteTriangleListFile(FileInFolder(rutaSup, Tag, ".tin"), *surface, true, separator_, [&] {
+    WriteTriangleListFile(tin, *surface, true, separator_, [&] {
       ++line;
       progress_.ShowLabel("Triangle " + std::to_string(line) + " of: " + std::to_string(surface->TriangleCount));
-      Host().DoEvents();
+      LetWaitingCallsRun();
     });
-    WriteCommaPointFile(FileInFolder(rutaSup, Tag, ".xyz"), *surface, separator_,
-                        [&](std::int32_t point, std::int32_t count) {
-                          progress_.ShowLabel("Punto " + std::to_string(point) + " of: " + std::to_string(count));
-                          Host().DoEvents();
-                        });
+    WriteCommaPointFile(xyz, *surface, separator_, [&](std::int32_t point, std::int32_t count) {
+      progress_.ShowLabel("Punto " + std::to_string(point) + " of: " + std::to_string(count));
+      LetWaitingCallsRun();
+    });
     progress_.Close();
   });
 }
 
 Variant clsFunciones::fileImp(const std::string& FileName, const std::string& rutaSup, const std::string& supName,
                               double Radius, double ladoMax, std::int16_t creatin) {
+  const std::string dsp = FileInFolder(rutaSup, supName, ".dsp");
+  const std::string tin = FileInFolder(rutaSup, supName, ".tin");
   model_.CurrentSurface = std::make_shared<TriangleMesh>();
   HugeTextFile file;
-  model_.InputPoints = std::make_shared<PointList>();
+  const auto points = std::make_shared<PointList>();
+  model_.InputPoints = points;
   file.OpenFile(FileName, HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ);
   while (!file.Eof()) {
     const std::string line = file.ReadLine();
@@ -196,17 +212,14 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
       start = tab + 1;
     }
     if (fields.size() < 3) Raise(errSubscriptOutOfRange);
-    model_.InputPoints->AddVertex(LocaleNumber(fields[0], separator_), LocaleNumber(fields[1], separator_),
-                                  LocaleNumber(fields[2], separator_), 0);
+    points->AddVertex(LocaleNumber(fields[0], separator_), LocaleNumber(fields[1], separator_),
+                      LocaleNumber(fields[2], separator_), 0);
   }
   file.CloseFile();
-  model_.InputPoints->Decimate(Radius, false, false);
+  points->Decimate(Radius, false, false);
   progress_.Show();
-  buildAndSave(rutaSup, supName, ladoMax);
-  if (creatin == 1) {
-    WriteTriangleListFile(FileInFolder(rutaSup, supName, ".tin"), *model_.Surface(), true, separator_,
-                          [] { Host().DoEvents(); });
-  }
+  const std::shared_ptr<TriangleMesh> surface = buildAndSave(*points, dsp, supName, ladoMax);
+  if (creatin == 1) WriteTriangleListFile(tin, *surface, true, separator_, [] { LetWaitingCallsRun(); });
   progress_.Close();
   return {};
 }
@@ -231,7 +244,7 @@ void clsFunciones::generaTin(const std::string& ruta) {
   (void)SkipFailure([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false, separator_,
-                          [] { Host().DoEvents(); });
+                          [] { LetWaitingCallsRun(); });
   });
 }
 
@@ -255,7 +268,8 @@ void clsFunciones::killTin(const std::string& file) {
 
 Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
   return InMessageMode([&] {
-    WriteCommaPointFile(rutaXyz, *model_.Surface(), separator_, [](std::int32_t, std::int32_t) { Host().DoEvents(); });
+    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+    WriteCommaPointFile(rutaXyz, *surface, separator_, [](std::int32_t, std::int32_t) { LetWaitingCallsRun(); });
   });
 }
 
@@ -295,7 +309,7 @@ std::string clsFunciones::AutoLimite() { return surface_queries::AutoLimite(mode
 Variant clsFunciones::info() {
   (void)SkipFailure([&] {
     if (!model_.InputPoints) Raise(errObjectNotSet);
-    CurrentDesktop().MessageBox(NumberText(model_.InputPoints->count, separator_), vbOKOnly, "");
+    ShowMessage(NumberText(model_.InputPoints->count, separator_));
   });
   return {};
 }
@@ -363,7 +377,7 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   const double zStart = std::trunc(zmin);
-  Host().DoEvents();
+  LetWaitingCallsRun();
   model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
   progress_.Close();
   return model_.ContourLines;
@@ -426,7 +440,7 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
   (void)SkipFailure([&] { model_.Surface()->GetSquareQuadMesh(lado); });
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
-  CurrentDesktop().MessageBox(NumberText(points, separator_), vbOKOnly, "");
+  ShowMessage(NumberText(points, separator_));
 }
 
 // ---- The progress window driven by the client ----
@@ -442,7 +456,7 @@ Variant clsFunciones::BarraProgreso_ini(std::int32_t Max) {
 Variant clsFunciones::BarraProgreso(std::int32_t valor) {
   progress_.SetValue(valor);
   progress_.ShowLabel(NumberText(valor, separator_) + " Puntos importados");
-  Host().DoEvents();
+  LetWaitingCallsRun();
   return {};
 }
 
@@ -452,7 +466,7 @@ Variant clsFunciones::BarraProgreso_fin() {
 }
 
 Variant clsFunciones::Do_events() {
-  Host().DoEvents();
+  LetWaitingCallsRun();
   return {};
 }
 

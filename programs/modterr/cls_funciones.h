@@ -92,8 +92,10 @@ class clsFunciones : public AutomationObject {
   Variant Do_events();
 
  private:
-  // Builds CurrentSurface from InputPoints and saves it as folder/name.dsp.
-  void buildAndSave(const std::string& folder, const std::string& name, double ladoMax);
+  // Builds CurrentSurface from the points, names it and saves it as dspPath;
+  // returns it.
+  std::shared_ptr<TriangleMesh> buildAndSave(PointList& points, const std::string& dspPath,
+                                             const std::string& name, double ladoMax);
 
   TerrainModel& model_;
   ProgressForm& progress_;

@@ -42,7 +42,10 @@ int main(int argc, char** argv) {
   });
   library.AddCreatable("qvn_modTerr.HugeTextFile", "HugeTextFile",
                        [] { return std::make_shared<qorven::HugeTextFile>(); });
-  const int status = qorven::RunAutomationServer("qvn_modterr", library, [&] { return window.AnyLoaded(); });
+  // Calls wait while a library operation runs and are served where a method lets
+  // them in: a nested call could change or free what the operation works through.
+  const int status = qorven::RunAutomationServer("qvn_modterr", library, [&] { return window.AnyLoaded(); },
+                                                 qorven::NestedCalls::Held);
   qorven::SetHostServices(nullptr);
   return status;
 }

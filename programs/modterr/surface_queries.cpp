@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/automation/automation_server.h"
 #include "programs/common/leading_number.h"
 #include "programs/modterr/list_result.h"
 #include "surface/support/automation_error.h"
-#include "surface/support/host_services.h"
 
 namespace qorven::surface_queries {
 namespace {
@@ -33,7 +33,7 @@ std::string SectionText(const TriangleMesh& surface, const PointList& polyline, 
     double x = 0, y = 0, z = 0;
     section->GetPoint(i, x, y, z);
     groups.push_back(FixedGroup({x, y, z}, separator));
-    Host().DoEvents();
+    LetWaitingCallsRun();
   }
   return ListResult(list_shapes::kSection, groups);
 }

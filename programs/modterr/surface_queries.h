@@ -34,8 +34,8 @@ std::string GetEdgetri(const TerrainModel& model, std::int32_t Index);
 std::string GetIntTri(TerrainModel& model, double x1, double y1, double z1, double x2, double y2, double z2,
                       double x3, double y3, double z3, char decimalSeparator);
 // The section under the segment, (( x y z )( x y z ) ) in the fixed form; with
-// corta = 1 segment ends outside the surface stay at elevation 0. Lets the message
-// loop run after each point.
+// corta = 1 segment ends outside the surface stay at elevation 0. Lets waiting calls
+// run after each point (LetWaitingCallsRun).
 std::string GetXsec(const TerrainModel& model, double x1, double y1, double x2, double y2, std::int16_t corta,
                     char decimalSeparator);
 // The profile under the polyline "x1,y1,x2,y2,..." (full-stop numbers). An odd number

@@ -17,8 +17,9 @@ std::string NormalizePath(std::string path);
 std::ifstream OpenForReading(const std::string& path);
 
 // Writes a whole file through a temporary file in the same folder that is renamed
-// over the target once complete, so a failure leaves the old file as it was. The
-// new file keeps the old one's permissions. Raises Path/File access error (75) when
+// over the target once complete, so a failure leaves the old file as it was, and
+// clears the folder of what killed writes left (ReplaceFileAtomically). The new
+// file keeps the old one's permissions. Raises Path/File access error (75) when
 // the file cannot be created, written or renamed; errors that `write` raises pass
 // through once the temporary file is gone.
 void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);

@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"too_many_arguments", "Scale", {{Variant(1)}, {Variant(2)}}, InvokeKind::Method,
                     errWrongArgumentCount},
         FailureCase{"integer_overflow", "Scale", {{Variant(40000)}}, InvokeKind::Method, errOverflow},
+        FailureCase{"whole_number_beyond_32_bits", "Fail", {{Variant(4294967296.0)}}, InvokeKind::Method, errOverflow},
         FailureCase{"text_that_is_no_number", "Scale", {{Variant("abc")}}, InvokeKind::Method, errTypeMismatch},
         FailureCase{"object_for_a_number", "Scale", {{aValve}}, InvokeKind::Method, errTypeMismatch},
         FailureCase{"null_for_a_number", "Scale", {{Variant::Null()}}, InvokeKind::Method, errInvalidUseOfNull},

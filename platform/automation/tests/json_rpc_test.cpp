@@ -70,6 +70,8 @@ TEST_F(WireTest, MalformedValuesAndUnknownHandlesAreRefused) {
                            R"({"x":1})",
                            R"({"$type":"Pointer","value":1})",
                            R"({"$type":"Integer","value":40000})",
+                           R"({"$type":"Integer","value":32768})",
+                           R"({"$type":"Integer","value":-32769})",
                            R"({"$type":"Long","value":1.5})",
                            R"({"$type":"String","value":3})",
                            R"({"$object":8})",
@@ -79,6 +81,10 @@ TEST_F(WireTest, MalformedValuesAndUnknownHandlesAreRefused) {
     EXPECT_THROW(ReadWireValue(value, objectOf_), WireValueError) << text;
   }
   EXPECT_TRUE(ReadWireArgument(QJsonObject{{"$missing", true}}, objectOf_).missing);
+  for (const int bound : {32767, -32768}) {
+    const Variant read = ReadWireValue(QJsonObject{{"$type", "Integer"}, {"value", bound}}, objectOf_);
+    EXPECT_EQ(read, Variant(static_cast<std::int16_t>(bound)));
+  }
 }
 
 struct MessageCase {

@@ -8,8 +8,6 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QThread>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,16 +16,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/automation/automation_client.h"
+#include "platform/automation/json_rpc.h"
 #include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
+#include "platform/automation/tests/raw_peer.h"
+#include "platform/automation/tests/server_ends.h"
 #include "tests/support/error_number.h"
 
 namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::RawPeer;
 
 int argc = 1;
 char arg0[] = "platform_automation_tests";
@@ -55,50 +58,10 @@ class ServerTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  // Whether the server has ended (its lock is free) within `milliseconds`.
-  bool serverEnds(int milliseconds = 10000) {
-    const std::string lock = ServerFolder() + "qvn_test.lock";
-    const QDeadlineTimer deadline(milliseconds);
-    do {
-      const int fd = open(lock.c_str(), O_RDWR | O_CLOEXEC);
-      if (fd == -1) return true;  // never started
-      const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
-      close(fd);
-      if (free) return true;
-      QThread::msleep(20);
-    } while (!deadline.hasExpired());
-    return false;
-  }
+  static bool serverEnds(int milliseconds = 10000) { return testing_support::ServerEnds("qvn_test", milliseconds); }
 
   static inline QCoreApplication* application_ = nullptr;
   std::string folder_;
-};
-
-// A peer that speaks the protocol by hand, as a client in another language would.
-class RawPeer {
- public:
-  RawPeer() {
-    socket_.connectToServer(QString::fromStdString(SocketPath("qvn_test")));
-    EXPECT_TRUE(socket_.waitForConnected(5000));
-  }
-  void Send(const QByteArray& line) {
-    socket_.write(line + "\n");
-    socket_.flush();
-  }
-  QJsonObject Reply() {
-    while (!socket_.canReadLine()) {
-      if (!socket_.waitForReadyRead(10000)) return {};
-    }
-    return QJsonDocument::fromJson(socket_.readLine()).object();
-  }
-  QJsonObject Exchange(const QByteArray& line) {
-    Send(line);
-    return Reply();
-  }
-  void Close() { socket_.abort(); }
-
- private:
-  QLocalSocket socket_;
 };
 
 int errorCode(const QJsonObject& reply) { return reply["error"].toObject()["code"].toInt(); }
@@ -235,7 +198,7 @@ TEST_F(ServerTest, BadInputGetsAClearErrorAndTheServerKeepsServing) {
   const ObjectRef probe = client.CreateObject("qvn_test.Probe");
   const auto handle = static_cast<RemoteObject&>(*probe).Handle();
 
-  RawPeer peer;
+  RawPeer peer("qvn_test");
   EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":1,"method":"call",)")), -32700);
   EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"launch","params":{}})")), -32601);
   EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":3,"method":"create","params":{"progid":"no.Such"}})")),
@@ -261,6 +224,88 @@ TEST_F(ServerTest, BadInputGetsAClearErrorAndTheServerKeepsServing) {
   peer.Close();
   client.Call(probe, "Signal");
   EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
+}
+
+TEST_F(ServerTest, ReleasingAHandleTheConnectionDoesNotHoldIsAnError) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  RawPeer peer("qvn_test");
+  const QJsonObject created =
+      peer.Exchange(R"({"jsonrpc":"2.0","id":1,"method":"create","params":{"progid":"qvn_test.Probe"}})");
+  const QByteArray own = QByteArray::number(created["result"].toObject()["$object"].toInteger());
+  const QByteArray release = R"({"jsonrpc":"2.0","id":2,"method":"release","params":{"object":)" + own + "}}";
+  EXPECT_TRUE(peer.Exchange(release).contains("result"));
+  EXPECT_EQ(errorCode(peer.Exchange(release)), rpcInvalidParams);  // already released
+  EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":3,"method":"release","params":{"object":99}})")),
+            rpcInvalidParams);
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+}
+
+TEST_F(ServerTest, ACreateSentBehindTheLastReleaseIsAnswered) {
+  RawPeer* peer = nullptr;
+  {
+    AutomationClient starter;  // starts the server; the peer's object keeps it
+    const ObjectRef probe = starter.CreateObject("qvn_test.Probe");
+    peer = new RawPeer("qvn_test");
+    const QJsonObject created =
+        peer->Exchange(R"({"jsonrpc":"2.0","id":1,"method":"create","params":{"progid":"qvn_test.Probe"}})");
+    ASSERT_TRUE(created.contains("result"));
+    starter.Release(probe);
+    const QByteArray own = QByteArray::number(created["result"].toObject()["$object"].toInteger());
+    peer->Write(R"({"jsonrpc":"2.0","id":2,"method":"release","params":{"object":)" + own + "}}\n" +
+                R"({"jsonrpc":"2.0","id":3,"method":"create","params":{"progid":"qvn_test.Probe"}})" + "\n");
+  }
+  EXPECT_TRUE(peer->Reply().contains("result"));
+  const QJsonObject again = peer->Reply();
+  EXPECT_EQ(again["id"].toInt(), 3);
+  EXPECT_EQ(again["result"].toObject()["class"].toString(), "Probe");
+  EXPECT_FALSE(serverEnds(300)) << "the new object keeps the server";
+  peer->Close();
+  delete peer;
+}
+
+TEST_F(ServerTest, AMessageBeyondTheLimitIsRefusedAndItsConnectionClosed) {
+  AutomationClient client;
+  const ObjectRef probe = client.CreateObject("qvn_test.Probe");
+  const QByteArray callHead = R"({"jsonrpc":"2.0","id":1,"method":"call","params":{"object":0,"member":"x","args":[")";
+  const QByteArray callTail = R"("]}})";
+  const auto callOfLength = [&](qsizetype bytes) {
+    return callHead + QByteArray(bytes - callHead.size() - callTail.size(), 'a') + callTail;
+  };
+  {
+    // Within the limit: read and answered like any other call.
+    RawPeer peer("qvn_test");
+    EXPECT_EQ(errorCode(peer.Exchange(callOfLength(kMaxMessageBytes))), errObjectNotSet);
+    EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
+  }
+  for (const QByteArray& bytes : {callOfLength(kMaxMessageBytes + 1) + "\n", QByteArray(kMaxMessageBytes + 1, ' ')}) {
+    RawPeer peer("qvn_test");
+    peer.Write(bytes);
+    const QJsonObject reply = peer.Reply();
+    EXPECT_EQ(errorCode(reply), rpcInvalidRequest);
+    EXPECT_EQ(reply["error"].toObject()["message"].toString(), MessageTooLongText());
+    EXPECT_TRUE(peer.Reply(5000).isEmpty());
+    EXPECT_FALSE(peer.Connected());
+    EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));  // other clients are served on
+  }
+  // The client library refuses to send such a call and keeps its connection.
+  EXPECT_EQ(ErrorNumberOf([&] { client.Call(probe, "Fail", {Variant(std::string(kMaxMessageBytes, 'a'))}); }),
+            rpcInvalidRequest);
+  EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
+}
+
+TEST_F(ServerTest, AServerNameThatIsNoPlainNameStartsNothing) {
+  const std::string marker = folder_ + "/started";
+  const std::string server = folder_ + "/server.sh";
+  std::ofstream(server) << "#!/bin/sh\ntouch '" << marker << "'\n";
+  chmod(server.c_str(), 0755);
+  for (const char* name : {"../x", "..", ".x"}) {
+    RegisterClass(RegistryStore(), "qvn_test.Elsewhere", {name, server});
+    AutomationClient client;
+    EXPECT_EQ(ErrorNumberOf([&] { client.CreateObject("qvn_test.Elsewhere"); }), errCannotCreateObject) << name;
+  }
+  QThread::msleep(200);
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST_F(ServerTest, APeerOfAnotherUserIsRefused) {

@@ -103,7 +103,7 @@ class ExplorerTest : public OffscreenApplicationTest {
   }
 
   ScopedRegistry Registry;
-  TempFolder Surfaces;
+  TempFolder Surfaces = TempFolder::Nested("surfaces");
   TempFolder Other;
   ScriptedDesktop Desktop;
   AdminState State;

@@ -28,7 +28,8 @@ TEST(SurfaceName, OnlyPlainNamesBecomeFileNames) {
   for (const char* name : {"Terrain", "Phase 2 - north", "cota.1", "..x", "Montaña"}) {
     EXPECT_TRUE(IsPlainName(name)) << name;
   }
-  for (const char* name : {"", ".", "..", "a/b", "../up", "a\\b", "tab\tname", "line\nname", "del\x7F"}) {
+  for (const char* name : {"", ".", "..", "a/b", "../up", "a\\b", "tab\tname", "line\nname", "del\x7F", "*", "a*b",
+                           "?", "a?b"}) {
     EXPECT_FALSE(IsPlainName(name)) << name;
   }
 }

@@ -11,11 +11,19 @@ namespace qorven::testing_support {
 // A fresh folder of the test's own, removed with everything in it at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qorven-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
+  // A fresh folder in the temporary folder ($TMPDIR, else /tmp).
+  TempFolder() : TempFolder(std::filesystem::temp_directory_path(), "") {}
+
+  // The folder `name` inside a fresh folder, so that its parent is the test's own
+  // too: a test that checks that nothing is written beside the folder reads no
+  // other test's leftovers.
+  static TempFolder Nested(const std::string& name) { return TempFolder(std::filesystem::temp_directory_path(), name); }
+
+  // A fresh folder in /tmp whatever TMPDIR says, for sockets: a Unix socket's path
+  // must fit in the 108 bytes of its address.
+  static TempFolder ForSockets() { return TempFolder("/tmp", ""); }
+
+  ~TempFolder() { std::filesystem::remove_all(root_); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
@@ -29,6 +37,17 @@ class TempFolder {
   }
 
  private:
+  TempFolder(const std::filesystem::path& parent, const std::string& name) {
+    std::string pattern = (parent / "qorven-test-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    path_ = root_;
+    if (!name.empty()) {
+      path_ /= name;
+      std::filesystem::create_directory(path_);
+    }
+  }
+
+  std::filesystem::path root_;
   std::filesystem::path path_;
 };
 

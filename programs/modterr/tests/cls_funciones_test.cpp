@@ -76,7 +76,7 @@ class ClsFuncionesTest : public testing::Test {
   ProgressForm progress_{view_, texts_};
   TerrainModel model_;
   clsFunciones f_{model_, progress_, '.'};
-  TempFolder folder_;
+  TempFolder folder_ = TempFolder::Nested("surfaces");
 };
 
 TEST_F(ClsFuncionesTest, BeforeAnyResetEachMethodFailsInItsOwnWay) {
@@ -119,16 +119,28 @@ TEST_F(ClsFuncionesTest, CreaDtmWritesTheSurfaceItsTrianglesAndItsPoints) {
   EXPECT_NE(xyz.find("120,220,12\r\n"), std::string::npos);
 }
 
-TEST_F(ClsFuncionesTest, ASurfaceNameThatLeavesTheFolderWritesNothing) {
-  FeedGrid();
-  f_.creaDTM(folder_.Path().string(), "../escape", 0.001, 1000);
-  ASSERT_EQ(desktop_.Asked.size(), 1u);
-  EXPECT_NE(desktop_.Asked[0].text.find("../escape"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.dsp"));
-
-  model_.CurrentSurface->Tag = "../escape";
-  f_.generaTin(folder_.Path().string());
-  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "escape.tin"));
+TEST_F(ClsFuncionesTest, ASurfaceNameThatIsNoPlainNameWritesNothing) {
+  // Outside the folder, or a pattern that killTin would read as every surface.
+  const std::string points = folder_.Write("points.txt", "100\t200\t1\n110\t200\t2\n100\t210\t3\n");
+  for (const std::string name : {"../escape", "*", "a?b"}) {
+    FeedGrid();
+    desktop_.Asked.clear();
+    f_.creaDTM(folder_.Path().string(), name, 0.001, 1000);
+    ASSERT_EQ(desktop_.Asked.size(), 1u) << name;
+    EXPECT_NE(desktop_.Asked[0].text.find(name), std::string::npos);
+    EXPECT_EQ(ErrorNumberOf([&] { f_.fileImp(points, folder_.Path().string(), name, 0.001, 1000, 1); }),
+              errBadFileNameOrNumber);
+    model_.CurrentSurface->Tag = name;
+    f_.generaTin(folder_.Path().string());
+    // Nothing beside the surfaces folder (its parent is this test's own) and nothing in it.
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path().parent_path())) {
+      if (entry.path().filename() != "points.txt" && entry.path() != folder_.Path()) {
+        written.push_back(entry.path().string());
+      }
+    }
+    EXPECT_TRUE(written.empty()) << name << ": " << testing::PrintToString(written);
+  }
 }
 
 TEST_F(ClsFuncionesTest, CreaDtmOnPointsThatGiveNoTriangleStillWritesItsFiles) {

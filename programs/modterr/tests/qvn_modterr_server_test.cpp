@@ -1,19 +1,34 @@
 // Drives the built qvn_modterr as the CAD host does: through the automation client,
-// which starts the server by its registered ProgID in a private runtime folder.
+// which starts the server by its registered ProgID in a private runtime folder, and
+// through peers that send several calls before they read an answer.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QThread>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <random>
 #include <set>
 #include <sstream>
 
 #include "platform/automation/automation_client.h"
+#include "platform/automation/json_rpc.h"
+#include "platform/automation/json_values.h"
+#include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
+#include "platform/automation/tests/raw_peer.h"
+#include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
 #include "programs/common/tests/temp_folder.h"
 #include "surface/tin/triangle_mesh.h"
@@ -26,22 +41,43 @@ namespace {
 
 using test::ErrorNumberOf;
 using testing_support::InUsersForm;
+using testing_support::RawPeer;
 using testing_support::RunProgram;
+using testing_support::ServerEnds;
 using testing_support::TempFolder;
 
 int argc = 1;
 char arg0[] = "modterr_tests";
 char* argv[] = {arg0, nullptr};
 
-// Points of a gentle hill, scattered so that no four lie on one circle.
-std::vector<std::array<double, 3>> HillPoints() {
+// Points of a gentle hill, scattered over `extent` by `extent` metres, no two alike.
+std::vector<std::array<double, 3>> HillPoints(int count = 60, double extent = 100) {
   std::vector<std::array<double, 3>> points;
-  for (int i = 0; i < 60; ++i) {
-    const double x = std::fmod(i * 37.3, 100.0), y = std::fmod(i * 61.7 + i * i * 0.37, 100.0);
+  for (int i = 0; i < count; ++i) {
+    const double x = extent * std::fmod(i * 0.61803398874989, 1.0), y = extent * std::fmod(i * 0.41421356237310, 1.0);
     points.push_back({x, y, 50 + 0.1 * x + 0.05 * y + std::sin(x * 0.1)});
   }
   return points;
 }
+
+// The points as a tab point file, rounded to whole numbers, which every locale
+// reads alike.
+std::string TabPointText(const std::vector<std::array<double, 3>>& points) {
+  std::ostringstream text;
+  for (const auto& p : points) {
+    text << std::llround(p[0]) << '\t' << std::llround(p[1]) << '\t' << std::llround(p[2]) << "\r\n";
+  }
+  return text.str();
+}
+
+// A request line of the wire protocol.
+QByteArray CallLine(int id, const QJsonValue& object, const std::string& member, const std::vector<Variant>& args) {
+  QJsonArray wireArgs;
+  for (const Variant& arg : args) wireArgs.append(WriteWireValue(arg, [](const ObjectRef&) -> std::int64_t { return 0; }));
+  return RequestLine(id, "call", {{"object", object}, {"member", QString::fromStdString(member)}, {"args", wireArgs}});
+}
+
+QByteArray CreateLine(int id) { return RequestLine(id, "create", {{"progid", "qvn_modTerr.clsFunciones"}}); }
 
 class QvnModterr : public testing::Test {
  protected:
@@ -50,18 +86,35 @@ class QvnModterr : public testing::Test {
   }
 
   void SetUp() override {
-    runtime_ = folder_.Path() / "runtime";
-    std::filesystem::create_directory(runtime_);
-    chmod(runtime_.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     setenv("QORVEN_REGISTRY", folder_.File("registry.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     RegisterClass(RegistryStore(), "qvn_modTerr.clsFunciones", {"qvn_modterr", QVN_MODTERR_PATH});
     RegisterClass(RegistryStore(), "qvn_modTerr.HugeTextFile", {"qvn_modterr", QVN_MODTERR_PATH});
   }
 
+  // A method that fails leaves the progress window shown, which keeps the server:
+  // close it, so that no server outlives its test.
+  void TearDown() override {
+    {
+      AutomationClient client;
+      client.Call(client.CreateObject("qvn_modTerr.clsFunciones"), "BarraProgreso_fin");
+    }
+    EXPECT_TRUE(ServerEnds("qvn_modterr")) << "the server outlived its clients";
+  }
+
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      names.insert(entry.path().filename().string());
+    }
+    names.erase("registry.reg");
+    names.erase("registry.reg.lock");
+    return names;
+  }
+
   TempFolder folder_;
-  std::filesystem::path runtime_;
+  TempFolder runtime_ = TempFolder::ForSockets();
 };
 
 TEST_F(QvnModterr, FedPointsBuildTheSurfaceTheBuilderMakesFromTheSamePoints) {
@@ -146,6 +199,193 @@ TEST_F(QvnModterr, ClientsShareOneModelAndErrorsReachThem) {
   first.Call(a, "BarraProgreso_fin");
   const ObjectRef file = second.CreateObject("qvn_modTerr.HugeTextFile");
   EXPECT_FALSE(second.Call(file, "IsOpen").IntegerValue());
+}
+
+TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
+  folder_.Write("keep.tin", "((0 0 0)(1 0 0)(0 1 0))\r\n");
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints()));
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& p : HillPoints()) client.Call(f, "getPT", {p[0], p[1], p[2]});
+  for (const char* name : {"*", "?", "a*b"}) {
+    client.Call(f, "creaDTM", {folder_.Path().string(), name, 0.001, 1000.0});  // a message, no file
+    EXPECT_EQ(ErrorNumberOf([&] {
+                client.Call(f, "fileImp", {points, folder_.Path().string(), name, 0.001, 1000.0, 1});
+              }),
+              errBadFileNameOrNumber)
+        << name;
+    client.Call(f, "saveDTM", {name, folder_.File("named.dsp")});
+    client.Call(f, "generaTin", {folder_.Path().string()});
+  }
+  EXPECT_EQ(Files(), (std::set<std::string>{"keep.tin", "points.txt", "named.dsp"}));
+}
+
+TEST_F(QvnModterr, WhatAWriteKilledHalfWayLeftGoesWithTheNextSurface) {
+  const std::string leftover = folder_.Write("hill.dsp.tmp-Zz9Zz9", "half a surface");
+  const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 120, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& p : HillPoints()) client.Call(f, "getPT", {p[0], p[1], p[2]});
+  client.Call(f, "creaDTM", {folder_.Path().string(), "hill", 0.001, 1000.0});
+  EXPECT_EQ(Files(), (std::set<std::string>{"hill.dsp", "hill.tin", "hill.xyz"}));
+}
+
+// The modeller thins and triangulates while the message loop runs; calls that arrive
+// meanwhile wait for the import and run after it, on a model that the import no
+// longer reads.
+TEST_F(QvnModterr, ACallSentBehindAnImportWithoutWaitingRunsAfterIt) {
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(20000, 100000)));
+  AutomationClient client;
+  const ObjectRef keeper = client.CreateObject("qvn_modTerr.clsFunciones");
+  for (const int creatin : {0, 1}) {
+    RawPeer peer("qvn_modterr");
+    const QJsonValue f = peer.Exchange(CreateLine(1))["result"];
+    ASSERT_TRUE(f.isObject());
+    const QJsonValue handle = f.toObject()["$object"];
+    peer.Write(CallLine(2, handle, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1e6, creatin}) +
+               CallLine(3, handle, "nuevoPt", {}) + CallLine(4, handle, "Reset", {}));
+    std::map<int, QJsonObject> replies;
+    for (int i = 0; i < 3; ++i) {
+      const QJsonObject reply = peer.Reply(60000);
+      ASSERT_FALSE(reply.isEmpty()) << "the server went away";
+      replies[reply["id"].toInt()] = reply;
+    }
+    for (const int id : {2, 3, 4}) EXPECT_TRUE(replies[id].contains("result")) << id << " creatin " << creatin;
+  }
+  TriangleMesh imported;
+  ASSERT_TRUE(imported.LoadFromBinary(folder_.File("imported.dsp")));
+  EXPECT_GT(imported.TriangleCount, 39000);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.tin")));
+  EXPECT_EQ(client.Call(keeper, "GetExtents").StringValue(), "(1E+30 -1E+30 1E+30 -1E+30)");
+}
+
+// One client's random walk through the modeller's members; each call is a member
+// name and its arguments.
+struct RandomCalls {
+  std::mt19937 random;
+  std::string folder, pointFile;
+
+  double Coordinate() { return std::uniform_real_distribution<double>(-5, 105)(random); }
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+  std::string Name() { return Between(0, 1) == 0 ? "a" : "b"; }
+
+  std::pair<std::string, std::vector<Variant>> Next() {
+    const double x = Coordinate(), y = Coordinate(), x2 = Coordinate(), y2 = Coordinate();
+    switch (Between(0, 41)) {
+      case 0: return {"Reset", {}};
+      case 1: return {"nuevoPt", {}};
+      case 2: case 3: case 4: return {"getPT", {x, y, 50.0 + x / 10}};
+      case 5: return {"fileImp", {pointFile, folder, Name(), 0.001, 1000.0, Between(0, 1)}};
+      case 6: case 7: return {"creaDTM", {folder, Name(), 0.001, 1000.0}};
+      case 8: return {"openDTM", {folder + "/" + Name() + ".dsp"}};
+      case 9: return {"generaTin", {folder}};
+      case 10: return {"creaXYZ", {folder + "/" + Name() + ".xyz"}};
+      case 11: return {"creaCurvas", {0.5, 0.0, 0, 0}};
+      case 12: return {"getCurva", {Between(1, 5)}};
+      case 13: return {"getGrid", {folder + "/grid.txt", static_cast<double>(Between(2, 20))}};
+      case 14: return {"getGrid2", {folder + "/grid2.txt", Between(2, 20)}};
+      case 15: return {"GetXsec", {x, y, x2, y2, Between(0, 1)}};
+      case 16: return {"GetXper", {"10,20,50,60,90,15"}};
+      case 17: return {"AutoLimite", {}};
+      case 18: return {"Edges", {}};
+      case 19: return {"GetEdgetri", {Between(0, 200)}};
+      case 20: return {"addXYZ", {x, y, 55.0}};
+      case 21: return {"changeXYZ", {x, y, 0.0, x2, y2, 52.0}};
+      case 22: return {"swap", {x, y, x2, y2}};
+      case 23: return {"GetIntTri", {x, y, 40.0, x2, y, 70.0, x, y2, 60.0}};
+      case 24: return {"intZ", {x, y}};
+      case 25: return {"idxTrianguloAt", {x, y}};
+      case 26: return {"PuntoTM", {Between(0, 100)}};
+      case 27: return {"GetTriangulo", {Between(0, 200)}};
+      case 28: return {"GetExtents", {}};
+      case 29: return {"Do_events", {}};
+      case 30: return {"BarraProgreso_ini", {100}};
+      case 31: return {"BarraProgreso", {Between(0, 100)}};
+      case 32: return {"BarraProgreso_fin", {}};
+      case 33: return {"Finaliza", {}};
+      case 34: return {"saveDTM", {Name(), folder + "/" + Name() + ".dsp"}};
+      case 35: return {"killTin", {folder + "/" + Name() + ".tin"}};
+      case 36: return {"getBoundary", {x, y, 0.0}};
+      case 37: return {"addBoundary", {}};
+      case 38: return {"getBreak", {x, y, 0.0}};
+      case 39: return {"addBreak", {}};
+      case 40: return {"puntoDTM", {Between(0, 100)}};
+      default: return {"info", {}};
+    }
+  }
+};
+
+// A library client: calls one at a time, and works on the surface openDTM hands out.
+std::string RandomLibraryClient(RandomCalls calls, const QDeadlineTimer& deadline) {
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  ObjectRef mesh;
+  while (!deadline.hasExpired()) {
+    auto [member, args] = calls.Next();
+    try {
+      if (mesh && calls.Between(0, 9) == 0) {
+        static const std::vector<std::pair<std::string, std::vector<Variant>>> meshCalls = {
+            {"Reindex", {}}, {"RemoveTriangle", {1}}, {"InterpolateCurveLevel", {1.0, 0.0, 2, 1}},
+            {"GetSquareQuadMesh", {7.0}}, {"TriangleCount", {}}};
+        const auto& [meshMember, meshArgs] = meshCalls[static_cast<std::size_t>(calls.Between(0, 4))];
+        client.Call(mesh, meshMember, meshArgs);
+      }
+      const Variant result = client.Call(f, member, args);
+      if (member == "openDTM") mesh = result.ObjectValue();
+    } catch (const AutomationError& error) {
+      if (error.Number() == errServerUnavailable) return member + ": the server went away";
+    }
+  }
+  client.Call(f, "BarraProgreso_fin");
+  return {};
+}
+
+// A peer that sends three calls at a time before it reads their answers.
+std::string RandomPipeliningPeer(RandomCalls calls, const QDeadlineTimer& deadline) {
+  RawPeer peer("qvn_modterr");
+  const QJsonValue f = peer.Exchange(CreateLine(1))["result"].toObject()["$object"];
+  if (f.isUndefined()) return "no object";
+  for (int id = 2; !deadline.hasExpired(); id += 3) {
+    QByteArray lines;
+    std::string members;
+    for (int k = 0; k < 3; ++k) {
+      const auto [member, args] = calls.Next();
+      lines += CallLine(id + k, f, member, args);
+      members += member + " ";
+    }
+    peer.Write(lines);
+    for (int k = 0; k < 3; ++k) {
+      if (peer.Reply(60000).isEmpty()) return members + (peer.Connected() ? ": no answer" : ": the server went away");
+    }
+  }
+  return {};
+}
+
+TEST_F(QvnModterr, TenClientsCallingAtRandomForThirtySecondsLeaveTheServerServing) {
+  folder_.Write("points.txt", TabPointText(HillPoints(3000)));
+  AutomationClient keeper;  // starts the server before the clients race for it
+  const ObjectRef f = keeper.CreateObject("qvn_modTerr.clsFunciones");
+  keeper.Call(f, "Reset");
+
+  const QDeadlineTimer deadline(30000);
+  std::array<std::string, 10> failures;
+  std::vector<QThread*> threads;
+  for (std::size_t i = 0; i < failures.size(); ++i) {
+    RandomCalls calls{std::mt19937(static_cast<unsigned>(1000 + i)), folder_.Path().string(), folder_.File("points.txt")};
+    threads.push_back(QThread::create([&failures, i, calls, &deadline] {
+      failures[i] = i < 8 ? RandomLibraryClient(calls, deadline) : RandomPipeliningPeer(calls, deadline);
+    }));
+    threads.back()->start();
+  }
+  for (QThread* thread : threads) {
+    thread->wait();
+    delete thread;
+  }
+  for (std::size_t i = 0; i < failures.size(); ++i) EXPECT_EQ(failures[i], "") << "client " << i;
+  EXPECT_EQ(keeper.Call(f, "dist", {0.0, 0.0, 3.0, 4.0}).FloatValue(), 5);
 }
 
 }  // namespace
