@@ -20,6 +20,7 @@
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 
 namespace qorven {
@@ -189,7 +190,7 @@ void frmOperacionesSuperficie::apply() {
       break;
     case Operation::Grid: {
       std::int32_t side = 0;
-      (void)SkipFailure([&] { side = RoundToInt32(LeadingNumber(txtFactor->text().toStdString())); });
+      (void)SkipFailure([&] { side = RoundToInt32(TypedNumber(txtFactor->text().toStdString(), LocaleDecimalSeparator())); });
       if (side < 2) {
         CurrentDesktop().MessageBox(state_.Text(76), vbOKOnly, "");
         return;
@@ -210,11 +211,12 @@ void frmOperacionesSuperficie::apply() {
 }
 
 bool frmOperacionesSuperficie::readFactor(double& value) {
-  const std::string text = txtFactor->text().toStdString();
+  const std::string typed = txtFactor->text().toStdString();
+  const std::string text = TypedNumberText(typed, LocaleDecimalSeparator());
   // An empty or non-numeric factor would read as 0 and flatten or keep the surface
   // while its files are rewritten.
   if (!HasLeadingNumber(text) || !SkipFailure([&] { value = LeadingNumber(text); })) {
-    return Refuse(state_, kNotANumberText, text);
+    return Refuse(state_, kNotANumberText, typed);
   }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "surface/support/number_text.h"
 
@@ -92,6 +93,18 @@ bool HasLeadingNumber(std::string_view text) {
   if (at.peek() == '+' || at.peek() == '-') at.advance();
   if (at.peek() == '.') at.advance();
   return isDigit(at.peek());
+}
+
+std::string TypedNumberText(std::string text, char decimalSeparator) {
+  if (decimalSeparator != '.' && text.find('.') == std::string::npos) {
+    const std::size_t separator = text.find(decimalSeparator);
+    if (separator != std::string::npos) text[separator] = '.';
+  }
+  return text;
+}
+
+double TypedNumber(std::string text, char decimalSeparator) {
+  return LeadingNumber(TypedNumberText(std::move(text), decimalSeparator));
 }
 
 }  // namespace qorven

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace qorven {
@@ -16,5 +17,14 @@ double LeadingNumber(std::string_view text);
 // Whether the text, read as LeadingNumber reads it, starts with a number: an
 // optional sign and "." followed by a digit. "abc", "", "-" and "." do not.
 bool HasLeadingNumber(std::string_view text);
+
+// The text of a number typed into a window's box, in the form LeadingNumber reads:
+// a text without "." may use the user's decimalSeparator instead, whose first
+// occurrence becomes the decimal point ("12,5" reads 12.5 where "," is that
+// separator; "1.5,2" stays 1.5, and "12,5" stays 12 where "." is).
+std::string TypedNumberText(std::string text, char decimalSeparator);
+
+// LeadingNumber of TypedNumberText: the number a user typed into a box.
+double TypedNumber(std::string text, char decimalSeparator);
 
 }  // namespace qorven

@@ -30,11 +30,11 @@ QString qt(const std::string& text) { return QString::fromStdString(text); }
 // A count as the labels show it: one blank, then the decimal digits.
 std::string countText(std::int64_t count) { return " " + std::to_string(count); }
 
-// A number typed into a box, read with "." as decimal point whatever the locale;
-// nothing for a value beyond the range of a 64-bit float.
-std::optional<double> boxNumber(const QLineEdit* box) {
+// A number typed into a box (TypedNumber); nothing for a value beyond the range of
+// a 64-bit float.
+std::optional<double> boxNumber(const QLineEdit* box, char decimalPoint) {
   try {
-    return LeadingNumber(box->text().toStdString());
+    return TypedNumber(box->text().toStdString(), decimalPoint);
   } catch (const AutomationError&) {
     return std::nullopt;
   }
@@ -208,7 +208,7 @@ void frmMain::cmdApply_Click() {
     message(text(21));
     return;
   }
-  const std::optional<double> radius = boxNumber(Text2);
+  const std::optional<double> radius = boxNumber(Text2, decimalPoint_);
   if (!radius || !(*radius > 0)) {
     message(text(20));
     return;
@@ -218,7 +218,7 @@ void frmMain::cmdApply_Click() {
   Host().DoEvents();
   const std::shared_ptr<PointList> points = DecimationPoints_;
   points->Decimate(*radius, false, false);
-  const std::optional<double> factor = boxNumber(txtFactor);
+  const std::optional<double> factor = boxNumber(txtFactor, decimalPoint_);
   if (!factor) {
     message(text(30));
   } else if (*factor != 0) {

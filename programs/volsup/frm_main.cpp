@@ -15,6 +15,7 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
 #include "platform/ui/window_placement.h"
+#include "programs/common/leading_number.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "qorven_version.h"
@@ -296,7 +297,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 void frmMain::levelField_LostFocus(QLineEdit* field) {
   try {
     const char decimal = calculator_->DecimalSeparator;
-    field->setText(qs(NumberText(LevelFieldNumber(field->text().toStdString(), decimal), decimal)));
+    field->setText(qs(NumberText(TypedNumber(field->text().toStdString(), decimal), decimal)));
   } catch (const AutomationError&) {
     // A number beyond the range of a 64-bit float stays as typed; the run says so.
   }
@@ -305,7 +306,7 @@ void frmMain::levelField_LostFocus(QLineEdit* field) {
 void frmMain::txtRango_LostFocus() {
   double interval = 0;
   try {
-    interval = LevelFieldNumber(txtRango->text().toStdString(), calculator_->DecimalSeparator);
+    interval = TypedNumber(txtRango->text().toStdString(), calculator_->DecimalSeparator);
   } catch (const AutomationError&) {
     interval = 0;
   }

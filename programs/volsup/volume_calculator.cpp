@@ -31,14 +31,6 @@ class RunningFlag {
 
 }  // namespace
 
-double LevelFieldNumber(std::string text, char decimalSeparator) {
-  if (decimalSeparator != '.' && text.find('.') == std::string::npos) {
-    const std::size_t separator = text.find(decimalSeparator);
-    if (separator != std::string::npos) text[separator] = '.';
-  }
-  return LeadingNumber(text);
-}
-
 VolumeCalculator::VolumeCalculator(CalculatorView& view)
     : Clock([] { return ReportStamp{}; }), DecimalSeparator(LocaleDecimalSeparator()), view_(view) {}
 
@@ -132,7 +124,7 @@ void VolumeCalculator::ChooseSurface2(const std::string& name) {
 void VolumeCalculator::Calculate(const CalculationRequest& request) {
   if (running_) return;
   ReportText.clear();
-  GridStep = request.cboPaso == "Auto" ? 0 : LeadingNumber(request.cboPaso);
+  GridStep = request.cboPaso == "Auto" ? 0 : TypedNumber(request.cboPaso, DecimalSeparator);
   if (request.ckNiveles) {
     LevelSeriesVolumes(request.txtNivelini, request.txtNivelfin, request.txtRango);
   } else if (request.ckNivel) {

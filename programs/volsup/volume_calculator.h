@@ -24,13 +24,6 @@ constexpr const char* kProgramTitle = "Calculo de volumen";
 // The most levels one series computes.
 constexpr int kMaxLevels = 10000;
 
-// The number of a level field (txtNivel, txtNivelini, txtNivelfin, txtRango): the
-// leading-number rule, which reads "." as the decimal point, except that a text
-// without "." may use the locale's decimal separator instead, as the window writes
-// the levels (12,5 reads 12.5 where "," is that separator). Raises Overflow (6) as
-// LeadingNumber.
-double LevelFieldNumber(std::string text, char decimalSeparator);
-
 // What the computations write to the main window; the window (frmMain) implements
 // it and tests record it.
 class CalculatorView {

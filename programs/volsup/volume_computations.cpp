@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/ui/desktop.h"
+#include "programs/common/leading_number.h"
 #include "programs/volsup/difference_file.h"
 #include "programs/volsup/elevation_difference.h"
 #include "programs/volsup/grid_step.h"
@@ -118,7 +119,7 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
 void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile) {
   runGuarded([&] {
     const PointList& zone = levelZone();
-    const double L = LevelFieldNumber(level, DecimalSeparator);
+    const double L = TypedNumber(level, DecimalSeparator);
     const double step = stepFor(zone);
     const std::string path = differenceFile ? askDifferencePath(Messages) : std::string();
 
@@ -139,9 +140,9 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
                                           const std::string& interval) {
   runGuarded([&] {
     const PointList& zone = levelZone();
-    const double F = LevelFieldNumber(first, DecimalSeparator);
-    const double T = LevelFieldNumber(last, DecimalSeparator);
-    const double d = LevelFieldNumber(interval, DecimalSeparator);
+    const double F = TypedNumber(first, DecimalSeparator);
+    const double T = TypedNumber(last, DecimalSeparator);
+    const double d = TypedNumber(interval, DecimalSeparator);
     if (!(d > 0)) throw RunRefused(kIntervalMessage);
     // The levels are F, F + d, F + 2d ... by repeated addition while not above T;
     // counting them first gives the progress maximum and refuses an interval too small

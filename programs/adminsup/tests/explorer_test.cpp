@@ -129,11 +129,14 @@ TEST_F(ExplorerTest, StatisticsShowCountsExtentsAndWholePrismVolumes) {
   EXPECT_EQ(label("Label22"), InUsersForm("0.000"));
 
   auto* text = window->findChild<QLineEdit*>("Text1");
-  const std::pair<const char*, const char*> typed[] = {
-      {"12.5", "-250.000 m3"}, {"12,5", "-200.000 m3"}, {"", "1000.000 m3"}, {"abc", "1000.000 m3"}};
+  const std::pair<std::string, const char*> typed[] = {{"12.5", "-250.000 m3"},
+                                                       {InUsersForm("12.5"), "-250.000 m3"},
+                                                       {"12abc", "-200.000 m3"},
+                                                       {"", "1000.000 m3"},
+                                                       {"abc", "1000.000 m3"}};
   for (const auto& [input, shown] : typed) {
     text->setText("x");
-    text->setText(input);
+    text->setText(QString::fromStdString(input));
     EXPECT_EQ(label("Label22"), InUsersForm(shown)) << input;
   }
   window->findChild<QPushButton*>("cmdAceptar")->click();

@@ -110,7 +110,8 @@ TEST_P(ElevationOperations, RewriteTheSurfaceAndItsPointsAndTriangles) {
 INSTANTIATE_TEST_SUITE_P(Factors, ElevationOperations,
                          testing::Values(ElevationCase{"raise_by_2", "Option1", "2", 12},
                                          ElevationCase{"lower_by_1_5", "Option1", "-1.5", 8.5},
-                                         ElevationCase{"comma_ends_the_number", "Option1", "1,5", 11},
+                                         // A factor typed as the user writes numbers: "1,5" in Spain.
+                                         ElevationCase{"users_form", "Option1", InUsersForm("1.5"), 11.5},
                                          ElevationCase{"scale_by_half", "Option2", "0.5", 5}),
                          [](const auto& p) { return p.param.name; });
 

@@ -72,5 +72,18 @@ TEST(HasLeadingNumber, TellsANumberFromTextThatReadsAsZero) {
   for (const char* text : {"", "abc", "-", ".", "+.", "e5", ",5"}) EXPECT_FALSE(HasLeadingNumber(text)) << text;
 }
 
+// A Spanish user types "2,5" into a factor or level box and means 2.5, not 2.
+TEST(TypedNumber, TakesTheUsersSeparatorWhereTheTextHasNoFullStop) {
+  EXPECT_EQ(TypedNumber("12,5", ','), 12.5);
+  EXPECT_EQ(TypedNumber("-,5", ','), -0.5);
+  EXPECT_EQ(TypedNumber("12.5", ','), 12.5);
+  EXPECT_EQ(TypedNumber("12.5abc", '.'), 12.5);
+  EXPECT_EQ(TypedNumber("12,5", '.'), 12);
+  EXPECT_EQ(TypedNumber("1.5,2", ','), 1.5);
+  EXPECT_EQ(TypedNumber("abc", ','), 0);
+  EXPECT_TRUE(HasLeadingNumber(TypedNumberText(",5", ',')));
+  EXPECT_FALSE(HasLeadingNumber(TypedNumberText(",5", '.')));
+}
+
 }  // namespace
 }  // namespace qorven

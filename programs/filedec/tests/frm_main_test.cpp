@@ -84,7 +84,7 @@ class FrmMainTest : public OffscreenApplicationTest {
   }
   void click(const char* name) { control(name)->click(); }
   std::string labelText(const char* name) { return control<QLabel>(name)->text().toStdString(); }
-  void type(const char* name, const char* text) { control<QLineEdit>(name)->setText(text); }
+  void type(const char* name, const std::string& text) { control<QLineEdit>(name)->setText(QString::fromStdString(text)); }
 
   // Chooses the file and imports it.
   void import(const std::string& path) {
@@ -148,8 +148,8 @@ TEST_F(FrmMainTest, ThinsAsThePairwiseScanDoes) {
 
 struct ApplyCase {
   std::string name;
-  const char* radius;
-  const char* factor;
+  std::string radius;
+  std::string factor;
   const char* option;  // the option button selected, or nullptr
   std::vector<std::string> messages;
   std::vector<double> elevations;  // of the points left
@@ -179,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyCase{"no_option_multiplies", "5.0", "2", nullptr, {}, {20, 24, 28}},
                     ApplyCase{"option1_adds", "5.0", "1.00", "Option1", {}, {11, 13, 15}},
                     ApplyCase{"option2_multiplies", "5.0", "0.5", "Option2", {}, {5, 6, 7}},
+                    // Both boxes as the user writes numbers: "5,0" and "0,5" in Spain.
+                    ApplyCase{"users_form", InUsersForm("5.0"), InUsersForm("0.5"), "Option2", {}, {5, 6, 7}},
                     // An elevation beyond the range of a 64-bit float: thinned, not corrected.
                     ApplyCase{"factor_beyond_range", "5.0", "1E308", "Option2", {"t30"}, {10, 12, 14}}),
     [](const testing::TestParamInfo<ApplyCase>& p) { return p.param.name; });

@@ -38,15 +38,6 @@ TEST(PadLeft, PadsToTheWidthAndNeverCuts) {
   EXPECT_EQ(ReportCells("a", "b", "c"), "           a\t           b\t           c");
 }
 
-TEST(LevelFields, ReadTheLocalesSeparatorAsTheWindowWritesIt) {
-  EXPECT_EQ(LevelFieldNumber("12,5", ','), 12.5);
-  EXPECT_EQ(LevelFieldNumber("12.5", ','), 12.5);
-  EXPECT_EQ(LevelFieldNumber("12.5abc", '.'), 12.5);
-  EXPECT_EQ(LevelFieldNumber("12,5", '.'), 12);
-  EXPECT_EQ(LevelFieldNumber("1.5,2", ','), 1.5);
-  EXPECT_EQ(LevelFieldNumber("abc", ','), 0);
-}
-
 TEST(GridStep, AutomaticStepOfAZone) {
   EXPECT_DOUBLE_EQ(AutomaticGridStep({0, 0, 100, 50}), 2);
   EXPECT_EQ(AutomaticGridStep({5, 0, 5, 50}), 0);  // no width
