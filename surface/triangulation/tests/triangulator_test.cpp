@@ -158,6 +158,55 @@ TEST(GetTriangleMesh, CollinearPointsGiveAnEmptyMeshWithWrongConstraints) {
   EXPECT_EQ(mesh->TriangleCount, 0);
 }
 
+// ---- The surface covers the convex hull of its points ----
+
+struct HullCase {
+  std::string name;
+  double width, height;  // the rectangle of the points, corners included
+  std::int32_t inner;    // random points inside it
+  std::uint32_t seed;
+};
+
+class HullCover : public testing::TestWithParam<HullCase> {};
+
+// Regression: the enclosing triangle's circles decided the thin triangles along the
+// hull, so a point a few millimetres inside a side left the sliver beside it out
+// (0.625 m2 for 25 mm on a 100 m side).
+TEST_P(HullCover, PointsJustInsideTheSidesLeaveNoSliverOut) {
+  const HullCase& c = GetParam();
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {300000.0, 4000000.0}}) {
+    SCOPED_TRACE(x0);
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> along(0.05, 0.95);
+    PointList points;
+    const auto add = [&](double x, double y) { points.AddVertex(x0 + x, y0 + y, 100 + 0.01 * x - 0.02 * y); };
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {c.width, 0.0}, {c.width, c.height}, {0.0, c.height}}) add(x, y);
+    // Millimetres inside each side, and some on it.
+    for (const double inside : {0.002, 0.005, 0.025, 0.0}) {
+      for (int k = 0; k < 3; ++k) {
+        add(along(random) * c.width, inside);
+        add(c.width - inside, along(random) * c.height);
+        add(along(random) * c.width, c.height - inside);
+        add(inside, along(random) * c.height);
+      }
+    }
+    for (std::int32_t i = 0; i < c.inner; ++i) add(along(random) * c.width, along(random) * c.height);
+    const auto mesh = triangulate(points, nullptr);
+    ASSERT_TRUE(mesh);
+    const double hull = c.width * c.height;
+    EXPECT_NEAR(planArea(*mesh), hull, 1e-9 * hull);
+    EXPECT_TRUE(test::AllClockwise(*mesh));
+    EXPECT_TRUE(test::NoOverlaps(*mesh));
+    EXPECT_TRUE(test::EveryPointUsed(*mesh));
+    EXPECT_TRUE(test::ConstrainedDelaunay(*mesh, {}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, HullCover,
+                         testing::Values(HullCase{"square", 400, 400, 300, 1}, HullCase{"sparse", 100, 100, 5, 2},
+                                         HullCase{"thin_strip", 1000, 2, 200, 3}),
+                         [](const testing::TestParamInfo<HullCase>& p) { return p.param.name; });
+
 TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   auto status = std::make_shared<Status>();
   std::vector<std::string> phases;
