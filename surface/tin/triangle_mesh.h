@@ -599,26 +599,26 @@ class TriangleMesh : public AutomationObject {
   void Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
                                std::shared_ptr<Collection<PointList>>& RetLines) const;
 
-  // The earthwork volumes between this surface and InputMesh over the area both cover.
-  // Copies of both are clipped to their common outline (Triangulator::OptimizeMeshes),
-  // their points are merged into two sets of the same plan positions, one with each
-  // surface's elevations, and each set is triangulated with the plan overlay lines of
-  // the copies as break lines (longest side 1000). Over each triangle of the first result
-  // that lies on both surfaces, the two surfaces' planes there are compared: the volume
-  // where this surface lies above InputMesh is added to vFill, where it lies below, to
-  // vCut, exact for planar pieces whatever the elevations and the orientation of the
-  // triangles. vCut and vFill are added to, not reset. BaseElevation is not used. On
-  // success retM1, retM2 and Constraints receive the two new surfaces and the overlay
-  // lines.
+  // The earthwork volumes between this surface and InputMesh over the area both cover,
+  // whatever their outlines. Copies of both are overlaid in plan: each pair of their
+  // triangles that overlap meets in a convex polygon, triangulated by the Delaunay rule
+  // (see surface/triangulation/plan_overlay.h), so that the overlay covers exactly the
+  // common area and each of its triangles lies on one plane of each surface. Over each
+  // triangle the volume where this surface lies above InputMesh is added to vFill, where
+  // it lies below, to vCut: exact for planar pieces, whatever the elevations and the
+  // orientation of the triangles. vCut and vFill are added to, not reset. BaseElevation
+  // is not used. On success retM1 and retM2 receive the overlay's triangles (clockwise)
+  // with this surface's and InputMesh's elevations, and Constraints the plan overlay
+  // lines of the copies (Mesh_Intersects_Mesh_2D).
   //
   // Surfaces with two points within 0.001 of each other in X and Y (this one checked
   // first) show a message box saying which and end at once: nothing is reported or
   // written. Otherwise phases go to ActiveStatus: "OPTIMIZING_MESHES",
   // "MESH_INTERSECTIONS", "CAF_STEP1", "CAF_STEP2", "CAF_STEP3", "CAF_TRIANGULATING_STEP1",
-  // "CAF_STEP4", "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"; the nested work
-  // runs with Enabled False, and Enabled ends as it was on entry on every path. Raises
-  // Object variable not set (91), outputs unchanged, when InputMesh is no object, the
-  // outlines share no area or a triangulation gives no surface.
+  // "CAF_STEP4", "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"; Enabled is set back
+  // to its value on entry after the first, sixth and eighth step and on every way out.
+  // Does not poll CancelRequested. Raises Object variable not set (91), outputs
+  // unchanged, when InputMesh is no object or the two surfaces share no area.
   void CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputMesh, double BaseElevation,
                          std::shared_ptr<TriangleMesh>& retM1, std::shared_ptr<TriangleMesh>& retM2,
                          std::shared_ptr<Collection<PointList>>& Constraints, double& vCut, double& vFill);

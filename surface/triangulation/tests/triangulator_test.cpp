@@ -165,6 +165,7 @@ struct HullCase {
   double width, height;  // the rectangle of the points, corners included
   std::int32_t inner;    // random points inside it
   std::uint32_t seed;
+  friend void PrintTo(const HullCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HullCover : public testing::TestWithParam<HullCase> {};

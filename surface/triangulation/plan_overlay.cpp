@@ -1,0 +1,299 @@
+#include "surface/triangulation/plan_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "surface/support/automation_error.h"
+#include "surface/triangulation/exact_predicates.h"
+#include "surface/triangulation/plan_box_grid.h"
+#include "surface/triangulation/plan_position_hash.h"
+
+namespace qorven {
+
+namespace {
+
+using Corners = std::array<VertexRecord, 3>;
+
+// The turn of a triangle's corners, or 0 for one without plan area or with a coordinate
+// that is not a finite number.
+int turnOf(const Corners& t) {
+  for (const VertexRecord& v : t) {
+    if (!std::isfinite(v.X) || !std::isfinite(v.Y)) return 0;
+  }
+  return Orientation(t[0], t[1], t[2]);
+}
+
+PlanBox boxOf(const Corners& t) {
+  return PlanBox{std::min({t[0].X, t[1].X, t[2].X}), std::min({t[0].Y, t[1].Y, t[2].Y}),
+                 std::max({t[0].X, t[1].X, t[2].X}), std::max({t[0].Y, t[1].Y, t[2].Y})};
+}
+
+// Where an elevation comes from, the better source winning where several polygons give
+// one corner: a corner of the surface, a side of it, or the plane of a triangle.
+enum Source : std::uint8_t { FromPlane, FromSide, FromCorner };
+
+struct Candidate {
+  OverlayVertex v;
+  Source a = FromPlane;
+  Source b = FromPlane;
+};
+
+// The elevation at (x, y) on the plane of a triangle, from its first corner.
+double planeZ(const Corners& t, double x, double y) {
+  const double x1 = t[1].X - t[0].X, y1 = t[1].Y - t[0].Y;
+  const double x2 = t[2].X - t[0].X, y2 = t[2].Y - t[0].Y;
+  const double px = x - t[0].X, py = y - t[0].Y;
+  const double det = x1 * y2 - y1 * x2;
+  const double u = (px * y2 - py * x2) / det;
+  const double w = (x1 * py - y1 * px) / det;
+  return t[0].Z + u * (t[1].Z - t[0].Z) + w * (t[2].Z - t[0].Z);
+}
+
+bool before(const VertexRecord& p, const VertexRecord& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
+
+// Where p-q (a side of the first surface) crosses r-s (a side of the second): the
+// fraction along each, from the end that comes first in X and Y, so that every polygon
+// at this crossing computes the same point.
+Candidate crossing(VertexRecord p, VertexRecord q, VertexRecord r, VertexRecord s) {
+  if (before(q, p)) std::swap(p, q);
+  if (before(s, r)) std::swap(r, s);
+  const auto fraction = [](const VertexRecord& from, const VertexRecord& to, const VertexRecord& u,
+                           const VertexRecord& w) {
+    const double dx = w.X - u.X, dy = w.Y - u.Y;
+    const double at = dx * (from.Y - u.Y) - dy * (from.X - u.X);
+    const double past = dx * (to.Y - u.Y) - dy * (to.X - u.X);
+    const double f = at == past ? 0.5 : at / (at - past);
+    return std::clamp(f, 0.0, 1.0);
+  };
+  const double t = fraction(p, q, r, s);
+  const double u = fraction(r, s, p, q);
+  Candidate c;
+  c.v = OverlayVertex{p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y), p.Z + t * (q.Z - p.Z), r.Z + u * (s.Z - r.Z)};
+  c.a = c.b = FromSide;
+  return c;
+}
+
+// The corners of the overlay, each plan position once.
+class VertexTable {
+ public:
+  std::int32_t Enter(const Candidate& c) {
+    if (2 * (vertices_.size() + 1) > slots_.size()) grow();
+    std::size_t s = slotOf(c.v.X, c.v.Y);
+    for (; slots_[s] != 0; s = (s + 1) & mask_) {
+      const std::int32_t k = slots_[s] - 1;
+      OverlayVertex& v = vertices_[static_cast<std::size_t>(k)];
+      if (v.X != c.v.X || v.Y != c.v.Y) continue;
+      Candidate& held = sources_[static_cast<std::size_t>(k)];
+      if (c.a > held.a) v.ZA = c.v.ZA, held.a = c.a;
+      if (c.b > held.b) v.ZB = c.v.ZB, held.b = c.b;
+      return k;
+    }
+    if (vertices_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
+    vertices_.push_back(c.v);
+    sources_.push_back(c);
+    slots_[s] = static_cast<std::int32_t>(vertices_.size());
+    return static_cast<std::int32_t>(vertices_.size()) - 1;
+  }
+
+  const OverlayVertex& At(std::int32_t k) const { return vertices_[static_cast<std::size_t>(k)]; }
+
+  std::vector<OverlayVertex> Take() {
+    slots_ = {};
+    sources_ = {};
+    return std::move(vertices_);
+  }
+
+ private:
+  std::size_t slotOf(double x, double y) const { return static_cast<std::size_t>(PlanPositionHash(x, y)) & mask_; }
+  void grow() {
+    slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+    mask_ = slots_.size() - 1;
+    for (std::size_t k = 0; k < vertices_.size(); ++k) {
+      std::size_t s = slotOf(vertices_[k].X, vertices_[k].Y);
+      while (slots_[s] != 0) s = (s + 1) & mask_;
+      slots_[s] = static_cast<std::int32_t>(k + 1);
+    }
+  }
+
+  std::vector<OverlayVertex> vertices_;
+  std::vector<Candidate> sources_;  // the sources of each vertex's elevations
+  std::vector<std::int32_t> slots_;  // open addressing: a vertex number from 1, 0 for free
+  std::size_t mask_ = 0;
+};
+
+// A monotone stand-in for the angle of (dx, dy), cheaper than atan2.
+double pseudoAngle(double dx, double dy) {
+  const double sum = std::fabs(dx) + std::fabs(dy);
+  if (sum == 0) return 0;
+  const double p = dy / sum;
+  return dx >= 0 ? p : 2 - p;
+}
+
+class Overlay {
+ public:
+  void Add(const Corners& ta, int turnA, const Corners& tb, int turnB) {
+    // The side of each corner of one triangle against each side of the other.
+    int sideOfB[3][3], sideOfA[3][3];  // [side k of a][corner j of b], [side j of b][corner k of a]
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j) {
+        sideOfB[k][j] = Orientation(ta[k], ta[(k + 1) % 3], tb[j]) * turnA;
+        sideOfA[j][k] = Orientation(tb[j], tb[(j + 1) % 3], ta[k]) * turnB;
+      }
+    }
+    polygon_.clear();
+    const auto enter = [&](const Candidate& c) {
+      const std::int32_t id = vertices_.Enter(c);
+      if (std::find(polygon_.begin(), polygon_.end(), id) == polygon_.end()) polygon_.push_back(id);
+    };
+    for (int k = 0; k < 3; ++k) {
+      if (sideOfA[0][k] >= 0 && sideOfA[1][k] >= 0 && sideOfA[2][k] >= 0) {
+        enter(Candidate{OverlayVertex{ta[k].X, ta[k].Y, ta[k].Z, planeZ(tb, ta[k].X, ta[k].Y)}, FromCorner, FromPlane});
+      }
+    }
+    for (int j = 0; j < 3; ++j) {
+      if (sideOfB[0][j] >= 0 && sideOfB[1][j] >= 0 && sideOfB[2][j] >= 0) {
+        enter(Candidate{OverlayVertex{tb[j].X, tb[j].Y, planeZ(ta, tb[j].X, tb[j].Y), tb[j].Z}, FromPlane, FromCorner});
+      }
+    }
+    for (int k = 0; k < 3; ++k) {
+      for (int j = 0; j < 3; ++j) {
+        if (sideOfB[k][j] * sideOfB[k][(j + 1) % 3] < 0 && sideOfA[j][k] * sideOfA[j][(k + 1) % 3] < 0) {
+          enter(crossing(ta[k], ta[(k + 1) % 3], tb[j], tb[(j + 1) % 3]));
+        }
+      }
+    }
+    if (polygon_.size() >= 3) triangulatePolygon();
+  }
+
+  PlanOverlay Take() {
+    PlanOverlay overlay;
+    std::vector<OverlayVertex> vertices = vertices_.Take();
+    std::vector<std::int32_t> order(vertices.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::int32_t p, std::int32_t q) {
+      const OverlayVertex& u = vertices[static_cast<std::size_t>(p)];
+      const OverlayVertex& w = vertices[static_cast<std::size_t>(q)];
+      return u.X < w.X || (u.X == w.X && u.Y < w.Y);
+    });
+    std::vector<std::int32_t> rank(vertices.size());
+    overlay.Vertices.reserve(vertices.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
+      overlay.Vertices.push_back(vertices[static_cast<std::size_t>(order[k])]);
+    }
+    for (auto& t : triangles_) {
+      for (std::int32_t& c : t) c = rank[static_cast<std::size_t>(c)];
+    }
+    overlay.Triangles = std::move(triangles_);
+    return overlay;
+  }
+
+ private:
+  VertexRecord plan(std::int32_t id) const {
+    const OverlayVertex& v = vertices_.At(id);
+    return VertexRecord{v.X, v.Y, 0, 0};
+  }
+
+  // The polygon's corners in turn around it, then its Delaunay triangles: on each side
+  // (i, j) of the polygon left to fill, the corner between them whose circle with the
+  // side holds no other.
+  void triangulatePolygon() {
+    const VertexRecord first = plan(polygon_[0]);
+    double mx = 0, my = 0;
+    for (const std::int32_t id : polygon_) {
+      mx += plan(id).X - first.X;
+      my += plan(id).Y - first.Y;
+    }
+    mx /= static_cast<double>(polygon_.size());
+    my /= static_cast<double>(polygon_.size());
+    angles_.clear();
+    for (const std::int32_t id : polygon_) {
+      const VertexRecord p = plan(id);
+      angles_.push_back({pseudoAngle(p.X - first.X - mx, p.Y - first.Y - my), id});
+    }
+    std::sort(angles_.begin(), angles_.end());
+    for (std::size_t k = 0; k < angles_.size(); ++k) polygon_[k] = angles_[k].second;
+
+    const auto corner = [&](std::size_t k) { return plan(polygon_[k]); };
+    sides_.assign(1, {0, polygon_.size() - 1});
+    while (!sides_.empty()) {
+      const auto [i, j] = sides_.back();
+      sides_.pop_back();
+      if (j - i < 2) continue;
+      std::size_t best = i + 1;
+      for (std::size_t m = i + 2; m < j; ++m) {
+        if (InCircle(corner(i), corner(best), corner(j), corner(m)) > 0) best = m;
+      }
+      emit(polygon_[i], polygon_[best], polygon_[j]);
+      sides_.push_back({i, best});
+      sides_.push_back({best, j});
+    }
+  }
+
+  void emit(std::int32_t a, std::int32_t b, std::int32_t c) {
+    const int turn = Orientation(plan(a), plan(b), plan(c));
+    if (turn == 0) return;  // rounding put the corners on one line: no area
+    if (turn > 0) std::swap(b, c);
+    triangles_.push_back({a, b, c});
+  }
+
+  VertexTable vertices_;
+  std::vector<std::array<std::int32_t, 3>> triangles_;
+  // Working lists of one polygon.
+  std::vector<std::int32_t> polygon_;
+  std::vector<std::pair<double, std::int32_t>> angles_;
+  std::vector<std::pair<std::size_t, std::size_t>> sides_;
+};
+
+}  // namespace
+
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
+  const auto corners = [](const TriangleMesh& mesh, std::int32_t i) {
+    Corners t;
+    mesh.GetTriangle(i, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y, t[2].Z);
+    return t;
+  };
+  std::vector<Corners> cornersB;
+  std::vector<int> turnsB;
+  std::vector<PlanBox> boxes;
+  for (std::int32_t j = 1; j <= b.TriangleCount; ++j) {
+    cornersB.push_back(corners(b, j));
+    turnsB.push_back(turnOf(cornersB.back()));
+    boxes.push_back(boxOf(cornersB.back()));
+  }
+  const PlanBoxGrid grid(boxes);
+  Overlay overlay;
+  std::vector<std::int32_t> meeting;
+  for (std::int32_t i = 1; i <= a.TriangleCount; ++i) {
+    const Corners ta = corners(a, i);
+    const int turnA = turnOf(ta);
+    if (turnA == 0) continue;
+    grid.Meeting(boxOf(ta), meeting);
+    for (const std::int32_t j : meeting) {
+      const auto k = static_cast<std::size_t>(j) - 1;
+      if (turnsB[k] != 0) overlay.Add(ta, turnA, cornersB[k], turnsB[k]);
+    }
+  }
+  return overlay.Take();
+}
+
+std::shared_ptr<TriangleMesh> OverlaySurface(const PlanOverlay& overlay, bool first) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  const auto count = static_cast<std::int32_t>(overlay.Triangles.size());
+  ReserveTables(*mesh, 0, count);
+  std::vector<VertexRecord> points(1);
+  points.reserve(overlay.Vertices.size() + 1);
+  for (const OverlayVertex& v : overlay.Vertices) points.push_back(VertexRecord{v.X, v.Y, first ? v.ZA : v.ZB, 0});
+  for (const auto& t : overlay.Triangles) {
+    const VertexRecord& p = points[static_cast<std::size_t>(t[0]) + 1];
+    const VertexRecord& q = points[static_cast<std::size_t>(t[1]) + 1];
+    const VertexRecord& r = points[static_cast<std::size_t>(t[2]) + 1];
+    mesh->AddTriangle(p.X, p.Y, p.Z, t[0] + 1, q.X, q.Y, q.Z, t[1] + 1, r.X, r.Y, r.Z, t[2] + 1);
+  }
+  AdoptPoints(*mesh, std::move(points));
+  return mesh;
+}
+
+}  // namespace qorven

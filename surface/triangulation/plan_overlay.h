@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "surface/support/types.h"
+#include "surface/tin/triangle_mesh.h"
+
+namespace qorven {
+
+// A corner of the plan overlay: its plan position and the elevations of the two
+// surfaces there.
+struct OverlayVertex {
+  double X = 0;
+  double Y = 0;
+  double ZA = 0;  // on the first surface
+  double ZB = 0;  // on the second surface
+};
+
+// The common area of two surfaces in plan, cut into triangles each of which lies
+// inside one triangle of either surface, so that both surfaces are planar over it.
+struct PlanOverlay {
+  std::vector<OverlayVertex> Vertices;                // from 0, by X and then Y
+  std::vector<std::array<std::int32_t, 3>> Triangles;  // vertex indexes, corners clockwise
+};
+
+// The overlay of two sets of triangles (their own coordinates; triangles without plan
+// area, or with a coordinate that is not a finite number, take no part). Each pair of
+// triangles that overlap in plan meets in a convex polygon, whose corners are the
+// corners of either triangle inside the other and the points where their sides cross;
+// each polygon is triangulated by the Delaunay rule. Which corners lie inside and which
+// sides cross is decided exactly, and each crossing point is computed once from the two
+// sides, so neighbouring polygons share their corners and the triangles cover the
+// common area once. A corner of a surface keeps its own elevation; a crossing takes the
+// elevations along the two sides, any other corner the plane of the triangle it lies on.
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b);
+
+// One surface of the overlay: its corners as points with the first surface's elevations
+// (`first`) or the second's, and its triangles, each corner's point index in T.
+std::shared_ptr<TriangleMesh> OverlaySurface(const PlanOverlay& overlay, bool first);
+
+}  // namespace qorven
