@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
 #include "surface/triangulation/exact_predicates.h"
 #include "surface/triangulation/plan_box_grid.h"
@@ -40,15 +41,9 @@ struct Candidate {
   Source b = FromPlane;
 };
 
-// The elevation at (x, y) on the plane of a triangle, from its first corner.
+// The elevation at (x, y) on the plane of a triangle.
 double planeZ(const Corners& t, double x, double y) {
-  const double x1 = t[1].X - t[0].X, y1 = t[1].Y - t[0].Y;
-  const double x2 = t[2].X - t[0].X, y2 = t[2].Y - t[0].Y;
-  const double px = x - t[0].X, py = y - t[0].Y;
-  const double det = x1 * y2 - y1 * x2;
-  const double u = (px * y2 - py * x2) / det;
-  const double w = (x1 * py - y1 * px) / det;
-  return t[0].Z + u * (t[1].Z - t[0].Z) + w * (t[2].Z - t[0].Z);
+  return PlaneZ(x, y, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y, t[2].Z);
 }
 
 bool before(const VertexRecord& p, const VertexRecord& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
@@ -167,18 +162,45 @@ class Overlay {
     if (polygon_.size() >= 3) triangulatePolygon();
   }
 
+  // Where the triangles made since `mark` for triangle ta of the first set cover all of
+  // it, up to the rounding of their areas, ta itself takes their place.
+  void KeepWholeIfCovered(std::size_t mark, const Corners& ta) {
+    if (triangles_.size() <= mark + 1) return;
+    double covered = 0;
+    for (std::size_t k = mark; k < triangles_.size(); ++k) {
+      const auto& t = triangles_[k];
+      covered += area(plan(t[0]), plan(t[1]), plan(t[2]));
+    }
+    if (covered < area(ta[0], ta[1], ta[2]) * (1 - 1e-12)) return;
+    triangles_.resize(mark);
+    std::array<std::int32_t, 3> ids{};
+    for (std::size_t k = 0; k < 3; ++k) {
+      ids[k] = vertices_.Enter(Candidate{OverlayVertex{ta[k].X, ta[k].Y, ta[k].Z, 0}, FromCorner, FromPlane});
+    }
+    emit(ids[0], ids[1], ids[2]);
+  }
+
+  std::size_t Mark() const { return triangles_.size(); }
+
+  // The vertices the triangles use, by X and then Y, and the triangles.
   PlanOverlay Take() {
     PlanOverlay overlay;
     std::vector<OverlayVertex> vertices = vertices_.Take();
-    std::vector<std::int32_t> order(vertices.size());
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<bool> used(vertices.size(), false);
+    for (const auto& t : triangles_) {
+      for (const std::int32_t c : t) used[static_cast<std::size_t>(c)] = true;
+    }
+    std::vector<std::int32_t> order;
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      if (used[k]) order.push_back(static_cast<std::int32_t>(k));
+    }
     std::sort(order.begin(), order.end(), [&](std::int32_t p, std::int32_t q) {
       const OverlayVertex& u = vertices[static_cast<std::size_t>(p)];
       const OverlayVertex& w = vertices[static_cast<std::size_t>(q)];
       return u.X < w.X || (u.X == w.X && u.Y < w.Y);
     });
     std::vector<std::int32_t> rank(vertices.size());
-    overlay.Vertices.reserve(vertices.size());
+    overlay.Vertices.reserve(order.size());
     for (std::size_t k = 0; k < order.size(); ++k) {
       rank[static_cast<std::size_t>(order[k])] = static_cast<std::int32_t>(k);
       overlay.Vertices.push_back(vertices[static_cast<std::size_t>(order[k])]);
@@ -191,6 +213,10 @@ class Overlay {
   }
 
  private:
+  static double area(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c) {
+    return std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+  }
+
   VertexRecord plan(std::int32_t id) const {
     const OverlayVertex& v = vertices_.At(id);
     return VertexRecord{v.X, v.Y, 0, 0};
@@ -249,7 +275,7 @@ class Overlay {
 
 }  // namespace
 
-PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b, bool keepCovered) {
   const auto corners = [](const TriangleMesh& mesh, std::int32_t i) {
     Corners t;
     mesh.GetTriangle(i, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y, t[2].Z);
@@ -271,10 +297,12 @@ PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
     const int turnA = turnOf(ta);
     if (turnA == 0) continue;
     grid.Meeting(boxOf(ta), meeting);
+    const std::size_t mark = overlay.Mark();
     for (const std::int32_t j : meeting) {
       const auto k = static_cast<std::size_t>(j) - 1;
       if (turnsB[k] != 0) overlay.Add(ta, turnA, cornersB[k], turnsB[k]);
     }
+    if (keepCovered) overlay.KeepWholeIfCovered(mark, ta);
   }
   return overlay.Take();
 }

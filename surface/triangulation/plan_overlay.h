@@ -22,7 +22,7 @@ struct OverlayVertex {
 // The common area of two surfaces in plan, cut into triangles each of which lies
 // inside one triangle of either surface, so that both surfaces are planar over it.
 struct PlanOverlay {
-  std::vector<OverlayVertex> Vertices;                // from 0, by X and then Y
+  std::vector<OverlayVertex> Vertices;                // those of the triangles, from 0, by X and then Y
   std::vector<std::array<std::int32_t, 3>> Triangles;  // vertex indexes, corners clockwise
 };
 
@@ -35,7 +35,10 @@ struct PlanOverlay {
 // sides, so neighbouring polygons share their corners and the triangles cover the
 // common area once. A corner of a surface keeps its own elevation; a crossing takes the
 // elevations along the two sides, any other corner the plane of the triangle it lies on.
-PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b);
+// With `keepCovered`, a triangle of the first set that the second covers whole comes out
+// whole (its corners' second elevations then those the polygons gave them) instead of cut
+// along the second's sides: the first set clipped to the area of the second.
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b, bool keepCovered = false);
 
 // One surface of the overlay: its corners as points with the first surface's elevations
 // (`first`) or the second's, and its triangles, each corner's point index in T.
