@@ -160,7 +160,7 @@ class SplitOutlines {
 // turn around it: it is split along the diagonal that has the other two on either side.
 class SplitRegions {
  public:
-  void Add(const std::array<VertexRecord, 3>& t, bool upper) { add(upper, t[0], t[1], t[2]); }
+  void Add(const TriangleCorners& t, bool upper) { (upper ? upper_ : lower_).push_back(t); }
 
   void AddPiece(std::span<const VertexRecord> points, bool upper) {
     std::vector<VertexRecord> ring;
@@ -170,7 +170,7 @@ class SplitRegions {
       });
       if (!repeated) ring.push_back(p);
     }
-    if (ring.size() == 3) return add(upper, ring[0], ring[1], ring[2]);
+    if (ring.size() == 3) return Add({ring[0], ring[1], ring[2]}, upper);
     if (ring.size() != 4) return;
     std::size_t across = 3;
     for (const std::size_t k : {2, 1}) {
@@ -181,19 +181,15 @@ class SplitRegions {
       }
     }
     for (std::size_t k = 1; k < 4; ++k) {
-      if (k != across) add(upper, ring[0], ring[across], ring[k]);
+      if (k != across) Add({ring[0], ring[across], ring[k]}, upper);
     }
   }
 
-  const TriangleMesh& Of(bool upper) const { return upper ? upper_ : lower_; }
+  const std::vector<TriangleCorners>& Of(bool upper) const { return upper ? upper_ : lower_; }
 
  private:
-  void add(bool upper, const VertexRecord& a, const VertexRecord& b, const VertexRecord& c) {
-    (upper ? upper_ : lower_).AddTriangle(a.X, a.Y, a.Z, 0, b.X, b.Y, b.Z, 0, c.X, c.Y, c.Z, 0);
-  }
-
-  TriangleMesh lower_;
-  TriangleMesh upper_;
+  std::vector<TriangleCorners> lower_;
+  std::vector<TriangleCorners> upper_;
 };
 
 // The boundary and holes among the caller's constraints, as the triangulation would
@@ -233,41 +229,6 @@ class CallerRings {
   std::vector<PlanPoint> boundary_;
   std::vector<std::vector<PlanPoint>> holes_;
 };
-
-// A part as its triangulation made it, its triangles replaced by the overlay's: the
-// triangulation's points, in their order, then the overlay's corners that are none of
-// them, as cutting the triangles made them.
-std::shared_ptr<TriangleMesh> clippedPart(const TriangleMesh& rebuilt, const PlanOverlay& overlay) {
-  auto part = std::make_shared<TriangleMesh>();
-  std::vector<VertexRecord> points(1);
-  std::map<std::pair<double, double>, std::int32_t> indexOf;
-  for (std::int32_t i = 1; i <= rebuilt.PointCount; ++i) {
-    VertexRecord p;
-    rebuilt.GetPoint(i, p.X, p.Y, p.Z, p.T);
-    points.push_back(p);
-    indexOf.emplace(std::pair{p.X + 0.0, p.Y + 0.0}, i);
-  }
-  std::vector<std::int32_t> pointOf;
-  pointOf.reserve(overlay.Vertices.size());
-  for (const OverlayVertex& v : overlay.Vertices) {
-    const auto [found, added] =
-        indexOf.emplace(std::pair{v.X + 0.0, v.Y + 0.0}, static_cast<std::int32_t>(points.size()));
-    if (added) points.push_back(VertexRecord{v.X, v.Y, v.ZA, 0});
-    pointOf.push_back(found->second);
-  }
-  ReserveTables(*part, 0, static_cast<std::int32_t>(overlay.Triangles.size()));
-  for (const auto& t : overlay.Triangles) {
-    const std::int32_t i1 = pointOf[static_cast<std::size_t>(t[0])];
-    const std::int32_t i2 = pointOf[static_cast<std::size_t>(t[1])];
-    const std::int32_t i3 = pointOf[static_cast<std::size_t>(t[2])];
-    const VertexRecord& a = points[static_cast<std::size_t>(i1)];
-    const VertexRecord& b = points[static_cast<std::size_t>(i2)];
-    const VertexRecord& c = points[static_cast<std::size_t>(i3)];
-    part->AddTriangle(a.X, a.Y, a.Z, i1, b.X, b.Y, b.Z, i2, c.X, c.Y, c.Z, i3);
-  }
-  AdoptPoints(*part, std::move(points));
-  return part;
-}
 
 }  // namespace
 
@@ -372,19 +333,48 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
   const auto part = [&](PlanPointSet& set, bool upper) {
     Triangulator triangulator;
     triangulator.Initialise(set.Points(), nullptr, outlines.Lines(upper));
-    std::shared_ptr<TriangleMesh> rebuilt = triangulator.TakeTriangleMesh(longestSide);
-    if (!rebuilt) return rebuilt;
-    PlanOverlay overlay = OverlayInPlan(*rebuilt, regions.Of(upper), true);
-    for (OverlayVertex& v : overlay.Vertices) v.ZA = upper ? std::max(v.ZA, Elevation) : std::min(v.ZA, Elevation);
-    std::erase_if(overlay.Triangles, [&](const std::array<std::int32_t, 3>& t) {
-      double x = 0, y = 0;
-      for (const std::int32_t k : t) {
-        x += overlay.Vertices[static_cast<std::size_t>(k)].X;
-        y += overlay.Vertices[static_cast<std::size_t>(k)].Y;
+    std::shared_ptr<TriangleMesh> result = triangulator.TakeTriangleMesh(longestSide);
+    if (!result) return result;
+    std::vector<TriangleRecord>& table = result->triangleTable_;
+    std::vector<TriangleCorners> corners;
+    corners.reserve(table.size());
+    for (std::size_t i = 1; i < table.size(); ++i) corners.push_back(cornersOf(table[i]));
+    AreaClip clip = ClipToArea(corners, regions.Of(upper));
+    const auto centroidKept = [&rings](const auto& a, const auto& b, const auto& c) {
+      return rings.Keeps((a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3);
+    };
+    // The triangles wholly on this side stay where they are.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+      const TriangleRecord& t = table[i];
+      if (clip.Whole[i - 1] && centroidKept(t.V1, t.V2, t.V3)) table[kept++] = t;
+    }
+    table.resize(kept);
+    result->TriangleCount = static_cast<std::int32_t>(kept) - 1;
+    result->trianglesChanged();
+    // The pieces of the others follow, their new corners held to this side of the level.
+    std::map<std::pair<double, double>, std::int32_t> pointAt;
+    for (std::int32_t i = 1; i <= result->PointCount && !clip.Pieces.Triangles.empty(); ++i) {
+      const VertexRecord& p = result->pointTable_[static_cast<std::size_t>(i)];
+      pointAt.emplace(std::pair{p.X + 0.0, p.Y + 0.0}, i);
+    }
+    for (const auto& piece : clip.Pieces.Triangles) {
+      std::array<VertexRecord, 3> v;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const OverlayVertex& c = clip.Pieces.Vertices[static_cast<std::size_t>(piece[k])];
+        v[k] = VertexRecord{c.X, c.Y, upper ? std::max(c.ZA, Elevation) : std::min(c.ZA, Elevation), 0};
       }
-      return !rings.Keeps(x / 3, y / 3);
-    });
-    return clippedPart(*rebuilt, overlay);
+      if (!centroidKept(v[0], v[1], v[2])) continue;
+      for (VertexRecord& corner : v) {
+        const auto [at, added] = pointAt.emplace(std::pair{corner.X + 0.0, corner.Y + 0.0}, result->PointCount + 1);
+        if (added) result->AddPoint(corner.X, corner.Y, corner.Z, 0);
+        corner = result->pointTable_[static_cast<std::size_t>(at->second)];
+        corner.T = at->second;
+      }
+      result->AddTriangle(v[0].X, v[0].Y, v[0].Z, static_cast<std::int32_t>(v[0].T), v[1].X, v[1].Y, v[1].Z,
+                          static_cast<std::int32_t>(v[1].T), v[2].X, v[2].Y, v[2].Z, static_cast<std::int32_t>(v[2].T));
+    }
+    return result;
   };
   std::shared_ptr<TriangleMesh> upper = part(above, true);
   std::shared_ptr<TriangleMesh> lower = part(below, false);

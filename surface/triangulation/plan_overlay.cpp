@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <span>
+#include <unordered_set>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
@@ -15,7 +17,7 @@ namespace qorven {
 
 namespace {
 
-using Corners = std::array<VertexRecord, 3>;
+using Corners = TriangleCorners;
 
 // The turn of a triangle's corners, or 0 for one without plan area or with a coordinate
 // that is not a finite number.
@@ -126,9 +128,14 @@ double pseudoAngle(double dx, double dy) {
   return dx >= 0 ? p : 2 - p;
 }
 
+// The corners of the convex polygon where two triangles meet, each plan position once,
+// in turn around it.
+using Polygon = std::vector<Candidate>;
+
 class Overlay {
  public:
-  void Add(const Corners& ta, int turnA, const Corners& tb, int turnB) {
+  // The polygon where ta and tb meet; false when they share no area.
+  bool Meet(const Corners& ta, int turnA, const Corners& tb, int turnB, Polygon& polygon) const {
     // The side of each corner of one triangle against each side of the other.
     int sideOfB[3][3], sideOfA[3][3];  // [side k of a][corner j of b], [side j of b][corner k of a]
     for (int k = 0; k < 3; ++k) {
@@ -137,10 +144,15 @@ class Overlay {
         sideOfA[j][k] = Orientation(tb[j], tb[(j + 1) % 3], ta[k]) * turnB;
       }
     }
-    polygon_.clear();
-    const auto enter = [&](const Candidate& c) {
-      const std::int32_t id = vertices_.Enter(c);
-      if (std::find(polygon_.begin(), polygon_.end(), id) == polygon_.end()) polygon_.push_back(id);
+    polygon.clear();
+    const auto enter = [&polygon](const Candidate& c) {
+      for (Candidate& held : polygon) {
+        if (held.v.X != c.v.X || held.v.Y != c.v.Y) continue;
+        if (c.a > held.a) held.v.ZA = c.v.ZA, held.a = c.a;
+        if (c.b > held.b) held.v.ZB = c.v.ZB, held.b = c.b;
+        return;
+      }
+      polygon.push_back(c);
     };
     for (int k = 0; k < 3; ++k) {
       if (sideOfA[0][k] >= 0 && sideOfA[1][k] >= 0 && sideOfA[2][k] >= 0) {
@@ -159,28 +171,32 @@ class Overlay {
         }
       }
     }
-    if (polygon_.size() >= 3) triangulatePolygon();
+    if (polygon.size() < 3) return false;
+    inTurn(polygon);
+    return true;
   }
 
-  // Where the triangles made since `mark` for triangle ta of the first set cover all of
-  // it, up to the rounding of their areas, ta itself takes their place.
-  void KeepWholeIfCovered(std::size_t mark, const Corners& ta) {
-    if (triangles_.size() <= mark + 1) return;
-    double covered = 0;
-    for (std::size_t k = mark; k < triangles_.size(); ++k) {
-      const auto& t = triangles_[k];
-      covered += area(plan(t[0]), plan(t[1]), plan(t[2]));
+  // Enters the polygon's corners and its Delaunay triangles: on each side (i, j) of the
+  // polygon left to fill, the corner between them whose circle with the side holds no
+  // other.
+  void Add(const Polygon& polygon) {
+    ids_.clear();
+    for (const Candidate& c : polygon) ids_.push_back(vertices_.Enter(c));
+    const auto corner = [&](std::size_t k) { return plan(ids_[k]); };
+    sides_.assign(1, {0, ids_.size() - 1});
+    while (!sides_.empty()) {
+      const auto [i, j] = sides_.back();
+      sides_.pop_back();
+      if (j - i < 2) continue;
+      std::size_t best = i + 1;
+      for (std::size_t m = i + 2; m < j; ++m) {
+        if (InCircle(corner(i), corner(best), corner(j), corner(m)) > 0) best = m;
+      }
+      emit(ids_[i], ids_[best], ids_[j]);
+      sides_.push_back({i, best});
+      sides_.push_back({best, j});
     }
-    if (covered < area(ta[0], ta[1], ta[2]) * (1 - 1e-12)) return;
-    triangles_.resize(mark);
-    std::array<std::int32_t, 3> ids{};
-    for (std::size_t k = 0; k < 3; ++k) {
-      ids[k] = vertices_.Enter(Candidate{OverlayVertex{ta[k].X, ta[k].Y, ta[k].Z, 0}, FromCorner, FromPlane});
-    }
-    emit(ids[0], ids[1], ids[2]);
   }
-
-  std::size_t Mark() const { return triangles_.size(); }
 
   // The vertices the triangles use, by X and then Y, and the triangles.
   PlanOverlay Take() {
@@ -213,49 +229,22 @@ class Overlay {
   }
 
  private:
-  static double area(const VertexRecord& a, const VertexRecord& b, const VertexRecord& c) {
-    return std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+  // Orders a convex polygon's corners in turn around the mean of them.
+  static void inTurn(Polygon& polygon) {
+    const OverlayVertex& first = polygon[0].v;
+    double mx = 0, my = 0;
+    for (const Candidate& c : polygon) mx += c.v.X - first.X, my += c.v.Y - first.Y;
+    mx /= static_cast<double>(polygon.size());
+    my /= static_cast<double>(polygon.size());
+    const double x0 = first.X, y0 = first.Y;
+    const auto angle = [&](const Candidate& c) { return pseudoAngle(c.v.X - x0 - mx, c.v.Y - y0 - my); };
+    std::sort(polygon.begin(), polygon.end(),
+              [&](const Candidate& p, const Candidate& q) { return angle(p) < angle(q); });
   }
 
   VertexRecord plan(std::int32_t id) const {
     const OverlayVertex& v = vertices_.At(id);
     return VertexRecord{v.X, v.Y, 0, 0};
-  }
-
-  // The polygon's corners in turn around it, then its Delaunay triangles: on each side
-  // (i, j) of the polygon left to fill, the corner between them whose circle with the
-  // side holds no other.
-  void triangulatePolygon() {
-    const VertexRecord first = plan(polygon_[0]);
-    double mx = 0, my = 0;
-    for (const std::int32_t id : polygon_) {
-      mx += plan(id).X - first.X;
-      my += plan(id).Y - first.Y;
-    }
-    mx /= static_cast<double>(polygon_.size());
-    my /= static_cast<double>(polygon_.size());
-    angles_.clear();
-    for (const std::int32_t id : polygon_) {
-      const VertexRecord p = plan(id);
-      angles_.push_back({pseudoAngle(p.X - first.X - mx, p.Y - first.Y - my), id});
-    }
-    std::sort(angles_.begin(), angles_.end());
-    for (std::size_t k = 0; k < angles_.size(); ++k) polygon_[k] = angles_[k].second;
-
-    const auto corner = [&](std::size_t k) { return plan(polygon_[k]); };
-    sides_.assign(1, {0, polygon_.size() - 1});
-    while (!sides_.empty()) {
-      const auto [i, j] = sides_.back();
-      sides_.pop_back();
-      if (j - i < 2) continue;
-      std::size_t best = i + 1;
-      for (std::size_t m = i + 2; m < j; ++m) {
-        if (InCircle(corner(i), corner(best), corner(j), corner(m)) > 0) best = m;
-      }
-      emit(polygon_[i], polygon_[best], polygon_[j]);
-      sides_.push_back({i, best});
-      sides_.push_back({best, j});
-    }
   }
 
   void emit(std::int32_t a, std::int32_t b, std::int32_t c) {
@@ -268,43 +257,117 @@ class Overlay {
   VertexTable vertices_;
   std::vector<std::array<std::int32_t, 3>> triangles_;
   // Working lists of one polygon.
-  std::vector<std::int32_t> polygon_;
-  std::vector<std::pair<double, std::int32_t>> angles_;
+  std::vector<std::int32_t> ids_;
   std::vector<std::pair<std::size_t, std::size_t>> sides_;
 };
 
+// The plan area of a convex polygon in turn.
+double areaOf(const Polygon& polygon) {
+  double twice = 0;
+  const OverlayVertex& o = polygon[0].v;
+  for (std::size_t k = 2; k < polygon.size(); ++k) {
+    const OverlayVertex& p = polygon[k - 1].v;
+    const OverlayVertex& q = polygon[k].v;
+    twice += (p.X - o.X) * (q.Y - o.Y) - (q.X - o.X) * (p.Y - o.Y);
+  }
+  return std::fabs(twice) / 2;
+}
+
 }  // namespace
 
-PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b, bool keepCovered) {
-  const auto corners = [](const TriangleMesh& mesh, std::int32_t i) {
-    Corners t;
-    mesh.GetTriangle(i, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y, t[2].Z);
-    return t;
-  };
-  std::vector<Corners> cornersB;
+namespace {
+
+// A triangle's corners in plan, in X and then Y order, whatever their turn.
+using PlanCorners = std::array<double, 6>;
+
+PlanCorners planCorners(TriangleCorners t) {
+  std::sort(t.begin(), t.end(), before);
+  return {t[0].X + 0.0, t[0].Y + 0.0, t[1].X + 0.0, t[1].Y + 0.0, t[2].X + 0.0, t[2].Y + 0.0};
+}
+
+struct PlanCornersHash {
+  std::size_t operator()(const PlanCorners& c) const {
+    return static_cast<std::size_t>(PlanPositionHash(c[0], c[1]) ^ PlanPositionHash(c[2], c[3]) * 31 ^
+                                    PlanPositionHash(c[4], c[5]) * 1009);
+  }
+};
+
+// The overlay of the triangles of a with those of b; with `whole`, the triangles of a
+// that b covers come out whole (the flag set), the others in their pieces.
+PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b, std::vector<bool>* whole) {
   std::vector<int> turnsB;
   std::vector<PlanBox> boxes;
-  for (std::int32_t j = 1; j <= b.TriangleCount; ++j) {
-    cornersB.push_back(corners(b, j));
-    turnsB.push_back(turnOf(cornersB.back()));
-    boxes.push_back(boxOf(cornersB.back()));
+  turnsB.reserve(b.size());
+  boxes.reserve(b.size());
+  for (const TriangleCorners& t : b) {
+    turnsB.push_back(turnOf(t));
+    boxes.push_back(boxOf(t));
   }
   const PlanBoxGrid grid(boxes);
+  // A triangle of a that is one of b's is covered whole at once.
+  std::unordered_set<PlanCorners, PlanCornersHash> sameAsB;
+  for (std::size_t k = 0; whole != nullptr && k < b.size(); ++k) {
+    if (turnsB[k] != 0) sameAsB.insert(planCorners(b[k]));
+  }
   Overlay overlay;
   std::vector<std::int32_t> meeting;
-  for (std::int32_t i = 1; i <= a.TriangleCount; ++i) {
-    const Corners ta = corners(a, i);
+  Polygon polygon;
+  std::vector<Polygon> pieces;  // of one triangle of a
+  if (whole != nullptr) whole->assign(a.size(), false);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const TriangleCorners& ta = a[i];
     const int turnA = turnOf(ta);
     if (turnA == 0) continue;
+    if (whole != nullptr && sameAsB.count(planCorners(ta)) != 0) {
+      (*whole)[i] = true;
+      continue;
+    }
     grid.Meeting(boxOf(ta), meeting);
-    const std::size_t mark = overlay.Mark();
+    // Where the pieces cover ta, up to the rounding of their areas, ta stays whole.
+    const double area =
+        std::fabs((ta[1].X - ta[0].X) * (ta[2].Y - ta[0].Y) - (ta[2].X - ta[0].X) * (ta[1].Y - ta[0].Y)) / 2;
+    double covered = 0;
+    pieces.clear();
     for (const std::int32_t j : meeting) {
       const auto k = static_cast<std::size_t>(j) - 1;
-      if (turnsB[k] != 0) overlay.Add(ta, turnA, cornersB[k], turnsB[k]);
+      if (turnsB[k] == 0 || !overlay.Meet(ta, turnA, b[k], turnsB[k], polygon)) continue;
+      if (whole == nullptr) {
+        overlay.Add(polygon);
+        continue;
+      }
+      covered += areaOf(polygon);
+      pieces.push_back(polygon);
+      if (covered >= area * (1 - 1e-12)) break;
     }
-    if (keepCovered) overlay.KeepWholeIfCovered(mark, ta);
+    if (whole != nullptr && covered >= area * (1 - 1e-12)) {
+      (*whole)[i] = true;
+    } else {
+      for (const Polygon& piece : pieces) overlay.Add(piece);
+    }
   }
   return overlay.Take();
+}
+
+std::vector<TriangleCorners> cornersOf(const TriangleMesh& mesh) {
+  std::vector<TriangleCorners> corners(static_cast<std::size_t>(std::max(mesh.TriangleCount, 0)));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    TriangleCorners& t = corners[i];
+    mesh.GetTriangle(static_cast<std::int32_t>(i) + 1, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y,
+                     t[2].Z);
+  }
+  return corners;
+}
+
+}  // namespace
+
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
+  return overlay(cornersOf(a), cornersOf(b), nullptr);
+}
+
+AreaClip ClipToArea(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b) {
+  AreaClip clip;
+  clip.Pieces = overlay(a, b, &clip.Whole);
+  return clip;
 }
 
 std::shared_ptr<TriangleMesh> OverlaySurface(const PlanOverlay& overlay, bool first) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "surface/support/types.h"
@@ -26,7 +27,10 @@ struct PlanOverlay {
   std::vector<std::array<std::int32_t, 3>> Triangles;  // vertex indexes, corners clockwise
 };
 
-// The overlay of two sets of triangles (their own coordinates; triangles without plan
+// A triangle by its corners.
+using TriangleCorners = std::array<VertexRecord, 3>;
+
+// The overlay of two surfaces' triangles (their own coordinates; triangles without plan
 // area, or with a coordinate that is not a finite number, take no part). Each pair of
 // triangles that overlap in plan meets in a convex polygon, whose corners are the
 // corners of either triangle inside the other and the points where their sides cross;
@@ -35,10 +39,18 @@ struct PlanOverlay {
 // sides, so neighbouring polygons share their corners and the triangles cover the
 // common area once. A corner of a surface keeps its own elevation; a crossing takes the
 // elevations along the two sides, any other corner the plane of the triangle it lies on.
-// With `keepCovered`, a triangle of the first set that the second covers whole comes out
-// whole (its corners' second elevations then those the polygons gave them) instead of cut
-// along the second's sides: the first set clipped to the area of the second.
-PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b, bool keepCovered = false);
+PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b);
+
+// Triangles clipped to the area that others cover (no two of those overlapping).
+struct AreaClip {
+  std::vector<bool> Whole;  // per triangle of the first set: it lies in the area whole
+  PlanOverlay Pieces;       // the overlay of the others with the area, elevations ZA theirs
+};
+
+// Triangles of `a` clipped to the area of the triangles of `b`, as OverlayInPlan would
+// cut them, except that a triangle the pieces cover whole, up to the rounding of their
+// areas, is flagged rather than cut.
+AreaClip ClipToArea(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b);
 
 // One surface of the overlay: its corners as points with the first surface's elevations
 // (`first`) or the second's, and its triangles, each corner's point index in T.
