@@ -155,7 +155,7 @@ class SplitOutlines {
 };
 
 // The area of each part: the surface's whole triangles on that side and the pieces of
-// the cut ones, as surfaces of their own. A piece's points may repeat one (a corner at
+// the cut ones, as lists of triangles. A piece's points may repeat one (a corner at
 // the elevation is a cut point too); a four-point piece is convex, its points not in
 // turn around it: it is split along the diagonal that has the other two on either side.
 class SplitRegions {

@@ -73,7 +73,7 @@ Candidate crossing(VertexRecord p, VertexRecord q, VertexRecord r, VertexRecord 
 }
 
 // The corners of the overlay, each plan position once.
-class VertexTable {
+class CornerTable {
  public:
   std::int32_t Enter(const Candidate& c) {
     if (2 * (vertices_.size() + 1) > slots_.size()) grow();
@@ -254,7 +254,7 @@ class Overlay {
     triangles_.push_back({a, b, c});
   }
 
-  VertexTable vertices_;
+  CornerTable vertices_;
   std::vector<std::array<std::int32_t, 3>> triangles_;
   // Working lists of one polygon.
   std::vector<std::int32_t> ids_;
