@@ -32,8 +32,11 @@ struct LandXmlSource {
   std::vector<std::shared_ptr<PointList>> breakLines;
 };
 
-// The signed plan area: triangles whose vertices run clockwise in plan add their
-// area, anticlockwise ones subtract it.
+// Triangle t's plan area, from the terms (x2 - x1)(y2 + y1) / 2 and so on round its
+// corners: positive where they run clockwise in plan, negative where anticlockwise.
+double SignedPlanArea(const TriangleMesh& surface, std::int32_t t);
+
+// The plan area: the sum of every triangle's, whichever way its corners run.
 double PlanArea(const TriangleMesh& surface);
 
 // The area in space, by Heron's formula; a triangle too flat for the formula's
@@ -52,7 +55,9 @@ bool CanExportLandXml(const TriangleMesh& surface);
 
 // Writes the whole document as one line ended by CR LF, in ISO-8859-1 (characters
 // beyond it as character references), calling `progress` after each point of both
-// point lists and after each face. Numbers use the full stop whatever the locale;
+// point lists and after each face. Each face lists its points clockwise in plan, the
+// turn the suite's surfaces keep (the last two swapped where the triangle runs the
+// other way). Numbers use the full stop whatever the locale;
 // attribute texts are escaped.
 void WriteLandXmlDocument(std::ostream& out, const LandXmlSource& source, const LandXmlMoment& moment,
                           const std::function<void(LandXmlPhase phase, std::int32_t value, std::int32_t maximum)>&

@@ -483,23 +483,29 @@ class TriangleMesh : public AutomationObject {
   // what it says of LastErrorCode; what they hand back is new and the caller's.
 
   // Divides the surface at Elevation into the part below and the part above, each
-  // triangulated anew (longest side 1000) from its points under Constrains, as
-  // Triangulator::Initialise takes them, the same for both parts, and within its own
-  // outline: the split line and the surface's outline on its side are break lines, and
-  // the triangles that fall outside the part are left out, so the two parts cover the
-  // surface once. A triangle with nothing above Elevation (a flat one at Elevation
-  // included) gives its vertices to the below part, one with nothing below it to the above
-  // part, its vertices at Elevation going to the other part too, so that the parts meet
-  // along the cut; any other gives each part the points of its piece on that side
-  // (SplitTriangleAtLevel), the points where Elevation crosses it going to both. A point
-  // joins a part only when none of the part's points lies within 0.001 of it in X and in Y
-  // (bounds included), so the first elevation entered for a place stays. A part that
-  // cannot be triangulated (fewer than three points, or a cancel) comes back as no object.
-  // Escape held at a triangle's turn stops the split with LastErrorCode =
-  // ecInterruptByUser; otherwise LastErrorCode is left as it was. Both arguments keep what
-  // they held unless the split completes. A failing step raises to the caller (Object
-  // variable not set (91) for a missing constraint; Subscript out of range (9) when
-  // TriangleCount exceeds the triangle table).
+  // triangulated anew (longest side 1000) from its points within its own outline: the
+  // split line and the surface's outline on its side are break lines, and so are the
+  // pieces of Constrains' polylines (boundaries csHull, holes csHole, break lines cspath)
+  // that lie over the part's side of the surface, laid on the surface at its elevations
+  // there. Each part is then cut exactly to the surface's area on its side (see
+  // surface/triangulation/plan_overlay.h): a triangle wholly inside stays as triangulated,
+  // one that reaches beyond is cut there, its new corners held to the part's side of the
+  // level. So the parts cover the surface once, neither reaches past its outline or into
+  // its holes, and no point of the lower part lies above Elevation nor of the upper below
+  // it. The last boundary and the holes of Constrains also clip both parts, as the
+  // triangulation would (by the centroid of each triangle). A triangle with nothing above
+  // Elevation (a flat one at Elevation included) gives its vertices to the below part, one
+  // with nothing below it to the above part, its vertices at Elevation going to the other
+  // part too, so that the parts meet along the cut; any other gives each part the points
+  // of its piece on that side (SplitTriangleAtLevel), the points where Elevation crosses
+  // it going to both. A point joins a part only when none of the part's points lies
+  // within 0.001 of it in X and in Y (bounds included), so the first elevation entered for
+  // a place stays. A part that cannot be triangulated (fewer than three points, or a
+  // cancel) comes back as no object. Escape held at a triangle's turn stops the split
+  // with LastErrorCode = ecInterruptByUser; otherwise LastErrorCode is left as it was.
+  // Both arguments keep what they held unless the split completes. A failing step raises
+  // to the caller (Object variable not set (91) for a missing constraint; Subscript out
+  // of range (9) when TriangleCount exceeds the triangle table).
   void HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                        std::shared_ptr<TriangleMesh>& UpperTriangleMesh,
                        const std::shared_ptr<Collection<PointList>>& Constrains = nullptr);
@@ -509,9 +515,11 @@ class TriangleMesh : public AutomationObject {
   // (a flat one at Elevation included) whole to the upper surface; one that Elevation
   // crosses is cut into its two pieces (SplitTriangleAtLevel), the upper first, a piece
   // of three points added as one triangle, one of four triangulated (longest side 1000)
-  // and merged in. Triangles come in the order of the source's, with point indexes 0 and
-  // colour and group 0; each result's points are those of its triangles, in order of
-  // first appearance, once per plan position (within 0.001 in X and in Y, the first Z
+  // and merged in. Every triangle runs clockwise (a whole one or a three-point piece
+  // keeps its first corner, the other two swapped where they ran anticlockwise; one
+  // without plan area keeps its order). Triangles come in the order of the source's, with
+  // point indexes 0 and colour and group 0; each result's points are those of its
+  // triangles, in order of first appearance, once per plan position (within 0.001 in X and in Y, the first Z
   // staying), not indexed: callers Reindex before they use indexes. Each four-point piece
   // reports the phases of a triangulation and the progress of a merge to ActiveStatus.
   // Escape held at a triangle's turn stops with LastErrorCode = ecInterruptByUser and
@@ -603,26 +611,26 @@ class TriangleMesh : public AutomationObject {
   void Mesh_Intersects_Mesh_2D(const std::shared_ptr<TriangleMesh>& CuttingMesh,
                                std::shared_ptr<Collection<PointList>>& RetLines) const;
 
-  // The earthwork volumes between this surface and InputMesh over the area both cover.
-  // Copies of both are clipped to their common outline (Triangulator::OptimizeMeshes),
-  // their points are merged into two sets of the same plan positions, one with each
-  // surface's elevations, and each set is triangulated with the plan overlay lines of
-  // the copies as break lines (longest side 1000). Over each triangle of the first result
-  // that lies on both surfaces, the two surfaces' planes there are compared: the volume
-  // where this surface lies above InputMesh is added to vFill, where it lies below, to
-  // vCut, exact for planar pieces whatever the elevations and the orientation of the
-  // triangles. vCut and vFill are added to, not reset. BaseElevation is not used. On
-  // success retM1, retM2 and Constraints receive the two new surfaces and the overlay
-  // lines.
+  // The earthwork volumes between this surface and InputMesh over the area both cover,
+  // whatever their outlines. Copies of both are overlaid in plan: each pair of their
+  // triangles that overlap meets in a convex polygon, triangulated by the Delaunay rule
+  // (see surface/triangulation/plan_overlay.h), so that the overlay covers exactly the
+  // common area and each of its triangles lies on one plane of each surface. Over each
+  // triangle the volume where this surface lies above InputMesh is added to vFill, where
+  // it lies below, to vCut: exact for planar pieces, whatever the elevations and the
+  // orientation of the triangles. vCut and vFill are added to, not reset. BaseElevation
+  // is not used. On success retM1 and retM2 receive the overlay's triangles (clockwise)
+  // with this surface's and InputMesh's elevations, and Constraints the plan overlay
+  // lines of the copies (Mesh_Intersects_Mesh_2D).
   //
   // Surfaces with two points within 0.001 of each other in X and Y (this one checked
   // first) show a message box saying which and end at once: nothing is reported or
   // written. Otherwise phases go to ActiveStatus: "OPTIMIZING_MESHES",
   // "MESH_INTERSECTIONS", "CAF_STEP1", "CAF_STEP2", "CAF_STEP3", "CAF_TRIANGULATING_STEP1",
-  // "CAF_STEP4", "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"; the nested work
-  // runs with Enabled False, and Enabled ends as it was on entry on every path. Raises
-  // Object variable not set (91), outputs unchanged, when InputMesh is no object, the
-  // outlines share no area or a triangulation gives no surface.
+  // "CAF_STEP4", "CAF_TRIANGULATING_STEP2", "CAF_CALC_VOLUME", "IDLE"; Enabled is set back
+  // to its value on entry after the first, sixth and eighth step and on every way out.
+  // Does not poll CancelRequested. Raises Object variable not set (91), outputs
+  // unchanged, when InputMesh is no object or the two surfaces share no area.
   void CutAndFillVolumes(const std::shared_ptr<TriangleMesh>& InputMesh, double BaseElevation,
                          std::shared_ptr<TriangleMesh>& retM1, std::shared_ptr<TriangleMesh>& retM2,
                          std::shared_ptr<Collection<PointList>>& Constraints, double& vCut, double& vFill);

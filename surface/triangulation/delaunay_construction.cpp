@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/page_release.h"
@@ -9,6 +8,7 @@
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/constraint_edges.h"
 #include "surface/triangulation/exact_predicates.h"
+#include "surface/triangulation/hull_cover.h"
 #include "surface/triangulation/plan_frame.h"
 #include "surface/triangulation/sort_points_by_x.h"
 #include "surface/triangulation/triangulator.h"
@@ -173,17 +173,14 @@ std::shared_ptr<TriangleMesh> Triangulator::triangulate(double ladoMax, bool han
     return finish();
   }
 
-  // ---- Drop the triangles of the enclosing triangle ----
-  // The constraint phase keeps them aside: where the enclosing triangle's circles
-  // left thin gaps along the outline, a segment that runs through such a gap is
-  // forced through them as well.
+  // ---- Drop the triangles of the enclosing triangle; cover the convex hull ----
+  // The enclosing triangle's circles keep thin triangles along the hull out: they join
+  // the table after the others, which keep their places.
   const auto inside = [n](const WorkTriangle& t) { return t.V1 <= n && t.V2 <= n && t.V3 <= n; };
-  WorkTriangleTable enclosing;
-  if (constrained) {
-    std::copy_if(triangles.begin() + 1, triangles.end(), std::back_inserter(enclosing),
-                 [&](const WorkTriangle& t) { return !inside(t); });
-  }
+  const WorkTriangleTable pockets = CoverConvexHull(triangles, n, vertices);
   compact(triangles, count, inside);
+  triangles.insert(triangles.end(), pockets.begin(), pockets.end());
+  count = static_cast<std::int32_t>(triangles.size()) - 1;
 
   // ---- Force the constraint segments, then cut to the boundary and the holes ----
   // After a first call the segments are spent: a second call without a new
@@ -195,32 +192,16 @@ std::shared_ptr<TriangleMesh> Triangulator::triangulate(double ladoMax, bool han
     TriangleBoxIndex index(triangles, count, vertices);
     VertexStars stars(triangles, count, vertices);
     ConstrainedEdges forced;
-    bool joined = false;  // the enclosing triangle's triangles are in the table
     for (std::int32_t k = 1; k <= segments; ++k) {
       reportProgress(k, segments);
       const PlanPoint& a = constraintEnds_[static_cast<std::size_t>(2 * k - 1)];
       const PlanPoint& b = constraintEnds_[static_cast<std::size_t>(2 * k)];
-      SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced, &stars);
-      const bool throughAGap = outcome == SegmentOutcome::NotRefilled || outcome == SegmentOutcome::EndNotAVertex;
-      if (throughAGap && !joined) {
-        triangles.insert(triangles.end(), enclosing.begin(), enclosing.end());
-        enclosing = WorkTriangleTable();
-        joined = true;
-        count = static_cast<std::int32_t>(triangles.size()) - 1;
-        index.Grow(count);
-        stars.Grow(count);
-        outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced, &stars);
-      }
+      const SegmentOutcome outcome = ForceConstraintSegment(a, b, triangles, count, vertices, &index, forced, &stars);
       if (outcome != SegmentOutcome::Inserted) {
         LastErrorCode = ecWrongConstraints;
         const auto source = segmentSource(k);
         RefusedSegments.push_back(RefusedSegment{source[0], source[1], reasonOf(outcome)});
       }
-    }
-    // Once they joined the table, whatever still touches the enclosing triangle goes.
-    for (std::int32_t j = 1; joined && j <= count; ++j) {
-      WorkTriangle& t = triangles[static_cast<std::size_t>(j)];
-      if (!inside(t)) t = WorkTriangle{};
     }
     if (hullEndCount_ > 0) removeOutsideHull(triangles, count, vertices);
     if (holeCount_ > 0) removeInHoles(triangles, count, vertices);

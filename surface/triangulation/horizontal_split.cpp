@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <utility>
@@ -9,12 +10,16 @@
 
 #include "surface/geometry/level_split.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/geometry/ring_classifier.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/status.h"
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/exact_predicates.h"
+#include "surface/triangulation/plan_overlay.h"
 #include "surface/triangulation/plan_point_set.h"
 #include "surface/triangulation/quadrilateral_piece.h"
+#include "surface/triangulation/surface_drape.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
@@ -111,7 +116,8 @@ class SplitOutlines {
     add(upper_, a, b);
   }
 
-  // A side of the surface's outline, of a triangle placed as `placement`.
+  // A side of the surface's outline, of a triangle placed as `placement`; or, placed as
+  // Cut, any segment on the surface, its ends at the surface's elevations.
   void AddOutlineSide(const VertexRecord& a, const VertexRecord& b, Placement placement) {
     if (placement != Placement::Upper) addPiece(lower_, a, b, [this](double z) { return z < level_; });
     if (placement != Placement::Lower) addPiece(upper_, a, b, [this](double z) { return z > level_; });
@@ -148,6 +154,82 @@ class SplitOutlines {
   Segments upper_;
 };
 
+// The area of each part: the surface's whole triangles on that side and the pieces of
+// the cut ones, as lists of triangles. A piece's points may repeat one (a corner at
+// the elevation is a cut point too); a four-point piece is convex, its points not in
+// turn around it: it is split along the diagonal that has the other two on either side.
+class SplitRegions {
+ public:
+  void Add(const TriangleCorners& t, bool upper) { (upper ? upper_ : lower_).push_back(t); }
+
+  void AddPiece(std::span<const VertexRecord> points, bool upper) {
+    std::vector<VertexRecord> ring;
+    for (const VertexRecord& p : points) {
+      const bool repeated = std::any_of(ring.begin(), ring.end(), [&p](const VertexRecord& q) {
+        return q.X == p.X && q.Y == p.Y;
+      });
+      if (!repeated) ring.push_back(p);
+    }
+    if (ring.size() == 3) return Add({ring[0], ring[1], ring[2]}, upper);
+    if (ring.size() != 4) return;
+    std::size_t across = 3;
+    for (const std::size_t k : {2, 1}) {
+      const std::size_t m = k == 2 ? 1 : 2, o = 3;
+      if (Orientation(ring[0], ring[k], ring[m]) * Orientation(ring[0], ring[k], ring[o]) < 0) {
+        across = k;
+        break;
+      }
+    }
+    for (std::size_t k = 1; k < 4; ++k) {
+      if (k != across) Add({ring[0], ring[across], ring[k]}, upper);
+    }
+  }
+
+  const std::vector<TriangleCorners>& Of(bool upper) const { return upper ? upper_ : lower_; }
+
+ private:
+  std::vector<TriangleCorners> lower_;
+  std::vector<TriangleCorners> upper_;
+};
+
+// The boundary and holes among the caller's constraints, as the triangulation would
+// ring them: vertices 1..n - 1 closed on vertex 1, the last boundary bounding.
+class CallerRings {
+ public:
+  void Add(const PointList& list) {
+    if (list.Model != csHull && list.Model != csHole) return;
+    std::vector<PlanPoint> ring;
+    for (std::int32_t i = 1; i < list.count; ++i) {
+      double x = 0, y = 0, z = 0;
+      list.GetPoint(i, x, y, z);
+      ring.push_back(PlanPoint{x, y});
+    }
+    if (!ring.empty()) ring.push_back(ring.front());
+    (list.Model == csHull ? boundary_ : holes_.emplace_back()) = std::move(ring);
+    if (list.Model == csHull) bounded_ = true;
+  }
+
+  // Whether a part's triangle with this centroid stays: inside the boundary (on its ring
+  // it goes), and inside no hole (on a hole's ring it stays).
+  bool Keeps(double x, double y) const {
+    if (bounded_ && codeOf(boundary_, x, y) != 4) return false;
+    return std::none_of(holes_.begin(), holes_.end(), [&](const std::vector<PlanPoint>& hole) {
+      return codeOf(hole, x, y) == 4;
+    });
+  }
+
+ private:
+  static std::int16_t codeOf(const std::vector<PlanPoint>& ring, double x, double y) {
+    std::int16_t code = 0;
+    if (ring.size() >= 3) RingClassifier(ring, static_cast<std::int32_t>(ring.size())).ClassifyOnSidesExactly(x, y, code);
+    return code;
+  }
+
+  bool bounded_ = false;
+  std::vector<PlanPoint> boundary_;
+  std::vector<std::vector<PlanPoint>> holes_;
+};
+
 }  // namespace
 
 void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
@@ -159,6 +241,7 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
     for (const VertexRecord& v : points) set.Offer(v.X, v.Y, v.Z);
   };
   SplitOutlines outlines(Elevation);
+  SplitRegions regions;
   const TriangleMesh& self = *this;
   const std::int32_t n = TriangleCount;
   std::vector<Placement> placements(static_cast<std::size_t>(std::max(n, 0)) + 1, Placement::Lower);
@@ -173,8 +256,11 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
     if (placement == Placement::Cut) {
       const Pieces pieces = cut(t, Elevation);
       const std::span<const VertexRecord> aboveRing = ringPoints(pieces.above, pieces.aboveCount);
+      const std::span<const VertexRecord> belowRing = ringPoints(pieces.below, pieces.belowCount);
       offerAll(above, aboveRing);
-      offerAll(below, ringPoints(pieces.below, pieces.belowCount));
+      offerAll(below, belowRing);
+      regions.AddPiece(aboveRing, true);
+      regions.AddPiece(belowRing, false);
       // The ring closes with the two cut points.
       outlines.AddSplitLine(aboveRing[aboveRing.size() - 2], aboveRing.back());
       continue;
@@ -182,6 +268,7 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
     // A whole triangle; its points at the elevation join the other part too, so that the
     // parts meet along the cut.
     offerAll(placement == Placement::Upper ? above : below, cornersOf(t));
+    regions.Add(cornersOf(t), placement == Placement::Upper);
     for (const VertexRecord& v : cornersOf(t)) {
       if (v.Z == Elevation) (placement == Placement::Upper ? below : above).Offer(v.X, v.Y, v.Z);
     }
@@ -213,34 +300,80 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
     k = next;
   }
 
-  // Each part is triangulated within its outline; what the triangulation puts outside it
-  // (beyond the surface, or on the other side) is left out.
+  // The caller's polylines, laid on the surface: each part takes what lies over its own
+  // side, at the surface's elevations there; boundaries and holes also clip the parts.
+  CallerRings rings;
+  if (Constrains) {
+    const SurfaceDrape drape(self);
+    std::vector<SpaceSegment> parts;
+    for (std::int32_t item = 1; item <= Constrains->Count(); ++item) {
+      const std::shared_ptr<PointList> line = Constrains->Item(item);
+      if (!line) Raise(errObjectNotSet);
+      if (line->Model != csHull && line->Model != cspath && line->Model != csHole) continue;
+      rings.Add(*line);
+      for (std::int32_t i = 1; i < line->count; ++i) {
+        PlanPoint a, b;
+        double z = 0;
+        line->GetPoint(i, a.X, a.Y, z);
+        line->GetPoint(i + 1, b.X, b.Y, z);
+        parts.clear();
+        drape.Lay(a, b, parts);
+        for (const SpaceSegment& part : parts) {
+          outlines.AddOutlineSide(VertexRecord{part.Start.X, part.Start.Y, part.Start.Z, 0},
+                                  VertexRecord{part.End.X, part.End.Y, part.End.Z, 0}, Placement::Cut);
+        }
+      }
+    }
+  }
+
+  // Each part is triangulated from its points within its outline, then cut exactly to
+  // its side of the surface: what the triangulation puts beyond the surface, on the other
+  // side or outside the caller's boundary or in a hole is left out, and its elevations
+  // stay on its side of the level (which only rounding could cross).
   const auto part = [&](PlanPointSet& set, bool upper) {
     Triangulator triangulator;
-    triangulator.Initialise(set.Points(), Constrains, outlines.Lines(upper));
+    triangulator.Initialise(set.Points(), nullptr, outlines.Lines(upper));
     std::shared_ptr<TriangleMesh> result = triangulator.TakeTriangleMesh(longestSide);
     if (!result) return result;
-    const auto onThisSide = [&](const TriangleRecord& t) {
-      const double x = (t.V1.X + t.V2.X + t.V3.X) / 3;
-      const double y = (t.V1.Y + t.V2.Y + t.V3.Y) / 3;
-      const std::int32_t under = self.TriangleAt(x, y);
-      if (under == 0) return false;
-      switch (placements[static_cast<std::size_t>(under)]) {
-        case Placement::Upper:
-          return upper;
-        case Placement::Lower:
-          return !upper;
-        case Placement::Cut:
-          break;
-      }
-      return (self.GetZ(under, x, y) > Elevation) == upper;
-    };
     std::vector<TriangleRecord>& table = result->triangleTable_;
-    if (table.empty()) return result;  // no triangle
-    table.erase(std::remove_if(table.begin() + 1, table.end(), [&](const TriangleRecord& t) { return !onThisSide(t); }),
-                table.end());
-    result->TriangleCount = static_cast<std::int32_t>(table.size()) - 1;
+    std::vector<TriangleCorners> corners;
+    corners.reserve(table.size());
+    for (std::size_t i = 1; i < table.size(); ++i) corners.push_back(cornersOf(table[i]));
+    AreaClip clip = ClipToArea(corners, regions.Of(upper));
+    const auto centroidKept = [&rings](const auto& a, const auto& b, const auto& c) {
+      return rings.Keeps((a.X + b.X + c.X) / 3, (a.Y + b.Y + c.Y) / 3);
+    };
+    // The triangles wholly on this side stay where they are.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+      const TriangleRecord& t = table[i];
+      if (clip.Whole[i - 1] && centroidKept(t.V1, t.V2, t.V3)) table[kept++] = t;
+    }
+    table.resize(kept);
+    result->TriangleCount = static_cast<std::int32_t>(kept) - 1;
     result->trianglesChanged();
+    // The pieces of the others follow, their new corners held to this side of the level.
+    std::map<std::pair<double, double>, std::int32_t> pointAt;
+    for (std::int32_t i = 1; i <= result->PointCount && !clip.Pieces.Triangles.empty(); ++i) {
+      const VertexRecord& p = result->pointTable_[static_cast<std::size_t>(i)];
+      pointAt.emplace(std::pair{p.X + 0.0, p.Y + 0.0}, i);
+    }
+    for (const auto& piece : clip.Pieces.Triangles) {
+      std::array<VertexRecord, 3> v;
+      for (std::size_t k = 0; k < 3; ++k) {
+        const OverlayVertex& c = clip.Pieces.Vertices[static_cast<std::size_t>(piece[k])];
+        v[k] = VertexRecord{c.X, c.Y, upper ? std::max(c.ZA, Elevation) : std::min(c.ZA, Elevation), 0};
+      }
+      if (!centroidKept(v[0], v[1], v[2])) continue;
+      for (VertexRecord& corner : v) {
+        const auto [at, added] = pointAt.emplace(std::pair{corner.X + 0.0, corner.Y + 0.0}, result->PointCount + 1);
+        if (added) result->AddPoint(corner.X, corner.Y, corner.Z, 0);
+        corner = result->pointTable_[static_cast<std::size_t>(at->second)];
+        corner.T = at->second;
+      }
+      result->AddTriangle(v[0].X, v[0].Y, v[0].Z, static_cast<std::int32_t>(v[0].T), v[1].X, v[1].Y, v[1].Z,
+                          static_cast<std::int32_t>(v[1].T), v[2].X, v[2].Y, v[2].Z, static_cast<std::int32_t>(v[2].T));
+    }
     return result;
   };
   std::shared_ptr<TriangleMesh> upper = part(above, true);
@@ -257,9 +390,7 @@ class TriangleMesh::SplitTarget {
  public:
   // A triangle that lies wholly on this side.
   void AddWhole(const TriangleRecord& t) {
-    leaveOutOnError([&] {
-      mesh_->AddTriangle(t.V1.X, t.V1.Y, t.V1.Z, 0, t.V2.X, t.V2.Y, t.V2.Z, 0, t.V3.X, t.V3.Y, t.V3.Z, 0);
-    });
+    leaveOutOnError([&] { addClockwise(t.V1, t.V2, t.V3); });
     for (const VertexRecord& v : cornersOf(t)) enter(v);
   }
 
@@ -270,10 +401,7 @@ class TriangleMesh::SplitTarget {
       leaveOutOnError([&] { mergeTriangulation(points); });
       for (const VertexRecord& v : points) leaveOutOnError([&] { seen_.Offer(v.X, v.Y, v.Z); });
     } else if (count == 3) {
-      leaveOutOnError([&] {
-        mesh_->AddTriangle(points[0].X, points[0].Y, points[0].Z, 0, points[1].X, points[1].Y, points[1].Z, 0,
-                           points[2].X, points[2].Y, points[2].Z, 0);
-      });
+      leaveOutOnError([&] { addClockwise(points[0], points[1], points[2]); });
       for (const VertexRecord& v : points) enter(v);
     }
   }
@@ -281,6 +409,13 @@ class TriangleMesh::SplitTarget {
   const std::shared_ptr<TriangleMesh>& Mesh() const { return mesh_; }
 
  private:
+  // The triangle with its corners clockwise, as the triangulation gives them: the first
+  // corner first, the other two swapped when they run the other way.
+  void addClockwise(const VertexRecord& a, VertexRecord b, VertexRecord c) {
+    if (Orientation(a, b, c) > 0) std::swap(b, c);
+    mesh_->AddTriangle(a.X, a.Y, a.Z, 0, b.X, b.Y, b.Z, 0, c.X, c.Y, c.Z, 0);
+  }
+
   // The point of a triangle added here, unless its plan position has been taken.
   void enter(const VertexRecord& v) {
     leaveOutOnError([&] {

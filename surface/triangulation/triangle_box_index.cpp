@@ -18,7 +18,7 @@ constexpr std::int64_t wideCells = 64;
 
 TriangleBoxIndex::TriangleBoxIndex(const WorkTriangleTable& triangles, std::int32_t count,
                                    const VertexTable& vertices)
-    : triangles_(triangles), vertices_(vertices), count_(count) {
+    : triangles_(triangles), vertices_(vertices) {
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (std::int32_t slot = 1; slot <= count; ++slot) {
     const Box b = boxOf(slot);
@@ -108,12 +108,6 @@ void TriangleBoxIndex::Changed(std::int32_t slot) {
     return;
   }
   forCells(box, [&](std::int64_t cell) { changed_[cell].push_back(slot); });
-}
-
-void TriangleBoxIndex::Grow(std::int32_t count) {
-  seen_.resize(triangles_.size(), 0);
-  for (std::int32_t slot = count_ + 1; slot <= count; ++slot) Changed(slot);
-  count_ = count;
 }
 
 void TriangleBoxIndex::Near(const PlanPoint& A, const PlanPoint& B, double margin,

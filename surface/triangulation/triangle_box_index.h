@@ -12,8 +12,8 @@ namespace qorven {
 // that forcing a constraint segment examines those instead of every triangle.
 // Positions are kept in the cells of a grid that their triangles' boxes meet; a
 // position whose triangle changes is entered again, and stale entries are filtered
-// by the current triangle's box. Triangles whose boxes meet many cells (those of the
-// enclosing triangle) are kept in one list that every search examines.
+// by the current triangle's box. Triangles whose boxes meet many cells are kept in one
+// list that every search examines.
 class TriangleBoxIndex {
  public:
   // Indexes positions 1..count of the table, over the box of the given vertices.
@@ -26,9 +26,6 @@ class TriangleBoxIndex {
 
   // Position `slot` now holds another triangle.
   void Changed(std::int32_t slot);
-
-  // The table now has positions up to `count`: those after the indexed ones are entered.
-  void Grow(std::int32_t count);
 
  private:
   struct Box {
@@ -45,7 +42,6 @@ class TriangleBoxIndex {
 
   const WorkTriangleTable& triangles_;
   const VertexTable& vertices_;
-  std::int32_t count_;
   double minX_ = 0, minY_ = 0, cell_ = 1;
   std::int64_t columns_ = 1, rows_ = 1;
   // The positions entered at the start, cell by cell: those of cell c are

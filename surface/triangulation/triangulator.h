@@ -87,16 +87,14 @@ class Triangulator : public AutomationObject {
 
   // ==== Common outline of two surfaces ====
 
-  // Clips two surfaces to the area both cover, unless every vertex of m1's outer
-  // outline (GetConcaveHull) lies within 0.001 in plan of a vertex of m2's: then both
-  // stay as they are. Otherwise the common outline (BooleanXOR of the two outlines, in
-  // plan) bounds two new surfaces that replace m1 and m2: each is its surface's points
-  // triangulated inside that outline (longest side 1000), the outline's vertices added
-  // at that surface's elevation where they lie on it. The surfaces passed in are not
-  // changed, apart from the edge lists that GetConcaveHull builds. A reference becomes
-  // no object when its triangulation gives none. Uses no table of this object and sets
-  // no LastErrorCode. Raises Object variable not set (91) for a surface that is no
-  // object or has no outline, and when the outlines share no area (before either
+  // Clips two surfaces to the area both cover. When neither covers more than the other
+  // (their plan areas equal that of the common area, up to 1e-10 of it), both stay as
+  // they are. Otherwise two new surfaces replace m1 and m2: the plan overlay of the two
+  // (plan_overlay.h), each with its own surface's elevations, so that each keeps its
+  // shape exactly over the common area, whatever the two outlines, its triangles cut
+  // along the other's sides. The surfaces passed in are not changed. Uses no table of
+  // this object and sets no LastErrorCode. Raises Object variable not set (91) for a
+  // surface that is no object and when the surfaces share no area (before either
   // reference changes).
   void OptimizeMeshes(std::shared_ptr<TriangleMesh>& m1, std::shared_ptr<TriangleMesh>& m2) const;
 

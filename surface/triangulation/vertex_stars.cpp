@@ -9,7 +9,7 @@
 namespace qorven {
 
 VertexStars::VertexStars(const WorkTriangleTable& triangles, std::int32_t count, const VertexTable& vertices)
-    : triangles_(triangles), vertices_(vertices), count_(count) {
+    : triangles_(triangles), vertices_(vertices) {
   // Count each vertex's triangles, then place them.
   rooms_.assign(vertices.size(), 0);
   for (std::int32_t t = 1; t <= count; ++t) {
@@ -102,19 +102,6 @@ void VertexStars::Refilled(const std::vector<std::int32_t>& positions) {
     }
     set(v, star_);
   }
-}
-
-void VertexStars::Grow(std::int32_t count) {
-  for (std::int32_t t = count_ + 1; t <= count; ++t) {
-    const WorkTriangle& w = triangles_[static_cast<std::size_t>(t)];
-    for (const std::int32_t v : {w.V1, w.V2, w.V3}) {
-      const auto star = Of(v);
-      star_.assign(star.begin(), star.end());
-      star_.push_back(t);
-      set(v, star_);
-    }
-  }
-  count_ = count;
 }
 
 }  // namespace qorven

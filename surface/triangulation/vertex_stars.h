@@ -25,9 +25,6 @@ class VertexStars {
   // The positions hold other triangles now, of the same corners between them.
   void Refilled(const std::vector<std::int32_t>& positions);
 
-  // The table now has positions up to `count`: those after the known ones join.
-  void Grow(std::int32_t count);
-
  private:
   std::size_t slotOf(const PlanPoint& p) const;
   bool samePlace(std::int32_t v, const PlanPoint& p) const;
@@ -36,7 +33,6 @@ class VertexStars {
 
   const WorkTriangleTable& triangles_;
   const VertexTable& vertices_;
-  std::int32_t count_;
   // Vertex v's star is positions_[starts_[v]..starts_[v] + sizes_[v]), with room for
   // rooms_[v] positions there.
   std::vector<std::int64_t> starts_;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "programs/common/tests/temp_folder.h"
 #include "surface/support/number_text.h"
@@ -83,9 +85,9 @@ TEST(LandXmlDocument, WritesTheWholeSurfaceInOneLineInElementOrder) {
             "</SourceData>"
             "<Definition elevMin=\"10\" elevMax =\"13\" area3DSurf =\"" +
                 FullStopNumberText(SurfaceArea3D(*mesh)) +
-                "\" area2DSurf=\"0\" surfType=\"TIN\">"
+                "\" area2DSurf=\"100\" surfType=\"TIN\">"
                 "<Pnts><P id=\"1\">0 0 10</P><P id=\"2\">10 0 11</P><P id=\"3\">10 10 12</P><P id=\"4\">0 10 13</P>"
-                "</Pnts><Faces><F>1 2 3</F><F>1 4 3</F></Faces>"
+                "</Pnts><Faces><F>1 2 3</F><F>1 3 4</F></Faces>"
                 "</Definition></Surface></Surfaces></LandXML>\r\n");
   EXPECT_TRUE(Validates(document));
 }
@@ -134,15 +136,34 @@ TEST(LandXmlDocument, WritesCoordinatesNorthingFirstInFullStopText) {
   EXPECT_TRUE(Validates(document));
 }
 
-TEST(LandXmlAreas, PlanAreaKeepsTheSignOfEachTriangleAndHeronNeverFails) {
+// Regression: the plan area kept each triangle's sign, so a surface with triangles of
+// both turns (a split part) came out short; and a planted fault in a term went unnoticed
+// while every triangle tried had its first side on y = 0.
+TEST(LandXmlAreas, PlanAreaCountsEveryTriangleWhicheverWayItRuns) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 2>> corners;
+    double area;
+  };
+  const Case cases[] = {
+      {"clockwise", {{0, 0}, {0, 10}, {10, 10}}, 50},
+      {"anticlockwise", {{0, 0}, {10, 0}, {10, 10}}, 50},
+      {"first_side_off_y_0", {{0, 5}, {10, 5}, {10, 15}}, 50},
+      {"no_side_on_an_axis", {{2, 3}, {7, 11}, {13, 4}}, 41.5},
+      {"far_from_the_origin", {{300002, 4000003}, {300013, 4000004}, {300007, 4000011}}, 41.5},
+  };
+  for (const Case& c : cases) {
+    TriangleMesh mesh;
+    const auto& p = c.corners;
+    mesh.AddTriangle(p[0][0], p[0][1], 0, 1, p[1][0], p[1][1], 0, 2, p[2][0], p[2][1], 0, 3);
+    EXPECT_DOUBLE_EQ(PlanArea(mesh), c.area) << c.name;
+  }
+  EXPECT_DOUBLE_EQ(PlanArea(*TwoTriangles()), 100);
+}
+
+TEST(LandXmlAreas, HeronNeverFails) {
   auto mesh = TwoTriangles();
-  EXPECT_DOUBLE_EQ(PlanArea(*mesh), 0);  // one clockwise (+50), one anticlockwise (-50)
   EXPECT_NEAR(SurfaceArea3D(*mesh), (std::sqrt(10200.0) + std::sqrt(11000.0)) / 2, 1e-9);
-
-  TriangleMesh anticlockwise;
-  anticlockwise.AddTriangle(0, 0, 0, 1, 10, 0, 0, 2, 10, 10, 0, 3);
-  EXPECT_DOUBLE_EQ(PlanArea(anticlockwise), -50);
-
   TriangleMesh flat;  // collinear in space: Heron's product rounds below zero
   flat.AddTriangle(0, 0, 0, 1, 0.1, 0.1, 0.1, 2, 0.3, 0.3, 0.3, 3);
   EXPECT_EQ(SurfaceArea3D(flat), 0);

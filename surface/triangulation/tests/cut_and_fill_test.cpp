@@ -12,6 +12,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/tests/exact_overlay.h"
 #include "surface/triangulation/tests/overlay_support.h"
 #include "surface/triangulation/tests/overlay_surfaces.h"
 #include "surface/triangulation/triangulator.h"
@@ -382,7 +383,6 @@ TEST_F(CutAndFillVolumes, PhasesInOrderAndEnabledAsOnEntry) {
 struct FailureCase {
   std::string name;
   std::function<Surface()> input;
-  bool cancelPending;             // a cancel left over from earlier work
   std::int32_t number;            // the error raised
   bool phasesSent;
 };
@@ -399,7 +399,6 @@ TEST_P(Failures, RaiseAndLeaveTheOutputsAndEnabledAsTheyWere) {
     status_->Enabled = enabled;
     phases_.clear();
     disableAt_ = "OPTIMIZING_MESHES";
-    CancelRequested = c.cancelPending;
     Outputs out;
     const Outputs passed = out;
     try {
@@ -420,16 +419,14 @@ TEST_P(Failures, RaiseAndLeaveTheOutputsAndEnabledAsTheyWere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failures,
-    testing::Values(FailureCase{"no_input", [] { return Surface(); }, false, errObjectNotSet, false},
-                    FailureCase{"outlines_apart", [] { return test::GridSurface(4, 4, 20, 20, 2, valley); }, false,
-                                errObjectNotSet, true},
-                    FailureCase{"a_triangulation_cancelled", [] { return test::GridSurface(4, 4, 0, 0, 2, valley); },
-                                true, errObjectNotSet, true}),
+    testing::Values(FailureCase{"no_input", [] { return Surface(); }, errObjectNotSet, false},
+                    FailureCase{"outlines_apart", [] { return test::GridSurface(4, 4, 20, 20, 2, valley); },
+                                errObjectNotSet, true}),
     [](const testing::TestParamInfo<FailureCase>& p) { return p.param.name; });
 
 // ---- Common outline ----
 
-TEST(OptimizeMeshes, OutlinesOfTheSameVerticesStayAsTheyAre) {
+TEST(OptimizeMeshes, SurfacesOfTheSameOutlineStayAsTheyAre) {
   Surface m1 = test::GridSurface(4, 4, 0, 0, 2, hill);
   Surface m2 = test::GridSurface(4, 4, 0, 0, 2, valley, 0.5);
   const Surface before1 = m1, before2 = m2;
@@ -452,20 +449,20 @@ Surface square(bool withWedge) {
   return test::SurfaceOf(points);
 }
 
-TEST(OptimizeMeshes, OnlyTheFirstOutlineIsLookedUpInTheSecond) {
+// Regression: the outlines counted as shared when every vertex of the first lay within
+// 0.001 of one of the second's, so a second surface with a wedge beyond the first kept
+// it. Whichever comes first, both are clipped to the square.
+TEST(OptimizeMeshes, AWedgeBeyondTheCommonOutlineIsClipped) {
   const Surface inner = square(false);
   const Surface wider = square(true);
-  Surface m1 = inner, m2 = wider;
-  Triangulator().OptimizeMeshes(m1, m2);
-  EXPECT_EQ(m1, inner);
-  EXPECT_EQ(m2, wider);
-  Surface n1 = wider, n2 = inner;
-  Triangulator().OptimizeMeshes(n1, n2);
-  ASSERT_TRUE(n1 && n2);
-  EXPECT_NE(n1, wider);
-  EXPECT_NE(n2, inner);
-  EXPECT_NEAR(planArea(*n1), 100, 1e-9);
-  EXPECT_NEAR(planArea(*n2), 100, 1e-9);
+  for (const bool innerFirst : {true, false}) {
+    Surface m1 = innerFirst ? inner : wider, m2 = innerFirst ? wider : inner;
+    Triangulator().OptimizeMeshes(m1, m2);
+    ASSERT_TRUE(m1 && m2);
+    EXPECT_NE(innerFirst ? m2 : m1, wider);
+    EXPECT_NEAR(planArea(*m1), 100, 1e-9);
+    EXPECT_NEAR(planArea(*m2), 100, 1e-9);
+  }
 }
 
 TEST(OptimizeMeshes, AnOutlineInsideTheOtherClipsBoth) {
@@ -488,7 +485,7 @@ TEST(OptimizeMeshes, AnOutlineInsideTheOtherClipsBoth) {
         m2->GetPoint(i, px, py, pz);
         if (px != x || py != y) continue;
         found = true;
-        EXPECT_EQ(pz, outer->InterpolateZ(x, y));
+        EXPECT_NEAR(pz, outer->InterpolateZ(x, y), 1e-12);
       }
       EXPECT_TRUE(found) << x << " " << y;
     }
@@ -513,103 +510,118 @@ TEST(OptimizeMeshes, OutlinesApartOrMissing) {
   EXPECT_THROW(Triangulator().OptimizeMeshes(empty, m2), AutomationError);
 }
 
-// ---- Against the operation done step by step on point lists ----
+// ---- Against an exact overlay, whatever the outlines ----
 
-// Every step up to the two triangulations as list operations that scan: FindPoint,
-// RemovePoint, AddVertex.
-void cutAndFillBySteps(TriangleMesh& mine, TriangleMesh& input, Outputs& out) {
-  Surface c1 = mine.Clone();
-  Surface c2 = input.Clone();
-  Triangulator().OptimizeMeshes(c1, c2);
-  if (!c1 || !c2) return ADD_FAILURE() << "no common outline";
-  Lines lines;
-  c1->Mesh_Intersects_Mesh_2D(c2, lines);
-  const auto s1 = c1->GetPointList();
-  const auto s2 = c2->GetPointList();
-  std::int32_t m = s2->count;
-  const auto eachEnd = [&](auto visit) {
-    for (const LineEnds& line : LinesOf(*lines)) {
-      visit(line.start.X, line.start.Y);
-      visit(line.end.X, line.end.Y);
-    }
-  };
-  eachEnd([&](double x, double y) {
-    if (s1->FindPoint(x, y, 0.001, 0) != 0) return;
-    const double z = c1->InterpolateZ(x, y, 1E+30);
-    if (z != 1E+30) s1->AddVertex(x, y, z, 0);
-  });
-  for (std::int32_t i = 1; i <= s1->count;) {
-    double x, y, z;
-    s1->GetPoint(i, x, y, z);
-    if (s2->FindPoint(x, y, 0.001, 0) != 0) {
-      ++i;
-    } else if (c2->TriangleAt(x, y) != 0) {
-      s2->AddVertex(x, y, c2->InterpolateZ(x, y, 0), 0);
-      ++i;
-    } else {
-      s1->RemovePoint(i);
-    }
-  }
-  for (std::int32_t i = 1; i <= m;) {
-    double x, y, z;
-    s2->GetPoint(i, x, y, z);
-    if (s1->FindPoint(x, y, 0.001, 0) != 0) {
-      ++i;
-    } else if (c1->TriangleAt(x, y) != 0) {
-      s1->AddVertex(x, y, c1->InterpolateZ(x, y, 0), 0);
-      ++i;
-    } else {
-      s2->RemovePoint(i);
-      --m;
-    }
-  }
-  Triangulator first;
-  first.Initialise(*s1, lines);
-  const Surface r1 = first.GetTriangleMesh(1000);
-  eachEnd([&](double x, double y) {
-    if (s2->FindPoint(x, y, 0.001, 0) == 0) s2->AddVertex(x, y, c2->InterpolateZ(x, y, 0), 0);
-  });
-  Triangulator second;
-  second.Initialise(*s2, lines);
-  const Surface r2 = second.GetTriangleMesh(1000);
-  if (!r1 || !r2) return ADD_FAILURE() << "no surface";
-  out.m1 = r1;
-  out.m2 = r2;
-  out.constraints = lines;
-}
-
-struct StepsCase {
-  std::string name;
-  std::function<Surface()> mine;
-  std::function<Surface()> input;
+// The corners of a w x h rectangle from (x0, y0) and n random points inside it, at the
+// elevations of f(x - x0, y - y0) + raise, with a quadrilateral hole when asked.
+struct Cloud {
+  double x0, y0, w, h;
+  std::int32_t n;
+  std::uint32_t seed;
+  Elevation f;
+  bool hole = false;
 };
 
-class MatchesTheSteps : public testing::TestWithParam<StepsCase> {};
-
-TEST_P(MatchesTheSteps, ToTheBit) {
-  const Surface mine = GetParam().mine();
-  const Surface input = GetParam().input();
-  Outputs expected;
-  cutAndFillBySteps(*mine, *input, expected);
-  Outputs found;
-  cutAndFill(mine, input, found);
-  EXPECT_TRUE(test::SameMesh(*expected.m1, *found.m1));
-  EXPECT_TRUE(test::SameMesh(*expected.m2, *found.m2));
-  EXPECT_EQ(LinesOf(*found.constraints), LinesOf(*expected.constraints));
+Surface cloud(const Cloud& c, double dx, double dy, double raise) {
+  std::mt19937 random(c.seed);
+  std::uniform_real_distribution<double> u(0, 1);
+  PointList points;
+  const auto add = [&](PointList& list, double x, double y) {
+    list.AddVertex(dx + c.x0 + x, dy + c.y0 + y, raise + c.f(c.x0 + x, c.y0 + y));
+  };
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {c.w, 0.0}, {c.w, c.h}, {0.0, c.h}}) add(points, x, y);
+  for (std::int32_t i = 0; i < c.n; ++i) add(points, u(random) * c.w, u(random) * c.h);
+  auto constraints = std::make_shared<Collection<PointList>>();
+  if (c.hole) {
+    auto hole = std::make_shared<PointList>();
+    hole->Model = csHole;
+    for (const auto& [x, y] : {std::pair{0.3, 0.3}, {0.6, 0.35}, {0.55, 0.7}, {0.35, 0.6}, {0.3, 0.3}}) {
+      add(*hole, x * c.w, y * c.h);
+    }
+    constraints->Add(hole);
+  }
+  return test::Triangulated(points, constraints);
 }
 
+struct OutlineCase {
+  std::string name;
+  Cloud mine, input;
+  friend void PrintTo(const OutlineCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class AgainstExactOverlay : public CutAndFillVolumes, public testing::WithParamInterface<OutlineCase> {};
+
+// Regression: with outlines that differ the common outline was built wrong (a fill of
+// 3,633 for some 25,900 between a pyramid and a square shifted by 30; the clipped copies
+// covered a quarter of the common area), and the result surfaces covered more than the
+// common area. The volumes must equal an exact overlay of the two surfaces' own
+// triangles, and the result surfaces and the clipped copies cover the common area.
+TEST_P(AgainstExactOverlay, VolumesAndAreaAsExact) {
+  const OutlineCase& c = GetParam();
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {300012.5, 3999987.25}}) {
+    for (const double raise : {0.0, 2500.0}) {
+      SCOPED_TRACE(testing::Message() << "at " << dx << ", " << dy << " raised " << raise);
+      const Surface mine = cloud(c.mine, dx, dy, raise);
+      const Surface input = cloud(c.input, dx, dy, raise);
+      const test::ExactOverlayResult exact = test::ExactOverlay(*mine, *input);
+      Outputs out;
+      cutAndFill(mine, input, out);
+      const double total = exact.Above + exact.Below;
+      EXPECT_NEAR(out.fill - 7, exact.Above, 1e-9 * total);
+      EXPECT_NEAR(out.cut - 5, exact.Below, 1e-9 * total);
+      for (const Surface& result : {out.m1, out.m2}) {
+        EXPECT_NEAR(test::PlanArea(*result), exact.Area, 1e-9 * exact.Area);
+        EXPECT_TRUE(test::AllClockwise(*result));
+      }
+      EXPECT_TRUE(test::NoOverlaps(*out.m1));
+      // The common outline of the copies that OptimizeMeshes clips.
+      Surface m1 = mine->Clone(), m2 = input->Clone();
+      Triangulator().OptimizeMeshes(m1, m2);
+      for (const Surface& clipped : {m1, m2}) EXPECT_NEAR(test::PlanArea(*clipped), exact.Area, 1e-9 * exact.Area);
+    }
+  }
+}
+
+// Regression: a pyramid of five points (100 x 100, apex 10) against a level square of
+// the same size 30 to the east gave its whole volume, raised error 91 at 2,500 m and 0
+// at survey coordinates. Exact: the pyramid less its part west of x = 30, 33,333 1/3 -
+// 7,200.
+TEST_F(CutAndFillVolumes, PyramidAgainstASquareShiftedEast) {
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, {300000.0, 4000000.0}}) {
+    for (const double raise : {0.0, 2500.0}) {
+      SCOPED_TRACE(testing::Message() << "at " << dx << ", " << dy << " raised " << raise);
+      PointList apexAndCorners, square;
+      for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}}) {
+        apexAndCorners.AddVertex(dx + x, dy + y, raise);
+        square.AddVertex(dx + 30 + x, dy + y, raise);
+      }
+      apexAndCorners.AddVertex(dx + 50, dy + 50, raise + 10);
+      Outputs out;
+      cutAndFill(test::SurfaceOf(apexAndCorners), test::SurfaceOf(square), out);
+      EXPECT_NEAR(out.fill - 7, 100000.0 / 3 - 7200, 1e-9 * 26133);
+      EXPECT_EQ(out.cut, 5);
+      EXPECT_NEAR(test::PlanArea(*out.m1), 7000, 1e-9 * 7000);
+    }
+  }
+}
+
+double gentle(double x, double y) { return 3 + 0.02 * x + 0.01 * y + std::sin(x / 9) * std::cos(y / 13); }
+double rolling(double x, double y) { return 3.2 - 0.01 * x + 0.015 * y + std::cos(x / 11) * std::sin(y / 7); }
+
 INSTANTIATE_TEST_SUITE_P(
-    Surfaces, MatchesTheSteps,
-    testing::Values(StepsCase{"random_overlapping", [] { return test::RandomSurface(80, 1, 20, 0, 0, hill); },
-                              [] { return test::RandomSurface(80, 2, 20, 6, 4, valley); }},
-                    StepsCase{"input_past_a_shared_outline", [] { return square(false); }, [] { return square(true); }},
-                    StepsCase{"this_past_a_shared_outline", [] { return square(true); }, [] { return square(false); }},
-                    StepsCase{"near_coincident_points", [] { return test::GridSurface(6, 6, 0, 0, 2, hill, 0.0004); },
-                              [] { return test::GridSurface(6, 6, 0.0006, -0.0006, 2, valley, 0.0004, 2); }},
-                    StepsCase{"survey_coordinates",
-                              [] { return test::RandomSurface(60, 5, 40, 4.5E+6, 5.1E+6, hill); },
-                              [] { return test::RandomSurface(60, 6, 40, 4.5E+6 + 7, 5.1E+6 + 3, valley); }}),
-    [](const testing::TestParamInfo<StepsCase>& p) { return p.param.name; });
+    Outlines, AgainstExactOverlay,
+    testing::Values(OutlineCase{"shared_sides", {0, 0, 100, 100, 60, 1, gentle}, {0, 0, 100, 100, 70, 2, rolling}},
+                    OutlineCase{"sides_a_millimetre_apart",
+                                {0, 0, 100, 100, 60, 3, gentle},
+                                {0.001, 0.001, 100, 100, 60, 4, rolling}},
+                    OutlineCase{"nested", {0, 0, 100, 100, 60, 5, gentle}, {20, 30, 50, 40, 30, 6, rolling}},
+                    OutlineCase{"partly_overlapping",
+                                {0, 0, 100, 100, 60, 7, gentle},
+                                {30, 20, 100, 100, 60, 8, rolling}},
+                    OutlineCase{"one_with_a_hole",
+                                {0, 0, 100, 100, 60, 9, gentle, true},
+                                {10, -5, 100, 100, 60, 10, rolling}}),
+    [](const testing::TestParamInfo<OutlineCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

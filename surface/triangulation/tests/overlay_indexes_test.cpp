@@ -12,7 +12,6 @@
 #include "surface/support/automation_error.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_box_grid.h"
-#include "surface/triangulation/plan_point_lookup.h"
 
 // The indexes of the overlay and the cut and fill, each against the scan it replaces.
 namespace qorven {
@@ -175,50 +174,6 @@ TEST(OverlayLineList, FirstLineDropsOneRepeatOnlyAndADroppedLineStillDrops) {
                                    {a, VertexRecord{nan, 0, 0, 0}}};
   EXPECT_EQ(keptByList(lines), (std::vector<bool>{true, false, false, false, true, true, true}));
   EXPECT_EQ(keptByList(lines), keptByPass(lines));
-}
-
-// ---- Points that FindPoint finds ----
-
-TEST(PlanPointLookup, AnswersAsFindPointAsPointsComeAndGo) {
-  std::mt19937 random(9);
-  std::uniform_real_distribution<double> position(1000, 1001);
-  std::uniform_real_distribution<double> move(-0.0012, 0.0012);
-  std::vector<VertexRecord> reach(1);
-  for (int i = 0; i < 2000; ++i) reach.push_back(VertexRecord{position(random), position(random), 1, 0});
-  // Positions just off each other within and beyond the tolerance, and odd vertices.
-  for (int i = 1; i <= 2000; ++i) {
-    reach.push_back(VertexRecord{reach[static_cast<std::size_t>(i)].X + move(random),
-                                 reach[static_cast<std::size_t>(i)].Y + move(random), 2, 0});
-  }
-  reach.push_back(VertexRecord{nan, 1000, 0, 0});
-  reach.push_back(VertexRecord{1000.5, 1000.5, 2E+30, 0});  // never found: Z beyond 1E+30
-  const auto entries = static_cast<std::int32_t>(reach.size()) - 1;
-
-  PlanPointLookup lookup(reach);
-  PointList list;
-  std::vector<std::int32_t> entryOf;  // by list index - 1
-  std::uniform_int_distribution<std::int32_t> anyEntry(1, entries);
-  std::int32_t next = 1;
-  for (int step = 0; step < 6000; ++step) {
-    const VertexRecord& q = reach[static_cast<std::size_t>(anyEntry(random))];
-    ASSERT_EQ(lookup.Finds(q.X, q.Y), list.FindPoint(q.X, q.Y, PointTolerance, 0) != 0) << step;
-    if (step % 3 == 2 && list.count > 0) {
-      std::uniform_int_distribution<std::int32_t> anyIndex(1, list.count);
-      const std::int32_t i = anyIndex(random);
-      lookup.Remove(entryOf[static_cast<std::size_t>(i - 1)]);
-      entryOf.erase(entryOf.begin() + (i - 1));
-      list.RemovePoint(i);
-    } else if (next <= entries) {
-      const VertexRecord& v = reach[static_cast<std::size_t>(next)];
-      lookup.Add(next, v);
-      list.AddVertex(v.X, v.Y, v.Z);
-      entryOf.push_back(next++);
-    }
-  }
-  for (const double x : {-inf, inf, nan, 1E+300}) {
-    EXPECT_EQ(lookup.Finds(x, 1000.5), list.FindPoint(x, 1000.5, PointTolerance, 0) != 0);
-  }
-  EXPECT_THROW(lookup.Add(entries + 1, reach[1]), AutomationError);
 }
 
 }  // namespace

@@ -195,8 +195,8 @@ TEST_P(FarFromOrigin, SameSurfaceAsAtTheOrigin) {
   ASSERT_TRUE(atOrigin);
   ASSERT_TRUE(test::NoOverlaps(*atOrigin));
   if (survey.generalHull) {
-    // Every point used, no hole: the enclosing triangle may leave a hull triangle out,
-    // so the outline's points stand for those of the hull.
+    // Every point used, no hole: 2n - 2 - h, with h the points on the outline (the
+    // convex hull, collinear points on its sides included).
     EXPECT_EQ(atOrigin->TriangleCount, 2 * survey.points->count - 2 - outlineCount(*atOrigin));
   }
   for (const double offset : {5e5, 4.5e6, 1e7, 1e8}) {

@@ -3,12 +3,14 @@
 #include <cstring>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
@@ -158,6 +160,56 @@ TEST(GetTriangleMesh, CollinearPointsGiveAnEmptyMeshWithWrongConstraints) {
   EXPECT_EQ(mesh->TriangleCount, 0);
 }
 
+// ---- The surface covers the convex hull of its points ----
+
+struct HullCase {
+  std::string name;
+  double width, height;  // the rectangle of the points, corners included
+  std::int32_t inner;    // random points inside it
+  std::uint32_t seed;
+  friend void PrintTo(const HullCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HullCover : public testing::TestWithParam<HullCase> {};
+
+// Regression: the enclosing triangle's circles decided the thin triangles along the
+// hull, so a point a few millimetres inside a side left the sliver beside it out
+// (0.625 m2 for 25 mm on a 100 m side).
+TEST_P(HullCover, PointsJustInsideTheSidesLeaveNoSliverOut) {
+  const HullCase& c = GetParam();
+  for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {300000.0, 4000000.0}}) {
+    SCOPED_TRACE(x0);
+    std::mt19937 random(c.seed);
+    std::uniform_real_distribution<double> along(0.05, 0.95);
+    PointList points;
+    const auto add = [&](double x, double y) { points.AddVertex(x0 + x, y0 + y, 100 + 0.01 * x - 0.02 * y); };
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {c.width, 0.0}, {c.width, c.height}, {0.0, c.height}}) add(x, y);
+    // Millimetres inside each side, and some on it.
+    for (const double inside : {0.002, 0.005, 0.025, 0.0}) {
+      for (int k = 0; k < 3; ++k) {
+        add(along(random) * c.width, inside);
+        add(c.width - inside, along(random) * c.height);
+        add(along(random) * c.width, c.height - inside);
+        add(inside, along(random) * c.height);
+      }
+    }
+    for (std::int32_t i = 0; i < c.inner; ++i) add(along(random) * c.width, along(random) * c.height);
+    const auto mesh = triangulate(points, nullptr);
+    ASSERT_TRUE(mesh);
+    const double hull = c.width * c.height;
+    EXPECT_NEAR(planArea(*mesh), hull, 1e-9 * hull);
+    EXPECT_TRUE(test::AllClockwise(*mesh));
+    EXPECT_TRUE(test::NoOverlaps(*mesh));
+    EXPECT_TRUE(test::EveryPointUsed(*mesh));
+    EXPECT_TRUE(test::ConstrainedDelaunay(*mesh, {}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clouds, HullCover,
+                         testing::Values(HullCase{"square", 400, 400, 300, 1}, HullCase{"sparse", 100, 100, 5, 2},
+                                         HullCase{"thin_strip", 1000, 2, 200, 3}),
+                         [](const testing::TestParamInfo<HullCase>& p) { return p.param.name; });
+
 TEST(GetTriangleMesh, PhasesAndFinalProgress) {
   auto status = std::make_shared<Status>();
   std::vector<std::string> phases;
@@ -244,22 +296,45 @@ TEST(Constraints, SegmentThroughAVertexGoesInAsTwoPieces) {
 
 // Of two crossing break lines the later one is refused and listed; the earlier
 // stays whole.
-TEST(Constraints, SegmentCrossingAnEarlierOneIsRefused) {
-  auto points = test::RandomPoints(300, 4, 100);
-  auto first = ListOf(cspath, {{10.5, 50.25, 1}, {90.5, 50.75, 1}});
-  auto second = ListOf(cspath, {{50.25, 10.5, 1}, {50.75, 30.5, 1}, {50.5, 90.25, 1}});
+class CrossingBreakLines : public testing::TestWithParam<std::int32_t> {};
+
+// Of two crossing break lines the later one is refused and listed; the earlier stays
+// whole. Over few points the crossed triangles are refilled by their corners' circles;
+// over dense points the long segments cross too many for that and the crossed edges are
+// flipped away, a path that must refuse the crossing too.
+TEST_P(CrossingBreakLines, TheEarlierKeepsItsEdgesTheLaterIsRefused) {
+  const PlanSegment firstSide = {{5.5, 50.25}, {95.5, 50.75}};
+  const PlanSegment secondSide = {{50.25, 2.5}, {50.75, 4.5}};
+  // No point within a centimetre of the lines, so that neither runs through one.
+  const auto near = [](const PlanSegment& s, double x, double y) {
+    return PointSegmentDistance(x, y, s.first.X, s.first.Y, s.second.X, s.second.Y) < 0.01;
+  };
+  const auto cloud = test::RandomPoints(GetParam(), 4, 100);
+  PointList points;
+  for (std::int32_t i = 1; i <= cloud->count; ++i) {
+    double x = 0, y = 0, z = 0;
+    cloud->GetPoint(i, x, y, z);
+    if (!near(firstSide, x, y) && !near({{50.75, 4.5}, {50.5, 97.25}}, x, y)) points.AddVertex(x, y, z);
+  }
+  auto first = ListOf(cspath, {{5.5, 50.25, 1}, {95.5, 50.75, 1}});
+  auto second = ListOf(cspath, {{50.25, 2.5, 1}, {50.75, 4.5, 1}, {50.5, 97.25, 1}});
   Triangulator triangulator;
-  triangulator.Initialise(*points, constraints({first, second}));
+  triangulator.Initialise(points, constraints({first, second}));
   const auto mesh = triangulator.GetTriangleMesh();
   ASSERT_TRUE(mesh);
   EXPECT_EQ(triangulator.LastErrorCode, ecWrongConstraints);
   EXPECT_TRUE(test::NoOverlaps(*mesh));
-  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{10.5, 50.25}, {90.5, 50.75}}, {{50.25, 10.5}, {50.75, 30.5}}}));
+  EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {firstSide, secondSide}));
   ASSERT_EQ(triangulator.RefusedSegments.size(), 1u);
   EXPECT_EQ(triangulator.RefusedSegments[0].Item, 2);
   EXPECT_EQ(triangulator.RefusedSegments[0].Vertex, 2);
   EXPECT_EQ(triangulator.RefusedSegments[0].Reason, "it crosses a constraint segment inserted before it");
 }
+
+INSTANTIATE_TEST_SUITE_P(Points, CrossingBreakLines, testing::Values(300, 12000),
+                         [](const testing::TestParamInfo<std::int32_t>& p) {
+                           return p.param == 300 ? std::string("few") : std::string("dense");
+                         });
 
 TEST(Constraints, BreakLineVertexNearAPointUsesThatPoint) {
   auto points = ListOf(tdPoint, {{0, 0, 1}, {5, 1, 2}, {10, 0, 3}, {5, -1, 4}});
