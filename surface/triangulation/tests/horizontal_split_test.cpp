@@ -347,15 +347,11 @@ TEST_P(SplitCover, PartsCoverTheSurfaceOnceOnTheirSides) {
       EXPECT_NEAR(test::ExactOverlay(*upper, *mesh).Area, b, 1e-9 * whole);
       for (const auto* part : {lower.get(), upper.get()}) {
         EXPECT_TRUE(test::AllClockwise(*part));
-        for (const VertexRecord& p : test::PointsOf(*part)) {
-          if (part == lower.get()) ASSERT_LE(p.Z, e) << p.X << " " << p.Y;
-          if (part == upper.get()) ASSERT_GE(p.Z, e) << p.X << " " << p.Y;
-        }
+        // Below the level in the lower part, above it in the upper: the sign of (z - e).
+        const double side = part == lower.get() ? -1 : 1;
+        for (const VertexRecord& p : test::PointsOf(*part)) ASSERT_GE(side * (p.Z - e), 0) << p.X << " " << p.Y;
         for (const auto& t : test::TrianglesOf(*part)) {
-          for (const VertexRecord* v : {&t.A, &t.B, &t.C}) {
-            if (part == lower.get()) ASSERT_LE(v->Z, e);
-            if (part == upper.get()) ASSERT_GE(v->Z, e);
-          }
+          for (const VertexRecord* v : {&t.A, &t.B, &t.C}) ASSERT_GE(side * (v->Z - e), 0);
         }
       }
     }
