@@ -74,10 +74,10 @@ frmOperacionesSuperficie::frmOperacionesSuperficie(AdminState& state, std::funct
                                                          {Option3, Operation::Grid},
                                                          {Option4, Operation::Merge},
                                                          {Option5, Operation::Split}};
-  for (const auto& [button, operation] : buttons) {
-    options->addButton(button);
-    choices->addWidget(button);
-    connect(button, &QRadioButton::toggled, this, [this, operation](bool on) {
+  for (const auto& choice : buttons) {
+    options->addButton(choice.first);
+    choices->addWidget(choice.first);
+    connect(choice.first, &QRadioButton::toggled, this, [this, operation = choice.second](bool on) {
       if (on) chooseOperation(operation);
     });
   }

@@ -1,12 +1,11 @@
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "surface/geometry/linear_parts.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
@@ -43,20 +42,6 @@ bool hasDuplicatePoints(const TriangleMesh& surface) {
   return surface.GetPointList()->CheckForDuplicates(PointTolerance, false, true) > 0;
 }
 
-// The mean over a triangle of the positive part of the linear function that takes the
-// values d at its corners.
-double positiveMean(std::array<double, 3> d) {
-  std::sort(d.begin(), d.end(), std::greater<>());
-  const double mean = (d[0] + d[1] + d[2]) / 3;
-  if (d[2] >= 0) return mean;
-  if (d[0] <= 0) return 0;
-  // One corner above zero: the positive part is the triangle cut off at that corner,
-  // whose sides are the fractions d0 / (d0 - dk) of the triangle's.
-  if (d[1] <= 0) return d[0] * (d[0] / (d[0] - d[1])) * (d[0] / (d[0] - d[2])) / 3;
-  // One corner below zero: the whole less the negative triangle cut off there.
-  return mean + -d[2] * (d[2] / (d[2] - d[0])) * (d[2] / (d[2] - d[1])) / 3;
-}
-
 // The volumes between the two surfaces over their overlay: each triangle lies on one
 // plane of each, so their difference is linear over it and its integral where it keeps
 // one sign is that part's area times the mean of its values there. Exact for planar
@@ -68,9 +53,9 @@ void addVolumes(const PlanOverlay& overlay, double& above, double& below) {
     const OverlayVertex& c = overlay.Vertices[static_cast<std::size_t>(t[2])];
     const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
     std::array<double, 3> d{a.ZA - a.ZB, b.ZA - b.ZB, c.ZA - c.ZB};
-    above += area * positiveMean(d);
+    above += area * PositivePartMean(d);
     for (double& value : d) value = -value;
-    below += area * positiveMean(d);
+    below += area * PositivePartMean(d);
   }
 }
 
