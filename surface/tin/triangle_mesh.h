@@ -591,12 +591,14 @@ class TriangleMesh : public AutomationObject {
   // or inside counts as inside. Each clipped side becomes a line draped on the other
   // triangle: the given triangle's sides (first, in side order) take the elevations of
   // triangle TriIdx's plane (GetZ), then triangle TriIdx's sides those of the given
-  // triangle's plane. A side from inside runs to where it first meets a side of the
-  // other (sides in order), a side with both ends outside between the first two it
-  // meets, none when it only touches; a side along a side of the other gives the part
-  // they share. RetPlist receives the lines, an empty collection when none; it keeps its
-  // value when TriIdx is outside 1..TriangleCount or the plan boxes of the two triangles
-  // do not meet (touching counts as meeting).
+  // triangle's plane. A side from inside runs to where it leaves the other, a side with
+  // both ends outside between where it enters and leaves it, none when it only touches;
+  // a side within 0.001 of the line of a side of the other at both ends gives the part
+  // they share. A point within 0.001 of a side's line counts as on it, and where a side
+  // crosses a line is found from its end first in X and then Y, so that the lines do not
+  // depend on where the triangles lie. RetPlist receives the lines, an empty collection
+  // when none; it keeps its value when TriIdx is outside 1..TriangleCount or the plan
+  // boxes of the two triangles do not meet (touching counts as meeting).
   void TriangleIntersectTriangle2D(std::int32_t TriIdx, double x1, double y1, double z1, double x2, double y2,
                                    double z2, double x3, double y3, double z3,
                                    std::shared_ptr<Collection<PointList>>& RetPlist) const;

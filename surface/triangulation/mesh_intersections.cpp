@@ -10,6 +10,7 @@
 #include "surface/geometry/triangle_intersection.h"
 #include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/exact_predicates.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_box_grid.h"
 
@@ -148,13 +149,67 @@ class TriangleRingCodes {
   std::array<double, 3> band_{};
 };
 
+bool before(const PlanPoint& p, const PlanPoint& q) { return p.X < q.X || (p.X == q.X && p.Y < q.Y); }
+
+bool finite(const PlanPoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+// A side of a triangle as a line in plan, its ends in the order that comes first in X
+// and then Y: the triangles on either side of it, and every clipping against it, then
+// measure from the same end and find the same points.
+struct SideLine {
+  PlanPoint from;
+  PlanPoint to;
+  double length = 0;
+  double inward = 0;  // 1 when the triangle lies left of from -> to, -1 right, 0 no area
+
+  SideLine() = default;
+  SideLine(const PlanPoint& p, const PlanPoint& q, int turn)
+      : from(before(q, p) ? q : p),
+        to(before(q, p) ? p : q),
+        length(std::sqrt((to.X - from.X) * (to.X - from.X) + (to.Y - from.Y) * (to.Y - from.Y))),
+        inward(before(q, p) ? -turn : turn) {}
+
+  // The distance of p from the line, positive to the left of from -> to; 0 nearer than
+  // the point tolerance, which counts as on the line. Not a number for a side of no
+  // length.
+  double Offset(const PlanPoint& p) const {
+    const double d = ((to.X - from.X) * (p.Y - from.Y) - (to.Y - from.Y) * (p.X - from.X)) / length;
+    return std::fabs(d) < PointTolerance ? 0 : d;
+  }
+};
+
+// The part of a segment inside a triangle: from `start` at `low` to `end` at `high`,
+// as fractions of the segment from its first end.
+struct SegmentPart {
+  double low = 0;
+  double high = 1;
+  PlanPoint start;
+  PlanPoint end;
+};
+
+// How a segment lies against a triangle: along a side's line, or partly inside.
+struct SegmentReach {
+  const SideLine* along = nullptr;
+  std::optional<SegmentPart> part;
+};
+
 // A triangle as the plan clipping reads it: its corners, its plan ring (the corners and
-// the first again), its plan box, and the codes PointInPolygon gives points against the
-// ring.
+// the first again), its plan box, the codes PointInPolygon gives points against the
+// ring, and its sides as lines.
 class PlanTriangle {
  public:
   explicit PlanTriangle(const Triangle& corners)
-      : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), codes_(ring_) {}
+      : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), codes_(ring_) {
+    const bool isFinite = finite(ring_[0]) && finite(ring_[1]) && finite(ring_[2]);
+    turn_ = isFinite ? Orientation(corners[0], corners[1], corners[2]) : 0;
+    for (std::size_t k = 0; k < 3; ++k) sides_[k] = SideLine(ring_[k], ring_[k + 1], turn_);
+    std::size_t longest = 0;
+    for (std::size_t k = 1; k < 3; ++k) longest = sides_[k].length > sides_[longest].length ? k : longest;
+    // A triangle without area is as long as its longest side; one that is not a finite
+    // number holds no line.
+    alongFrom_ = turn_ != 0 ? 0 : longest;
+    alongTo_ = !isFinite ? 0 : turn_ != 0 ? 3 : longest + 1;
+  }
   PlanTriangle(const PlanTriangle&) = delete;
   PlanTriangle& operator=(const PlanTriangle&) = delete;
 
@@ -163,11 +218,56 @@ class PlanTriangle {
   const PlanBox& Box() const { return box_; }
   void Classify(double x, double y, std::int16_t& code) const { codes_.Classify(x, y, code); }
 
+  // How e1-e2 lies against the triangle, its sides' lines widened by the point
+  // tolerance: along the first side whose line holds it, or the part of it inside the
+  // triangle. No part when they do not meet, the triangle has no area, or a distance is
+  // not a finite number. Where the segment crosses a side's line is found from the
+  // segment's end that comes first in X and then Y, so that every triangle and every
+  // side of one the segment meets there finds the same point.
+  SegmentReach Reach(const PlanPoint& e1, const PlanPoint& e2) const {
+    const bool flipped = before(e2, e1);
+    const PlanPoint& c1 = flipped ? e2 : e1;
+    const PlanPoint& c2 = flipped ? e1 : e2;
+    std::array<std::array<double, 2>, 3> offsets;
+    for (std::size_t k = 0; k < 3; ++k) offsets[k] = {sides_[k].Offset(c1), sides_[k].Offset(c2)};
+    SegmentReach reach;
+    for (std::size_t k = alongFrom_; k < alongTo_; ++k) {
+      if (offsets[k][0] == 0 && offsets[k][1] == 0) {
+        reach.along = &sides_[k];
+        return reach;
+      }
+    }
+    if (turn_ == 0) return reach;
+    SegmentPart part{0, 1, e1, e2};
+    for (std::size_t k = 0; k < 3; ++k) {
+      const double o1 = sides_[k].inward * offsets[k][0];
+      const double o2 = sides_[k].inward * offsets[k][1];
+      if (!std::isfinite(o1) || !std::isfinite(o2)) return reach;
+      if (o1 >= 0 && o2 >= 0) continue;
+      if (o1 < 0 && o2 < 0) return reach;
+      // The line crosses the segment at s from c1; the ends themselves where they lie on it.
+      const double s = o1 / (o1 - o2);
+      const PlanPoint at = o1 == 0 ? c1 : o2 == 0 ? c2 : PlanPoint{c1.X + s * (c2.X - c1.X), c1.Y + s * (c2.Y - c1.Y)};
+      const double t = flipped ? 1 - s : s;
+      // The triangle lies on the side of the end that lies inside.
+      if ((o1 < 0) != flipped) {
+        if (t > part.low) part.low = t, part.start = at;
+      } else if (t < part.high) {
+        part.high = t, part.end = at;
+      }
+    }
+    if (part.low <= part.high) reach.part = part;
+    return reach;
+  }
+
  private:
   Triangle corners_;
   Ring ring_;
   PlanBox box_;
   TriangleRingCodes codes_;  // reads ring_
+  int turn_ = 0;
+  std::array<SideLine, 3> sides_;
+  std::size_t alongFrom_ = 0, alongTo_ = 0;  // the sides a segment may lie along
 };
 
 // The plan form of a surface's triangles, kept for the last few thousand met. The
@@ -214,71 +314,35 @@ std::optional<PlanSegment> sharedPart(const PlanPoint& e1, const PlanPoint& e2, 
   return PlanSegment{low <= 0 ? e1 : (pFirst ? p : q), high >= 1 ? e2 : (pFirst ? q : p)};
 }
 
-// Clips sides to the plan ring of a triangle. The inside codes carry over from one side
-// to the next, since PointInPolygon leaves a code as it was where rounding leaves the
-// angle sum undecided.
+// Clips sides to a triangle in plan. An end within the point tolerance of the triangle
+// (PointInPolygon's codes) counts as inside, and the side then runs from it to where it
+// leaves the triangle; a side along a side of the triangle gives the part they share. The
+// inside codes carry over from one side to the next, since PointInPolygon leaves a code
+// as it was where rounding leaves the angle sum undecided.
 class SideClipper {
  public:
   std::optional<PlanSegment> Clip(const PlanPoint& e1, const PlanPoint& e2, const PlanTriangle& other) {
     other.Classify(e1.X, e1.Y, code1_);
     other.Classify(e2.X, e2.Y, code2_);
-    const Ring& ring = other.PlanRing();
     const bool inside1 = code1_ > 1;
     const bool inside2 = code2_ > 1;
     if (inside1 && inside2) return PlanSegment{e1, e2};
-    if (inside1 || inside2) return fromInsideEnd(e1, e2, ring, inside1);
-    return throughTriangle(e1, e2, ring);
+    const SegmentReach reach = other.Reach(e1, e2);
+    if (const SideLine* side = reach.along) {
+      const std::optional<PlanSegment> shared = sharedPart(e1, e2, side->from, side->to);
+      if (inside1) return PlanSegment{e1, shared ? shared->end : e1};
+      if (inside2) return PlanSegment{shared ? shared->start : e2, e2};
+      return shared;
+    }
+    const std::optional<SegmentPart>& part = reach.part;
+    if (!part) return std::nullopt;
+    if (inside1) return PlanSegment{e1, part->end};
+    if (inside2) return PlanSegment{part->start, e2};
+    if (part->low == part->high) return std::nullopt;  // touching at one point
+    return PlanSegment{part->start, part->end};
   }
 
  private:
-  // The crossing of E1-E2 with side k when they meet; a side along E1-E2 meets it in a
-  // shared part rather than a point.
-  struct Crossing {
-    bool meets = false;
-    bool along = false;
-    PlanPoint point;
-  };
-  static Crossing crossing(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring, std::size_t k) {
-    const PlanPoint& a = ring[k];
-    const PlanPoint& b = ring[k + 1];
-    Crossing c;
-    if (!SegmentsIntersect(e1.X, e1.Y, e2.X, e2.Y, a.X, a.Y, b.X, b.Y)) return c;
-    c.meets = true;
-    c.along = SegmentIntersection(e1.X, e1.Y, e2.X, e2.Y, a.X, a.Y, b.X, b.Y, c.point.X, c.point.Y) != 0;
-    return c;
-  }
-
-  // One end inside: the side runs from it to where it first meets a side of the ring.
-  static std::optional<PlanSegment> fromInsideEnd(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring,
-                                                  bool firstInside) {
-    for (std::size_t k = 0; k < 3; ++k) {
-      const Crossing c = crossing(e1, e2, ring, k);
-      if (!c.meets) continue;
-      if (!c.along) return firstInside ? PlanSegment{e1, c.point} : PlanSegment{c.point, e2};
-      const std::optional<PlanSegment> shared = sharedPart(e1, e2, ring[k], ring[k + 1]);
-      if (firstInside) return PlanSegment{e1, shared ? shared->end : e1};
-      return PlanSegment{shared ? shared->start : e2, e2};
-    }
-    return std::nullopt;
-  }
-
-  // Both ends outside: the side runs between the first two sides of the ring it meets.
-  // A side of the ring on its line holds all that the triangle has of it.
-  static std::optional<PlanSegment> throughTriangle(const PlanPoint& e1, const PlanPoint& e2, const Ring& ring) {
-    std::optional<PlanPoint> entry;
-    for (std::size_t k = 0; k < 3; ++k) {
-      const Crossing c = crossing(e1, e2, ring, k);
-      if (!c.meets) continue;
-      if (c.along) return sharedPart(e1, e2, ring[k], ring[k + 1]);
-      if (!entry) {
-        entry = c.point;
-        continue;
-      }
-      return PlanSegment{*entry, c.point};
-    }
-    return std::nullopt;  // apart, or touching at one point
-  }
-
   std::int16_t code1_ = 0;
   std::int16_t code2_ = 0;
 };

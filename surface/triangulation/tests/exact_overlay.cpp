@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "surface/triangulation/tests/overlay_support.h"
@@ -66,6 +68,31 @@ void integrate(const std::vector<Point>& polygon, const Linear& f, mpq_class& ar
   }
 }
 
+Point planOf(const VertexRecord& v) { return Point{v.X, v.Y}; }
+
+// The part of p-q inside the closed triangle t, as fractions along it; false when it has
+// no length there.
+bool partIn(const Point& p, const Point& q, const Triangle& t, mpq_class& low, mpq_class& high) {
+  const std::array<Point, 3> c{planOf(t[0]), planOf(t[1]), planOf(t[2])};
+  const int turn = sgn(cross(c[0], c[1], c[2]));
+  low = 0, high = 1;
+  for (std::size_t k = 0; k < 3 && turn != 0; ++k) {
+    // The side's half-plane, the triangle's side of it positive, along p-q.
+    const mpq_class fp = turn * cross(c[k], c[(k + 1) % 3], p);
+    const mpq_class fq = turn * cross(c[k], c[(k + 1) % 3], q);
+    if (fp >= 0 && fq >= 0) continue;
+    if (fp < 0 && fq < 0) return false;
+    const mpq_class at = fp / (fp - fq);
+    if (fp < 0) low = std::max(low, at);
+    if (fq < 0) high = std::min(high, at);
+  }
+  return turn != 0 && low < high;
+}
+
+Point along(const Point& p, const Point& q, const mpq_class& f) {
+  return Point{p.x + f * (q.x - p.x), p.y + f * (q.y - p.y)};
+}
+
 bool boxesMeet(const Triangle& s, const Triangle& t) {
   const auto [sx0, sx1] = std::minmax({s[0].X, s[1].X, s[2].X});
   const auto [sy0, sy1] = std::minmax({s[0].Y, s[1].Y, s[2].Y});
@@ -74,7 +101,76 @@ bool boxesMeet(const Triangle& s, const Triangle& t) {
   return sx0 <= tx1 && tx0 <= sx1 && sy0 <= ty1 && ty0 <= sy1;
 }
 
+// Every side of the triangles of `cut`, cut to every triangle of `by`, into `lines` by
+// their ends; `cutIsFirst` says which surface `cut` is.
+void addCutSides(const TriangleMesh& cut, const TriangleMesh& by, bool cutIsFirst,
+                 std::map<std::pair<std::array<mpq_class, 2>, std::array<mpq_class, 2>>, ExactOverlayLine>& lines) {
+  for (std::int32_t i = 1; i <= cut.TriangleCount; ++i) {
+    const Triangle s = TriangleOf(cut, i);
+    const Linear onCut = planeOf(s);
+    for (std::int32_t j = 1; j <= by.TriangleCount; ++j) {
+      const Triangle t = TriangleOf(by, j);
+      if (!boxesMeet(s, t)) continue;
+      const Linear onBy = planeOf(t);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const Point p = planOf(s[k]), q = planOf(s[(k + 1) % 3]);
+        mpq_class low, high;
+        if (!partIn(p, q, t, low, high)) continue;
+        std::array<Point, 2> ends{along(p, q, low), along(p, q, high)};
+        // One key for the part whichever way round it comes.
+        if (ends[1].x < ends[0].x || (ends[1].x == ends[0].x && ends[1].y < ends[0].y)) std::swap(ends[0], ends[1]);
+        ExactOverlayLine& line = lines[{{ends[0].x, ends[0].y}, {ends[1].x, ends[1].y}}];
+        line.Start = PlanPoint{ends[0].x.get_d(), ends[0].y.get_d()};
+        line.End = PlanPoint{ends[1].x.get_d(), ends[1].y.get_d()};
+        const Linear& first = cutIsFirst ? onCut : onBy;
+        const Linear& second = cutIsFirst ? onBy : onCut;
+        line.FirstZ = {first(ends[0]).get_d(), first(ends[1]).get_d()};
+        line.SecondZ = {second(ends[0]).get_d(), second(ends[1]).get_d()};
+        (cutIsFirst ? line.OnFirst : line.OnSecond) = true;
+      }
+    }
+  }
+}
+
+// Whether every corner of `corners` lies on each side of `sides` or at least `clearance`
+// from it.
+bool cornersClear(const TriangleMesh& corners, const TriangleMesh& sides, const mpq_class& clearance2) {
+  for (std::int32_t i = 1; i <= corners.TriangleCount; ++i) {
+    for (const VertexRecord& v : TriangleOf(corners, i)) {
+      const Point p = planOf(v);
+      for (std::int32_t j = 1; j <= sides.TriangleCount; ++j) {
+        const Triangle t = TriangleOf(sides, j);
+        for (std::size_t k = 0; k < 3; ++k) {
+          const Point a = planOf(t[k]), b = planOf(t[(k + 1) % 3]);
+          const mpq_class dx = b.x - a.x, dy = b.y - a.y;
+          const mpq_class length2 = dx * dx + dy * dy;
+          mpq_class f = length2 == 0 ? mpq_class(0) : ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2;
+          f = std::clamp(f, mpq_class(0), mpq_class(1));
+          const Point near = along(a, b, f);
+          const mpq_class d2 = (p.x - near.x) * (p.x - near.x) + (p.y - near.y) * (p.y - near.y);
+          if (d2 > 0 && d2 < clearance2) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+std::vector<ExactOverlayLine> ExactOverlayLines(const TriangleMesh& a, const TriangleMesh& b) {
+  std::map<std::pair<std::array<mpq_class, 2>, std::array<mpq_class, 2>>, ExactOverlayLine> lines;
+  addCutSides(a, b, true, lines);
+  addCutSides(b, a, false, lines);
+  std::vector<ExactOverlayLine> result;
+  for (const auto& [ends, line] : lines) result.push_back(line);
+  return result;
+}
+
+bool ClearOfTolerances(const TriangleMesh& a, const TriangleMesh& b, double clearance) {
+  const mpq_class clearance2 = mpq_class(clearance) * mpq_class(clearance);
+  return cornersClear(a, b, clearance2) && cornersClear(b, a, clearance2);
+}
 
 ExactOverlayResult ExactOverlay(const TriangleMesh& a, const TriangleMesh& b) {
   mpq_class area, above, below;

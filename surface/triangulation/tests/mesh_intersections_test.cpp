@@ -13,6 +13,8 @@
 #include "surface/geometry/triangle_intersection.h"
 #include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/tests/exact_overlay.h"
+#include "surface/triangulation/tests/overlay_support.h"
 #include "surface/triangulation/tests/overlay_surfaces.h"
 
 namespace qorven {
@@ -21,6 +23,7 @@ namespace {
 using test::LineEnds;
 using test::LinesOf;
 using Lines = std::shared_ptr<Collection<PointList>>;
+using Surface = std::shared_ptr<TriangleMesh>;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -350,6 +353,168 @@ INSTANTIATE_TEST_SUITE_P(
                    return mesh;
                  }}),
     [](const testing::TestParamInfo<PairCase>& p) { return p.param.name; });
+
+// ---- The overlay lines as an exact clipping gives them, wherever the surfaces lie ----
+
+double pyramid(double x, double y) { return 10 - 0.2 * std::max(std::fabs(x - 50), std::fabs(y - 50)); }
+
+// Two surfaces laid from an origin; the seed picks random points where they have some.
+using PairMaker = std::function<std::pair<Surface, Surface>(double x0, double y0, std::uint32_t seed)>;
+
+// A 100 x 100 pyramid (apex 10) of n x n grid points, and a level square of m x m grid
+// points 30 to the east of it.
+PairMaker pyramidAndSquare(int n, int m) {
+  return [n, m](double x0, double y0, std::uint32_t) {
+    const auto onPyramid = [x0, y0](double x, double y) { return pyramid(x - x0, y - y0); };
+    return std::pair{test::GridSurface(n, n, x0, y0, 100.0 / (n - 1), onPyramid),
+                     test::GridSurface(m, m, x0 + 30, y0, 100.0 / (m - 1), [](double, double) { return 2.0; })};
+  };
+}
+
+// The pyramid of its apex and four corners, and the level square of two triangles.
+std::pair<Surface, Surface> fivePointPyramidAndSquare(double x0, double y0, std::uint32_t) {
+  PointList apexAndCorners, square;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {100.0, 0.0}, {100.0, 100.0}, {0.0, 100.0}}) {
+    apexAndCorners.AddVertex(x0 + x, y0 + y, 0);
+    square.AddVertex(x0 + 30 + x, y0 + y, 2);
+  }
+  apexAndCorners.AddVertex(x0 + 50, y0 + 50, 10);
+  return {test::SurfaceOf(apexAndCorners), test::SurfaceOf(square)};
+}
+
+// Random surfaces of n and m points: the second's square of side `size` from (dx, dy)
+// off the first's 100 x 100.
+PairMaker randomPair(int n, int m, double size, double dx, double dy) {
+  return [=](double x0, double y0, std::uint32_t seed) {
+    return std::pair{test::RandomSurface(n, 2 * seed, 100, x0, y0, hill),
+                     test::RandomSurface(m, 2 * seed + 1, size, x0 + dx, y0 + dy, valley)};
+  };
+}
+
+struct LinesCase {
+  std::string name;
+  PairMaker make;
+  bool random = false;  // several seeds
+  friend void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// The lines of each pair against the exact clipping of its surfaces: the same parts of
+// sides in plan, each draped on the other surface; where both surfaces have a side, on
+// either. Random pairs are taken where no tolerance applies to them; the grids have
+// corners on each other's sides and sides along each other's, exactly.
+class OverlayLinesAsExact : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(OverlayLinesAsExact, SamePartsOfSidesSameElevations) {
+  const LinesCase& c = GetParam();
+  int pairs = 0;
+  for (std::uint32_t seed = 1; pairs < (c.random ? 3 : 1); ++seed) {
+    ASSERT_LT(seed, 100u) << "too few pairs clear of the tolerances";
+    for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {300000.0, 4000000.0}}) {
+      const auto [mine, theirs] = c.make(x0, y0, seed);
+      if (c.random && !test::ClearOfTolerances(*mine, *theirs, 0.05)) break;
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << x0 << ", " << y0);
+      std::vector<test::ExactOverlayLine> expected = test::ExactOverlayLines(*mine, *theirs);
+      Lines lines;
+      mine->Mesh_Intersects_Mesh_2D(theirs, lines);
+      ASSERT_TRUE(lines);
+      const std::vector<LineEnds> found = LinesOf(*lines);
+      EXPECT_EQ(found.size(), expected.size());
+      std::vector<bool> matched(expected.size(), false);
+      const auto near = [](const VertexRecord& v, const PlanPoint& p) {
+        return std::fabs(v.X - p.X) < 1e-6 && std::fabs(v.Y - p.Y) < 1e-6;
+      };
+      for (const LineEnds& line : found) {
+        std::size_t k = 0;
+        bool reversed = false;
+        for (; k < expected.size(); ++k) {
+          const test::ExactOverlayLine& e = expected[k];
+          reversed = near(line.start, e.End) && near(line.end, e.Start);
+          if ((near(line.start, e.Start) && near(line.end, e.End)) || reversed) break;
+        }
+        ASSERT_LT(k, expected.size()) << "no such part of a side: " << testing::PrintToString(line);
+        EXPECT_FALSE(matched[k]) << "twice: " << testing::PrintToString(line);
+        matched[k] = true;
+        // A side of one surface lies on the other.
+        const test::ExactOverlayLine& e = expected[k];
+        const auto draped = [&](const std::array<double, 2>& z) {
+          return std::fabs(line.start.Z - z[reversed ? 1 : 0]) < 1e-6 &&
+                 std::fabs(line.end.Z - z[reversed ? 0 : 1]) < 1e-6;
+        };
+        EXPECT_TRUE((e.OnSecond && draped(e.FirstZ)) || (e.OnFirst && draped(e.SecondZ)))
+            << testing::PrintToString(line);
+      }
+    }
+    ++pairs;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, OverlayLinesAsExact,
+    testing::Values(LinesCase{"five_point_pyramid_and_square", fivePointPyramidAndSquare},
+                    LinesCase{"pyramid_and_coarser_square", pyramidAndSquare(11, 5)},
+                    LinesCase{"pyramid_and_square_of_the_same_grid", pyramidAndSquare(11, 11)},
+                    LinesCase{"random_overlapping", randomPair(12, 12, 100, 30, 10), true},
+                    LinesCase{"random_nested", randomPair(12, 8, 40, 30, 20), true},
+                    LinesCase{"random_over_one_square", randomPair(12, 12, 100, 0, 0), true}),
+    [](const testing::TestParamInfo<LinesCase>& p) { return p.param.name; });
+
+// The surfaces moved by (dx, dy), triangle by triangle.
+Surface moved(const TriangleMesh& mesh, double dx, double dy) {
+  std::vector<test::Triangle> triangles;
+  for (std::int32_t i = 1; i <= mesh.TriangleCount; ++i) {
+    test::Triangle t = test::TriangleOf(mesh, i);
+    for (VertexRecord& v : t) v.X += dx, v.Y += dy;
+    triangles.push_back(t);
+  }
+  return test::MeshOf(triangles);
+}
+
+double totalLength(const std::vector<LineEnds>& lines) {
+  double length = 0;
+  for (const LineEnds& l : lines) length += std::hypot(l.end.X - l.start.X, l.end.Y - l.start.Y);
+  return length;
+}
+
+// Regression: a pyramid against a level square 30 to the east gave 580 lines at the
+// origin and 592 at survey coordinates, 105 m longer: sides that run along each other
+// but for rounding were cut where their lines cross, far off. The same surfaces moved
+// to survey coordinates must give the same lines, in the same order.
+class OverlayLinesWherever : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(OverlayLinesWherever, SameLinesAtSurveyCoordinates) {
+  const auto [mine, theirs] = GetParam().make(0, 0, 1);
+  Lines atOrigin;
+  mine->Mesh_Intersects_Mesh_2D(theirs, atOrigin);
+  const std::vector<LineEnds> expected = LinesOf(*atOrigin);
+  ASSERT_GT(expected.size(), 0u);
+  for (const auto& [dx, dy] : {std::pair{300000.37, 4000000.81}, {500000.0, 1100000.0}}) {
+    SCOPED_TRACE(testing::Message() << "at " << dx << ", " << dy);
+    Lines there;
+    moved(*mine, dx, dy)->Mesh_Intersects_Mesh_2D(moved(*theirs, dx, dy), there);
+    std::vector<LineEnds> found = LinesOf(*there);
+    ASSERT_EQ(found.size(), expected.size());
+    for (LineEnds& l : found) l.start.X -= dx, l.start.Y -= dy, l.end.X -= dx, l.end.Y -= dy;
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      const auto same = [](const VertexRecord& a, const VertexRecord& b) {
+        return std::fabs(a.X - b.X) < 1e-6 && std::fabs(a.Y - b.Y) < 1e-6 && std::fabs(a.Z - b.Z) < 1e-6;
+      };
+      ASSERT_TRUE(same(found[k].start, expected[k].start) && same(found[k].end, expected[k].end))
+          << "line " << k + 1 << ": " << testing::PrintToString(found[k]) << " for "
+          << testing::PrintToString(expected[k]);
+    }
+    EXPECT_NEAR(totalLength(found), totalLength(expected), 1e-9 * totalLength(expected));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, OverlayLinesWherever,
+    testing::Values(LinesCase{"five_point_pyramid_and_square", fivePointPyramidAndSquare},
+                    LinesCase{"pyramid_and_square", pyramidAndSquare(11, 4)},
+                    LinesCase{"pyramid_and_square_of_sixths_and_thirds", pyramidAndSquare(7, 4)},
+                    LinesCase{"pyramid_and_square_of_thirtieths_and_tenths", pyramidAndSquare(31, 11)},
+                    LinesCase{"random_overlapping", randomPair(150, 150, 100, 30, 10)},
+                    LinesCase{"random_over_one_square", randomPair(150, 150, 100, 0, 0)}),
+    [](const testing::TestParamInfo<LinesCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven
