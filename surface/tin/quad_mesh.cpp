@@ -1,5 +1,7 @@
 #include "surface/tin/quad_mesh.h"
 
+#include <utility>
+
 #include "surface/tin/table_access.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -34,13 +36,15 @@ void QuadMesh::GetQuad(std::int32_t idx, double& x1, double& y1, double& z1, dou
 
 std::shared_ptr<TriangleMesh> QuadMesh::GetTriangleMesh() const {
   auto mesh = std::make_shared<TriangleMesh>();
-  for (const QuadRecord& q : UsedElements(quadTable_, QuadCount)) {
-    const VertexRecord& a = q.Corner1;
-    const VertexRecord& b = q.Corner2;
-    const VertexRecord& c = q.Corner3;
-    const VertexRecord& d = q.Corner4;
+  // Clockwise, as the triangulator writes its triangles: the first corner first, the
+  // other two swapped where they run anticlockwise.
+  const auto addClockwise = [&mesh](const VertexRecord& a, VertexRecord b, VertexRecord c) {
+    if ((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y) > 0) std::swap(b, c);
     mesh->AddTriangle(a.X, a.Y, a.Z, 0, b.X, b.Y, b.Z, 0, c.X, c.Y, c.Z, 0);
-    mesh->AddTriangle(c.X, c.Y, c.Z, 0, d.X, d.Y, d.Z, 0, a.X, a.Y, a.Z, 0);
+  };
+  for (const QuadRecord& q : UsedElements(quadTable_, QuadCount)) {
+    addClockwise(q.Corner1, q.Corner2, q.Corner3);
+    addClockwise(q.Corner3, q.Corner4, q.Corner1);
   }
   mesh->Reindex();
   return mesh;

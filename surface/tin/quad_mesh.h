@@ -47,7 +47,10 @@ class QuadMesh : public AutomationObject {
                double& y3, double& z3, double& x4, double& y4, double& z4) const;
 
   // A new surface of two triangles per quad, in quad order, (Corner1, Corner2, Corner3)
-  // and (Corner3, Corner4, Corner1), re-indexed so that shared corners become one point.
+  // and (Corner3, Corner4, Corner1), each clockwise in plan like every surface of the
+  // library: its first corner first, the other two swapped where they run anticlockwise
+  // (as the square grid's quads do); one without plan area keeps its order. Re-indexed
+  // so that shared corners become one point.
   // Raises what Reindex raises, and Subscript out of range (9) when QuadCount exceeds
   // the table.
   std::shared_ptr<TriangleMesh> GetTriangleMesh() const;

@@ -327,15 +327,20 @@ TEST(QuadMesh, AddAndReadQuads) {
   EXPECT_EQ(ErrorNumberOf([&] { quads.GetTriangleMesh(); }), errSubscriptOutOfRange);
 }
 
-TEST(QuadMesh, TwoTrianglesPerQuadAlongTheFirstDiagonal) {
+// The square grid's quads run anticlockwise; the triangles keep the library's clockwise
+// turn, each its first corner first, whichever way a client's quad runs.
+TEST(QuadMesh, TwoClockwiseTrianglesPerQuadAlongTheFirstDiagonal) {
   QuadMesh quads;
   quads.AddQuad(0, 0, 0, 0, -1, 0, 1, -1, 0, 1, 0, 0);
+  quads.AddQuad(5, 0, 1, 6, 0, 2, 6, -1, 3, 5, -1, 4);  // clockwise
   const auto mesh = quads.GetTriangleMesh();
-  EXPECT_EQ(mesh->PointCount, 4);
-  ASSERT_EQ(mesh->TriangleCount, 2);
-  EXPECT_EQ(triangleOf(*mesh, 1), (std::array<double, 9>{0, 0, 0, 0, -1, 0, 1, -1, 0}));
-  EXPECT_EQ(triangleOf(*mesh, 2), (std::array<double, 9>{1, -1, 0, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(pointOf(*mesh, 4), (std::array<double, 4>{1, 0, 0, 4}));
+  EXPECT_EQ(mesh->PointCount, 8);
+  ASSERT_EQ(mesh->TriangleCount, 4);
+  EXPECT_EQ(triangleOf(*mesh, 1), (std::array<double, 9>{0, 0, 0, 1, -1, 0, 0, -1, 0}));
+  EXPECT_EQ(triangleOf(*mesh, 2), (std::array<double, 9>{1, -1, 0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(triangleOf(*mesh, 3), (std::array<double, 9>{5, 0, 1, 6, 0, 2, 6, -1, 3}));
+  EXPECT_EQ(triangleOf(*mesh, 4), (std::array<double, 9>{6, -1, 3, 5, -1, 4, 5, 0, 1}));
+  for (std::int32_t i = 1; i <= 4; ++i) EXPECT_EQ(mesh->GetTriangleOrientation(i), -1) << i;
 
   const auto empty = QuadMesh().GetTriangleMesh();
   EXPECT_EQ(empty->PointCount, 0);
@@ -348,6 +353,7 @@ TEST(QuadMesh, GridOfAPlaneRoundTrips) {
   const auto mesh = gridSurface(12, 9, 3, 4, 1.7, 0.3, 8, plane);
   const auto surface = mesh->GetSquareQuadMesh(1)->GetTriangleMesh();
   ASSERT_GT(surface->TriangleCount, 2 * 10 * 7);
+  for (std::int32_t i = 1; i <= surface->TriangleCount; ++i) EXPECT_EQ(surface->GetTriangleOrientation(i), -1) << i;
   for (std::int32_t i = 1; i <= surface->PointCount; ++i) {
     const auto p = pointOf(*surface, i);
     EXPECT_NEAR(p[2], plane(p[0], p[1]), 1e-9);
