@@ -53,9 +53,10 @@ enum RefusalText : int {
   kNoTrianglesToSaveText = 98,  // why the binary file of a surface without triangles is not written
   kReplaceSurfaceText = 99,     // the question before an import replaces a surface of the folder
   kKeepsItsNameText = 100,      // a rename whose files could not be written
+  kUnreadableText = 101,        // before the names of surface files that did not load
 };
 
-// Fills the language code, the help-file path and the message list (texts 1 to 100
+// Fills the language code, the help-file path and the message list (texts 1 to 101
 // of "Language\\qvn_adminsup") from the registry store. A language code that is
 // not a plain token (letters, digits, "_", "-") counts as empty. Raises the store's
 // failures other than a missing key or value.

@@ -179,7 +179,11 @@ bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
   if (fields.size() < 2) return Refuse(state_, kNoSurfacesFolderText, commandLine);
   state_.ProjectName = fields[0];
   state_.SurfacesFolder = fields[1];
-  LoadSurfaceFolder(state_.SurfacesFolder, "dsp", [this](const std::string& path) { AddSurfaceFile(state_, path); });
+  std::string unreadable;
+  LoadSurfaceFolder(state_.SurfacesFolder, "dsp", [&](const std::string& path) {
+    if (!AddSurfaceFile(state_, path)) unreadable += (unreadable.empty() ? "" : ", ") + FileTitle(path) + ".dsp";
+  });
+  if (!unreadable.empty()) Label3->setText(Q(state_.Text(kUnreadableText) + " " + unreadable));
   RefreshSurfaceList();
   lblProyecto->setText(Q(state_.ProjectName));
   lblRuta->setText(Q(state_.SurfacesFolder));
@@ -307,7 +311,7 @@ void FrmExploradorSuperficies::ImportarSuperficie() {
   const std::string chosen =
       CurrentDesktop().OpenFileName("Importar superficie", state_.SurfacesFolder, state_.Text(19) + " (*.dsp)");
   if (chosen.empty()) return;
-  AddSurfaceFile(state_, chosen);
+  if (!AddSurfaceFile(state_, chosen)) Refuse(state_, kUnreadableText, chosen);
   RefreshSurfaceList();
 }
 

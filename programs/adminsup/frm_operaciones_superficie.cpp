@@ -244,22 +244,26 @@ void frmOperacionesSuperficie::stopListening() {
   status_.reset();
 }
 
-void frmOperacionesSuperficie::HideProgressBar() { ProgressBar1->hide(); }
+void frmOperacionesSuperficie::HideProgressBar() {
+  barShown_ = false;
+  ProgressBar1->hide();
+}
 
 void frmOperacionesSuperficie::ResetProgressBar(int maximum) {
   ProgressBar1->setMaximum(maximum);
+  barValue_ = 0;
   ProgressBar1->setValue(0);
-  percent_ = 0;
 }
 
 void frmOperacionesSuperficie::Status_Progress(std::int32_t PercentComplete) {
-  percent_ = PercentComplete;
+  barShown_ = PercentComplete != 100;
+  barValue_ = PercentComplete;
   pace_.Changed();
 }
 
 void frmOperacionesSuperficie::showProgress() {
-  ProgressBar1->setVisible(percent_ != 100);
-  ProgressBar1->setValue(percent_);
+  ProgressBar1->setVisible(barShown_);
+  ProgressBar1->setValue(barValue_);
 }
 
 void frmOperacionesSuperficie::Status_EscKeyPressed(bool& Cancel) {

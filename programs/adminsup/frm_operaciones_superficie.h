@@ -85,7 +85,10 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   QPushButton* cmdCancel;
   QProgressBar* ProgressBar1;
   QLabel* lblStatus;
-  std::int32_t percent_ = 100;  // the last progress reported; 100 hides the bar
+  // What the bar shows at the next showing: a report of 100 hides it, any other shows
+  // it; the rebuild hides it and resets its value without showing it.
+  bool barShown_ = false;
+  std::int32_t barValue_ = 0;
   ProgressPace pace_;
 };
 

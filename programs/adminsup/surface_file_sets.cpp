@@ -127,9 +127,9 @@ void RemoveFile(const std::string& path) {
   if (error) Raise(errPathFileAccess, error.message());
 }
 
-void AddSurfaceFile(AdminState& state, const std::string& path) {
+bool AddSurfaceFile(AdminState& state, const std::string& path) {
   auto surface = std::make_shared<TriangleMesh>();
-  surface->LoadFromBinary(NormalizePath(path));
+  if (!surface->LoadFromBinary(NormalizePath(path))) return false;
   const std::string source = FolderOf(path) + "/" + FileTitle(path);
   std::vector<std::string> present;
   if (!SameFolder(FolderOf(path), NormalizePath(state.SurfacesFolder))) {
@@ -145,18 +145,19 @@ void AddSurfaceFile(AdminState& state, const std::string& path) {
   if (present.empty()) {
     state.CurrentSurface = surface;
     state.Surfaces.push_back(surface);
-    return;
+    return true;
   }
   if (NameInFolder(state, name) &&
       CurrentDesktop().MessageBox(state.Text(kReplaceSurfaceText) + "\r\n" + name, vbYesNo + vbQuestion, "") != vbYes) {
-    return;
+    return true;
   }
   const std::vector<FailedStep> failed = CopyImportedSet(state, name, source, present);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
-    return;
+    return true;
   }
   PlaceImportedSurface(state, surface);
+  return true;
 }
 
 bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& typedName) {

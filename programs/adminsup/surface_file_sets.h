@@ -18,9 +18,12 @@ namespace qorven {
 // title). Returns false, for the callers' "refused".
 bool Refuse(const AdminState& state, int n, const std::string& detail);
 
-// Loads one binary surface file into a new surface. From the surfaces folder, the
-// surface becomes the current one and is appended to Surfaces even when the read
-// fails. From another folder (an import) its ".dsp", ".bnd", ".con" and ".tin" files
+// Loads one binary surface file into a new surface. A file that does not load adds
+// nothing and changes nothing: listed with the empty name and extents it left, it
+// offered the operations of a surface whose files are not its own (deleting that
+// row deleted the files of the surface whose name the broken file carried). Returns
+// whether the file loaded. From the surfaces folder, the surface becomes the current
+// one and is appended to Surfaces. From another folder (an import) its ".dsp", ".bnd", ".con" and ".tin" files
 // (beside it, same title) are copied into the surfaces folder under the surface's
 // name; ".xyz", ".brk" and ".exc" are not. When the surfaces folder already holds a
 // surface of that name (loaded, or any file of its set), the import first asks
@@ -29,7 +32,7 @@ bool Refuse(const AdminState& state, int n, const std::string& detail);
 // is replaced whole or not at all: a file that cannot be set aside or copied undoes
 // the import, which is then reported and adds no surface. An imported surface with
 // nothing to copy is appended as it was read.
-void AddSurfaceFile(AdminState& state, const std::string& path);
+bool AddSurfaceFile(AdminState& state, const std::string& path);
 
 // Renames surface (an element of Surfaces) to typedName in capitals: saves it as
 // the new ".dsp", copies its ".xyz", ".bnd", ".brk", ".con" and ".tin" to the new

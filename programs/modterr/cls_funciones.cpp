@@ -71,15 +71,14 @@ std::shared_ptr<PointList> NewList(cEnumModel model) {
 
 }  // namespace
 
-void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface, char decimalSeparator,
+void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface,
                          const std::function<void(std::int32_t, std::int32_t)>& afterEachLine) {
   WriteFileAtomically(path, [&](std::ostream& out) {
     const std::int32_t count = surface.PointCount;
     for (std::int32_t i = 1; i <= count; ++i) {
       double x = 0, y = 0, z = 0;
       surface.GetPoint(i, x, y, z);
-      out << NumberText(x, decimalSeparator) << ',' << NumberText(y, decimalSeparator) << ','
-          << NumberText(z, decimalSeparator) << "\r\n";
+      out << NumberText(x, '.') << ',' << NumberText(y, '.') << ',' << NumberText(z, '.') << "\r\n";
       if (afterEachLine) afterEachLine(i, surface.PointCount);
     }
   });
@@ -185,7 +184,7 @@ Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag
       progress_.ShowLabel("Triangle " + std::to_string(line) + " of: " + std::to_string(surface->TriangleCount));
       LetWaitingCallsRun();
     });
-    WriteCommaPointFile(xyz, *surface, separator_, [&](std::int32_t point, std::int32_t count) {
+    WriteCommaPointFile(xyz, *surface, [&](std::int32_t point, std::int32_t count) {
       progress_.ShowLabel("Punto " + std::to_string(point) + " of: " + std::to_string(count));
       LetWaitingCallsRun();
     });
@@ -269,7 +268,7 @@ void clsFunciones::killTin(const std::string& file) {
 Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
   return InMessageMode([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
-    WriteCommaPointFile(rutaXyz, *surface, separator_, [](std::int32_t, std::int32_t) { LetWaitingCallsRun(); });
+    WriteCommaPointFile(rutaXyz, *surface, [](std::int32_t, std::int32_t) { LetWaitingCallsRun(); });
   });
 }
 

@@ -103,9 +103,10 @@ class clsFunciones : public AutomationObject {
 };
 
 // The comma point file: "x,y,z" of each point of the surface in the default number
-// text, CR LF after each line, written whole and renamed over the old file.
-// afterEachLine, when given, runs after every line.
-void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface, char decimalSeparator,
+// text with "." as the decimal separator whatever the user's locale (a decimal comma
+// could not be told from the field separator), CR LF after each line, written whole
+// and renamed over the old file. afterEachLine, when given, runs after every line.
+void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface,
                          const std::function<void(std::int32_t point, std::int32_t count)>& afterEachLine = {});
 
 }  // namespace qorven

@@ -21,14 +21,12 @@ TEST_F(ExplorerTest, LoadListsEverySurfaceFileOfTheFolder) {
   Surfaces.Write("broken.dsp", "not a surface either");
   Open();
 
-  ASSERT_EQ(List()->topLevelItemCount(), 4);
-  // A file that cannot be read is listed with what the failed read left: no name,
-  // no counts, the empty extents.
+  // A file that cannot be read is named in the status line, not listed.
+  ASSERT_EQ(List()->topLevelItemCount(), 3);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"ALPHA", "4", "2", InUsersForm("0.000"), InUsersForm("0.000")}));
   EXPECT_EQ(Row(1), (std::vector<std::string>{"BETA", "4", "2", InUsersForm("-2.250"), InUsersForm("2.250")}));
-  EXPECT_EQ(Row(2), (std::vector<std::string>{"", "0", "0", InUsersForm("1000000000000000000000000000000.000"),
-                                              InUsersForm("-1000000000000000000000000000000.000")}));
-  EXPECT_EQ(Row(3), (std::vector<std::string>{"GAMMA", "4", "2", InUsersForm("100.000"), InUsersForm("100.000")}));
+  EXPECT_EQ(Row(2), (std::vector<std::string>{"GAMMA", "4", "2", InUsersForm("100.000"), InUsersForm("100.000")}));
+  EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t101 broken.dsp");
   EXPECT_TRUE(List()->selectedItems().isEmpty());
   // The last file loaded is current although no row is selected.
   EXPECT_EQ(State.CurrentSurface, State.Surfaces.back());
@@ -155,14 +153,14 @@ TEST_F(ExplorerTest, LoadLanguageReadsTheTextsAndFormsTheHelpFile) {
                        "\"\n\n"
                        "[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup]\n"
                        "\"m100002\"=\"Surface Manager\"\n"
-                       "\"m100100\"=\"last\"\n");
+                       "\"m100101\"=\"last\"\n");
     AdminState state;
     LoadLanguage(state, "/opt/qorven");
     EXPECT_EQ(state.HelpFile, helpFile);
-    EXPECT_EQ(state.Texts.Count(), 100);
+    EXPECT_EQ(state.Texts.Count(), 101);
     EXPECT_EQ(state.Text(2), "Surface Manager");
     EXPECT_EQ(state.Text(3), "");
-    EXPECT_EQ(state.Text(100), "last");
+    EXPECT_EQ(state.Text(101), "last");
   }
 }
 

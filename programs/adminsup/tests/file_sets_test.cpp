@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <optional>
 #include <QPushButton>
@@ -313,6 +314,34 @@ TEST_F(FileSetTest, ImportOfASurfaceWhoseNameIsAPathIsRefused) {
   EXPECT_TRUE(FilesOf(Surfaces).empty());
   EXPECT_FALSE(std::filesystem::exists(Surfaces.Path().parent_path() / "escape.dsp"));
   EXPECT_EQ(List()->topLevelItemCount(), 1);
+}
+
+// A copy of TERRENO.dsp cut short still carries the name TERRENO. Listed, it showed
+// no points and deleting its row deleted TERRENO's own files; now neither it nor an
+// empty file is offered, and the status line names them.
+TEST_F(FileSetTest, FilesThatDoNotLoadAreNotOfferedAndAreNamed) {
+  const std::string good = WriteSurface(Surfaces, "TERRENO", "TERRENO", 5);
+  WriteCompanions(Surfaces, "TERRENO", {".xyz"});
+  const std::string bytes = Bytes(good);
+  Surfaces.Write("copia.dsp", bytes.substr(0, bytes.size() - 20));
+  Surfaces.Write("vacio.dsp", "");
+  Open();
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"TERRENO", "4", "2", Z(5), Z(5)}));
+  EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t101 copia.dsp, vacio.dsp");
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
+
+  // Imported from elsewhere, a file that does not load is refused and copies nothing.
+  const std::string cut = Other.Write("terreno.dsp", bytes.substr(0, bytes.size() - 20));
+  WriteCompanions(Other, "terreno", {".bnd", ".tin"});
+  const std::set<std::string> files = FilesOf(Surfaces);
+  Desktop.ChooseNextFile(cut);
+  Press("cmdImportar");
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t101 " + cut});
+  EXPECT_EQ(FilesOf(Surfaces), files);
+  EXPECT_EQ(Bytes(good), bytes);
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
 }
 
 TEST_F(FileSetTest, DeleteAsksAndRemovesEverySelectedSet) {

@@ -87,6 +87,25 @@ TEST_F(ProgressWindowsTest, OperationsWindowRaisingAndRebuilding) {
   EXPECT_EQ(large, small);
 }
 
+// The rebuild's triangulation reports 100 last, which hides the bar; writing the
+// triangle list then resets its value only, so no bar stays at 0% under "finished".
+TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
+  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
+  Open();
+  Press("cmdSurfop");
+  auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
+  const std::pair<const char*, const char*> runs[] = {{"Option1", "1"}, {"Option2", "1.5"}, {"Option5", "105"}};
+  for (const auto& [option, factor] : runs) {
+    window->findChild<QRadioButton*>(option)->click();
+    window->findChild<QLineEdit*>("txtFactor")->setText(factor);
+    window->findChild<QPushButton*>("cmdCalcular")->click();
+    QTest::qWait(100);
+    EXPECT_FALSE(bar->isVisible()) << option << " left the bar at " << bar->value();
+  }
+}
+
 TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
   WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
   Open();

@@ -221,17 +221,22 @@ TEST_P(ClsFuncionesUnderProcessLocale, FileImpAndWhatIsWrittenKeepEveryDigit) {
       }
     }
 
-    f.creaXYZ(folder_.File("site.xyz"));
-    std::set<std::string> commaLines;
-    std::istringstream xyz(ReadFile(folder_.File("site.xyz")));
-    for (std::string line; std::getline(xyz, line);) commaLines.insert(line);
+    // The comma point file keeps "." whatever the user's form: with decimal commas
+    // its fields could not be told apart.
     std::set<std::string> expectedLines;
     for (const std::string& corner : corners) {
-      std::string line = form(corner);
+      std::string line = corner;
       std::replace(line.begin(), line.end(), ' ', ',');
       expectedLines.insert(line + "\r");
     }
-    EXPECT_EQ(commaLines, expectedLines);
+    f.creaXYZ(folder_.File("site.xyz"));
+    f.creaDTM(folder_.Path().string(), "built", 0.001, 1000);
+    for (const std::string name : {"site.xyz", "built.xyz"}) {
+      std::set<std::string> commaLines;
+      std::istringstream xyz(ReadFile(folder_.File(name)));
+      for (std::string line; std::getline(xyz, line);) commaLines.insert(line);
+      EXPECT_EQ(commaLines, expectedLines) << name;
+    }
     EXPECT_EQ(f.GetExtents(), form("(500000.774 500010.5 4100000.125 4100010.25)"));
 
     f.getGrid(folder_.File("grid.txt"), 5);

@@ -14,6 +14,7 @@
 #include "programs/volsup/volume_calculator.h"
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/host_services.h"
+#include "surface/support/number_text.h"
 #include "qorven_version.h"
 #include "tests/support/process_locale.h"
 
@@ -408,10 +409,10 @@ TEST_F(VolumeRuns, SingleLevelDifferenceFileHasALinePerGridTriangle) {
   double below = 0, above = 0;
   int crossed = 0;
   for (const std::string& line : lines) {
+    // Read as the file is written, whatever locale an earlier window test left.
     std::vector<double> fields;
     std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(std::stod(field));
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(FullStopNumber(field));
     ASSERT_EQ(fields.size(), 5u) << line;
     below += fields[3];
     above += fields[4];
