@@ -219,6 +219,7 @@ RegistryParse ParseRegistryText(std::string_view text) {
       if (line.back() != ']') return fail("a key line without its closing \"]\"");
       const auto path = keyPathOf(line.substr(1, line.size() - 2));
       if (!path) return fail("a key outside HKEY_CURRENT_USER");
+      if (!IsValidKeyPath(*path)) return fail("a key path with a control character");
       currentKey = NormalizeKeyPath(*path);
       parse.data.CreateKey(*currentKey);
       continue;

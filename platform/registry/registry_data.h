@@ -88,7 +88,8 @@ struct RegistryParse {
 // strings and "name"=dword:xxxxxxxx for numbers (hexadecimal). In names and
 // strings \\ is a backslash, \" a quote, \r and \n line breaks. Blank lines and
 // lines beginning with ";" are ignored; CR LF and LF line ends are accepted. Empty
-// text is an empty, well-formed store. Reading stops at the first malformed line.
+// text is an empty, well-formed store. Reading stops at the first malformed line; a
+// key path that holds a control character (IsValidKeyPath) is malformed too.
 RegistryParse ParseRegistryText(std::string_view text);
 
 // The store's text in the syntax that ParseRegistryText reads, with LF line ends;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -179,9 +180,16 @@ double FullStopNumber(std::string_view text) {
     // from_chars does not tell a magnitude too large from one too small to hold;
     // strtod given the C locale does.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    const std::string digits(number);
     errno = 0;
-    value = strtod_l(std::string(number).c_str(), nullptr, cLocale);
-    if (errno == ERANGE && std::isinf(value)) Raise(errOverflow);
+    value = strtod_l(digits.c_str(), nullptr, cLocale);
+    if (errno == ERANGE && std::isinf(value)) {
+      // The default text of the largest doubles, 1.79769313486232E+308, lies just
+      // beyond them: it reads as the largest double, so that every number the suite
+      // writes reads back.
+      if (strtold_l(digits.c_str(), nullptr, cLocale) > 1.79769313486232e308L) Raise(errOverflow);
+      value = DBL_MAX;
+    }
   }
   return negative ? -value : value;
 }

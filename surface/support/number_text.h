@@ -32,8 +32,9 @@ inline std::string FormatNumber(double value, std::string_view pattern) {
 // The value of "[+|-]digits[.digits][e[+|-]digits]" (digits on at least one side of
 // the point) with "." as the decimal point whatever the process's locale, rounded
 // to the nearest 64-bit float; a magnitude too small to hold reads as 0 or the
-// nearest subnormal. Raises Overflow (6) beyond the range of a 64-bit float and
-// Type mismatch (13) for any other text.
+// nearest subnormal, and one up to 1.79769313486232E+308 (the default text of the
+// largest double) as the largest double. Raises Overflow (6) beyond that and Type
+// mismatch (13) for any other text.
 double FullStopNumber(std::string_view text);
 
 // Reads a number written in the user's form: blanks around it, an optional sign,

@@ -283,6 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"missing_equals", kHead + "\"N\" \"a\"\n", 5, {"Current"}},
                     MalformedCase{"key_not_closed", kHead + "[HKEY_CURRENT_USER\\B\n\"N\"=\"a\"\n", 5, {"Current"}},
                     MalformedCase{"other_root", kHead + "[HKEY_LOCAL_MACHINE\\B]\n", 5, {"Current"}},
+                    // Its values were read into no key and dropped by the next write.
+                    MalformedCase{"key_path_with_a_control_character",
+                                  kHead + "[HKEY_CURRENT_USER\\B\tC]\n\"N\"=\"a\"\n", 5, {"Current"}},
                     MalformedCase{"value_before_any_key", "REGEDIT4\n\"N\"=\"a\"\n", 2, {}},
                     MalformedCase{"crlf_lines_count_too",
                                   "REGEDIT4\r\n[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN"

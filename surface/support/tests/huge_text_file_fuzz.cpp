@@ -3,41 +3,20 @@
 // the rest is the file. Reading line by line must give one line per line end, one more
 // for characters after the last, and then be at the end; SkipLines after a Rewind must
 // count the same lines. Nothing may crash or read out of bounds.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
-
-namespace {
-
-// In memory where the system offers it: the file is rewritten for every input.
-std::string scratchFile() {
-  std::string name = access("/dev/shm", W_OK) == 0 ? "/dev/shm/huge_text_file_fuzz_XXXXXX"
-                                                     : "/tmp/huge_text_file_fuzz_XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) std::abort();
-  close(fd);
-  return name;
-}
-
-void writeWhole(const std::string& name, const std::uint8_t* data, std::size_t size) {
-  FILE* file = std::fopen(name.c_str(), "wb");
-  if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) std::abort();
-}
-
-}  // namespace
+#include "tests/support/fuzz_scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string name = scratchFile();
+  static const qorven::fuzz::ScratchFolder folder;
   if (size == 0) return 0;
   const bool unicode = (data[0] & 1) != 0;
   const std::int32_t bufferSize = 2 + (data[0] >> 1) * 2;
-  writeWhole(name, data + 1, size - 1);
+  const std::string name = folder.Write("text", data + 1, size - 1);
 
   // A line ends at each LF (a 0A 00 character in UTF-16, an odd last byte being no
   // character); characters after the last LF make one line more. A leading

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <limits>
 
 #include "surface/support/automation_error.h"
@@ -119,6 +121,17 @@ TEST(FullStopNumber, ReadsThePlainFormAlone) {
     EXPECT_EQ(test::ErrorNumberOf([&] { FullStopNumber(bad); }), errTypeMismatch) << bad;
   }
   EXPECT_EQ(test::ErrorNumberOf([&] { FullStopNumber("-1e400"); }), errOverflow);
+}
+
+// The decimation tool exported a point at -1.7976931348623157e308 as
+// "-1.79769313486232E+308", 15 digits that round beyond the largest double, and
+// skipped that line when the file was imported again.
+TEST(FullStopNumber, TheLargestDoubleReadsBackFromItsOwnText) {
+  for (const double value : {DBL_MAX, -DBL_MAX}) {
+    EXPECT_EQ(FullStopNumber(FullStopNumberText(value)), value);
+    EXPECT_EQ(LocaleNumber(NumberText(value, ','), ','), value);
+  }
+  EXPECT_EQ(test::ErrorNumberOf([&] { FullStopNumber("1.79769313486233E+308"); }), errOverflow);
 }
 
 // QApplication sets the process's C locale from the environment; every conversion
