@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <optional>
 #include <QPushButton>
+#include <optional>
 
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
@@ -122,11 +122,12 @@ class UnwritableRenames : public FileSetTest, public testing::WithParamInterface
 TEST_P(UnwritableRenames, KeepTheNameAndEveryFileAndSayWhy) {
   WriteSurface(Surfaces, "A", "A", 0);
   WriteCompanions(Surfaces, "A", kAllCompanions);
-  if (GetParam().cause == Unwritable::NoTriangles) {
-    // The header (and so the name) reads; the tables do not: no triangles to save.
-    std::filesystem::resize_file(Surfaces.File("A.dsp"), std::filesystem::file_size(Surfaces.File("A.dsp")) - 8);
-  }
   Open();
+  if (GetParam().cause == Unwritable::NoTriangles) {
+    // A listed surface that has lost its triangles has none to save.
+    TriangleMesh& surface = *State.Surfaces[0];
+    while (surface.TriangleCount > 0) surface.RemoveTriangle(surface.TriangleCount);
+  }
   const auto before = Contents();
   std::optional<ReadOnlyFolder> locked;
   if (GetParam().cause == Unwritable::ReadOnlyFolder) {
