@@ -2,14 +2,14 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace qorven {
 
 // Changes to files of one folder that stand or fall together. A file that the change
 // replaces or removes first waits beside itself under a temporary name (the name,
-// ".tmp-" and six characters). Commit keeps the new files and removes the waiting
+// ".tmp-" and six characters), locked so that no write in the folder takes it for
+// a leftover. Commit keeps the new files and removes the waiting
 // ones; Undo, or the end of a change that was not committed, removes the new files
 // and brings the waiting ones back. Only files the change itself wrote are removed.
 class FileSetChange {
@@ -31,8 +31,14 @@ class FileSetChange {
   void Undo();
 
  private:
+  struct WaitingFile {
+    std::string path;
+    std::string temporary;
+    int lock = -1;  // the descriptor that holds the file's lock; -1 when it could not be opened
+  };
+
   std::vector<std::string> written_;
-  std::vector<std::pair<std::string, std::string>> setAside_;  // path, temporary name
+  std::vector<WaitingFile> setAside_;
   bool done_ = false;
 };
 

@@ -1,8 +1,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <chrono>
 #include <optional>
 
+#include "platform/registry/atomic_file.h"
+#include "programs/adminsup/file_set_change.h"
 #include "programs/adminsup/frm_copia_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/number_text.h"
@@ -276,6 +279,22 @@ TEST_F(ImportOverASurface, InAReadOnlyFolderChangesNothingAndSaysWhy) {
   EXPECT_EQ(Desktop.MessagesShown()[1], "t95\r\nt96 " + Surfaces.File("TERRENO.dsp") + ": Path/File access error");
   ASSERT_EQ(List()->topLevelItemCount(), 2);
   EXPECT_EQ(Row(1)[3], Z(5));
+}
+
+// A file set aside waits under a temporary file's name; every atomic write of the
+// folder clears such names once they are a minute old and unlocked. An import over an
+// old surface that failed after its first copy lost the old .dsp that way.
+TEST(FileSetChange, AFileSetAsideOutlivesTheWritesBesideIt) {
+  const TempFolder folder;
+  const std::string old = folder.Write("A.dsp", "old surface");
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+  {
+    FileSetChange change;
+    change.SetAside(old);
+    ASSERT_EQ(ReplaceFileAtomically(folder.File("B.dsp"), [](std::ostream& out) { out << "new"; }), 0);
+    change.Undo();
+  }
+  EXPECT_EQ(Bytes(old), "old surface");
 }
 
 TEST_F(FileSetTest, ImportThatCannotCopyEveryFileAddsNothing) {
