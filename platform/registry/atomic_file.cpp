@@ -27,15 +27,6 @@ mode_t permissionsFor(const std::string& path, mode_t newFileMode) {
   return newFileMode & ~mask;
 }
 
-// Flushes the file's contents to the disk before the rename makes it visible.
-int syncFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int result = fsync(fd) == 0 ? 0 : errno;
-  close(fd);
-  return result;
-}
-
 // The errno of a failed step; EIO when the failing call left none (a stream).
 int lastError() { return errno != 0 ? errno : EIO; }
 
@@ -112,7 +103,8 @@ int ReplaceFileAtomically(const std::string& path, const std::function<void(std:
         if (out.fail()) result = lastError();
       }
     }
-    if (result == 0) result = syncFile(temporary);
+    // Flushes what the stream wrote to the disk before the rename makes it visible.
+    if (result == 0 && fsync(fd) != 0) result = errno;
     if (result == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) result = errno;
   } catch (...) {
     std::remove(temporary.c_str());
