@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/registry/registry_store.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string fileText(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   const std::string text(reinterpret_cast<const char*>(data), size);
   const qorven::RegistryParse parse = qorven::ParseRegistryText(text);
   if ((parse.badLine == 0) != parse.problem.empty()) __builtin_trap();

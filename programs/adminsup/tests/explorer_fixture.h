@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,8 +19,8 @@
 #include "platform/ui/tests/offscreen_application.h"
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/frm_explorador_superficies.h"
-#include "programs/common/tests/temp_folder.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven::testing_support {
 
@@ -74,6 +75,13 @@ class ExplorerTest : public OffscreenApplicationTest {
       names.insert(entry.path().filename().string());
     }
     return names;
+  }
+
+  // Every file of the surfaces folder with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
+    return contents;
   }
 
   void Open() {

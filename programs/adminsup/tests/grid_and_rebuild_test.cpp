@@ -7,10 +7,10 @@
 #include "programs/adminsup/surface_operations.h"
 #include "programs/adminsup/surface_rebuild.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/status.h"
 #include "surface/tin/quad_mesh.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/number_text.h"
 #include "tests/support/generators.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

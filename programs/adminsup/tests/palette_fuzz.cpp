@@ -20,7 +20,7 @@
 #include "programs/common/line_table.h"
 #include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ void colour(const std::shared_ptr<qorven::TriangleMesh>& surface, const std::vec
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   static const std::shared_ptr<qorven::TriangleMesh> surface = pyramid();
 
   FuzzedDataProvider input(data, size);

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/registry/registry_store.h"
 #include "programs/common/message_list.h"
 #include "surface/support/automation_error.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,11 +22,11 @@ constexpr const char* kSection = "SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_fuzz"
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   static const std::string store = folder.File("registry.reg");
   static const int storeSet = setenv("QORVEN_REGISTRY", store.c_str(), 1);
   (void)storeSet;
-  folder.Write("registry.reg", data, size);
+  folder.Write("registry.reg", {reinterpret_cast<const char*>(data), size});
 
   const qorven::MessageList texts = qorven::LoadMessageList("qvn_fuzz", 7, kCount);
   const qorven::RegistrySnapshot snapshot = qorven::RegistryStore(store).Read();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/status.h"
 #include "tests/support/error_number.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "programs/common/tests/temp_folder.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "programs/filedec/decimation_file.h"
 #include "programs/filedec/elevation_correction.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string exported(const qorven::PointList& points, const std::string& separat
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   FuzzedDataProvider input(data, size);
   const char decimalPoint = input.ConsumeBool() ? ',' : '.';
   std::string separator = input.PickValueInArray({"", ";", " ", ",", "\t"});

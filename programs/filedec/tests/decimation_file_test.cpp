@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "programs/filedec/tests/point_rows.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

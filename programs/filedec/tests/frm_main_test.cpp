@@ -19,10 +19,10 @@
 
 #include "platform/ui/scripted_desktop.h"
 #include "platform/ui/tests/offscreen_application.h"
-#include "programs/common/tests/temp_folder.h"
 #include "programs/filedec/tests/point_rows.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -14,10 +14,10 @@
 #include "programs/modsurf/surface_builder.h"
 #include "programs/modsurf/tests/recording_view.h"
 #include "surface/support/file_access.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   static const int storeSet = setenv("QORVEN_REGISTRY", folder.File("registry.reg").c_str(), 1);
   (void)storeSet;
   const std::string commandLine(reinterpret_cast<const char*>(data), size);

@@ -17,10 +17,10 @@
 #include "programs/modsurf/surface_builder.h"
 #include "programs/modsurf/tests/recording_view.h"
 #include "surface/tin/triangle_mesh.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   // Texts from an empty store of the target's own.
   static const int storeSet = setenv("QORVEN_REGISTRY", folder.File("registry.reg").c_str(), 1);
   (void)storeSet;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string flag[] = {(flags & 1) != 0 ? "1" : "0", (flags & 2) != 0 ? "1" : "0",
                               (flags & 4) != 0 ? "1" : "0"};
   const std::string commandLine =
-      "CAD^s^" + flag[0] + "^" + flag[1] + "^" + flag[2] + "^" + folder.Path() + "/^" + side;
+      "CAD^s^" + flag[0] + "^" + flag[1] + "^" + flag[2] + "^" + folder.Path().string() + "/^" + side;
 
   qorven::ScriptedDesktop desktop;
   qorven::SetDesktop(&desktop);

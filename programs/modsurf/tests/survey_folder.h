@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven::testing_support {
 

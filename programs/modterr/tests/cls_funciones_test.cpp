@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "platform/ui/scripted_desktop.h"
-#include "programs/common/tests/temp_folder.h"
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

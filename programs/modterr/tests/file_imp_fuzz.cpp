@@ -14,7 +14,7 @@
 #include "programs/modterr/cls_funciones.h"
 #include "surface/support/automation_error.h"
 #include "surface/tin/triangle_mesh.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class NoWindow : public qorven::ProgressFormView {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   FuzzedDataProvider input(data, size);
   const char separator = input.ConsumeBool() ? ',' : '.';
   const double radius = input.ConsumeFloatingPointInRange<double>(0, 10);
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qorven::clsFunciones functions(model, progress, separator);
   const std::string dsp = folder.File("s.dsp"), tin = folder.File("s.tin");
   try {
-    functions.fileImp(points, folder.Path(), "s", radius, longestSide, creatin);
+    functions.fileImp(points, folder.Path().string(), "s", radius, longestSide, creatin);
     qorven::TriangleMesh saved;
     if (std::filesystem::exists(dsp) && !saved.LoadFromBinary(dsp)) __builtin_trap();
     if (creatin == 0 && std::filesystem::exists(tin)) __builtin_trap();

@@ -9,15 +9,12 @@
 #include <QThread>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -25,16 +22,15 @@
 #include "platform/automation/automation_client.h"
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/json_values.h"
-#include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
-#include "programs/common/tests/temp_folder.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

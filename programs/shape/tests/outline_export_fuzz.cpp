@@ -9,11 +9,11 @@
 #include <string>
 
 #include "programs/shape/shape_export.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
-  const std::string input = folder.Write("outline.txt", data, size);
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
+  const std::string input = folder.Write("outline.txt", {reinterpret_cast<const char*>(data), size});
   const std::string output = folder.File("out.shp");
 
   const qorven::ExportResult result = qorven::ExportShape(input, output);

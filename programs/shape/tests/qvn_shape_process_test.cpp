@@ -16,8 +16,8 @@
 #include "platform/registry/message_texts.h"
 #include "platform/registry/registry_data.h"
 #include "platform/registry/tests/scoped_registry.h"
-#include "programs/common/tests/temp_folder.h"
 #include "tests/support/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/ui/scripted_desktop.h"
-#include "programs/common/tests/temp_folder.h"
 #include "programs/shape/shapefile_set.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

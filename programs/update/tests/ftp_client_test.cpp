@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "programs/update/tests/ftp_server.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -1,16 +1,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/registry/tests/scoped_registry.h"
 #include "platform/ui/scripted_desktop.h"
 #include "platform/ui/tests/offscreen_application.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 
@@ -22,10 +21,7 @@ class UpdaterTest : public OffscreenApplicationTest {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR")) savedRuntime_ = old;
-    char pattern[] = "/tmp/qvn-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    runtime_ = pattern;
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     SetDesktop(&desktop_);
   }
   void TearDown() override {
@@ -35,7 +31,6 @@ class UpdaterTest : public OffscreenApplicationTest {
     } else {
       ::unsetenv("XDG_RUNTIME_DIR");
     }
-    if (!runtime_.empty()) std::filesystem::remove_all(runtime_);
   }
 
   testing_support::ScopedRegistry registry_;
@@ -43,7 +38,7 @@ class UpdaterTest : public OffscreenApplicationTest {
 
  private:
   std::optional<std::string> savedRuntime_;
-  std::filesystem::path runtime_;
+  testing_support::TempFolder runtime_ = testing_support::TempFolder::ForSockets();
 };
 
 }  // namespace qorven

@@ -23,12 +23,12 @@
 #include "platform/registry/tests/scoped_registry.h"
 #include "platform/ui/scripted_desktop.h"
 #include "platform/ui/tests/offscreen_application.h"
-#include "programs/common/tests/temp_folder.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "qorven_version.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -8,15 +8,15 @@
 #include <stdexcept>
 
 #include "platform/ui/scripted_desktop.h"
-#include "programs/common/tests/temp_folder.h"
 #include "programs/volsup/report_cells.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "programs/volsup/volume_calculator.h"
 #include "programs/volsup/volume_zones.h"
+#include "qorven_version.h"
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
-#include "qorven_version.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

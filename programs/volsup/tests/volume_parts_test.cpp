@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "platform/ui/scripted_desktop.h"
-#include "programs/common/tests/temp_folder.h"
 #include "programs/volsup/difference_file.h"
 #include "programs/volsup/grid_step.h"
 #include "programs/volsup/prism_volume.h"
@@ -19,6 +18,7 @@
 #include "programs/volsup/volume_report.h"
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/automation_error.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

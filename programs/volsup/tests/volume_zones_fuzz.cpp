@@ -20,7 +20,7 @@
 #include "programs/volsup/volume_calculator.h"
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/automation_error.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ using qorven::ZoneExtents;
 constexpr std::int64_t kMostGridPositions = 4000;
 
 // The surfaces folder: two overlapping planes of a few triangles.
-const qorven::fuzz::ScratchFolder& surfacesFolder() {
-  static const qorven::fuzz::ScratchFolder folder;
+const qorven::testing_support::TempFolder& surfacesFolder() {
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   static const bool written = [] {
     qorven::testing_support::PlaneSurface("RAMP", 0, 0, 100, 100, 4, [](double x, double) { return x / 10; })
         ->SaveToBinary(folder.File("ramp.dsp"));
@@ -62,8 +62,8 @@ bool gridsAreSmall(const qorven::Collection<qorven::PointList>& zones, double ty
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder programFolder;
-  const std::string surfaces = surfacesFolder().Path();
+  static const auto programFolder = qorven::testing_support::TempFolder::InMemory();
+  const std::string surfaces = surfacesFolder().Path().string();
 
   FuzzedDataProvider input(data, size);
   const bool byLevel = input.ConsumeBool();
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   calculator.Messages = qorven::testing_support::VolumeTexts();
   calculator.Clock = [] { return qorven::ReportStamp{"01/01/2026", "00:00:00"}; };
   calculator.DecimalSeparator = '.';
-  if (!calculator.Start(surfaces, programFolder.Path()).empty() || !calculator.ZonesLoaded) __builtin_trap();
+  if (!calculator.Start(surfaces, programFolder.Path().string()).empty() || !calculator.ZonesLoaded) __builtin_trap();
   std::string lowest, highest;
   if (!calculator.ChooseSurface1("RAMP", lowest, highest)) __builtin_trap();
   calculator.ChooseSurface2("FLAT");

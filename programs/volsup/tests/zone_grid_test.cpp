@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "programs/common/tests/temp_folder.h"
 #include "programs/volsup/grid_step.h"
 #include "programs/volsup/grid_volumes.h"
 #include "programs/volsup/surface_outline.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "programs/volsup/volume_zones.h"
 #include "programs/volsup/zone_boundaries.h"
+#include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {

@@ -9,14 +9,14 @@
 
 #include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
-#include "tests/support/fuzz_scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const qorven::fuzz::ScratchFolder folder;
+  static const auto folder = qorven::testing_support::TempFolder::InMemory();
   if (size == 0) return 0;
   const bool unicode = (data[0] & 1) != 0;
   const std::int32_t bufferSize = 2 + (data[0] >> 1) * 2;
-  const std::string name = folder.Write("text", data + 1, size - 1);
+  const std::string name = folder.Write("text", {reinterpret_cast<const char*>(data) + 1, size - 1});
 
   // A line ends at each LF (a 0A 00 character in UTF-16, an odd last byte being no
   // character); characters after the last LF make one line more. A leading

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace qorven::testing_support {
 
@@ -23,6 +26,12 @@ class TempFolder {
   // must fit in the 108 bytes of its address.
   static TempFolder ForSockets() { return TempFolder("/tmp", ""); }
 
+  // A fresh folder in memory (/dev/shm) where the system offers it, else in the
+  // temporary folder: for fuzz targets, which write files for every input.
+  static TempFolder InMemory() {
+    return TempFolder(::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::filesystem::temp_directory_path(), "");
+  }
+
   ~TempFolder() { std::filesystem::remove_all(root_); }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -31,7 +40,7 @@ class TempFolder {
   std::string File(const std::string& name) const { return (path_ / name).string(); }
 
   // Writes the bytes as they are and returns the file's path.
-  std::string Write(const std::string& name, const std::string& bytes) const {
+  std::string Write(const std::string& name, std::string_view bytes) const {
     std::ofstream(File(name), std::ios::binary) << bytes;
     return File(name);
   }
@@ -39,7 +48,8 @@ class TempFolder {
  private:
   TempFolder(const std::filesystem::path& parent, const std::string& name) {
     std::string pattern = (parent / "qorven-test-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
     path_ = root_;
     if (!name.empty()) {
       path_ /= name;
