@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry/case_fold.h"
 #include "programs/common/message_list.h"
 #include "surface/tin/triangle_mesh.h"
 

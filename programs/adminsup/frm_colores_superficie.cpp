@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <cmath>
 
+#include "platform/registry/case_fold.h"
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
@@ -269,8 +270,8 @@ void frmColoresSuperficie::onPaletteChosen() {
     if (!IsPlainName(name)) Raise(errBadFileNameOrNumber, text(kNotPlainNameText) + " " + name);
     double xmin, ymin, zmin, xmax, ymax, zmax;
     surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
-    double lowest = std::trunc(TypedNumber(S(Text1->text()), LocaleDecimalSeparator()));
-    double highest = std::trunc(TypedNumber(S(Text2->text()), LocaleDecimalSeparator()));
+    double lowest = std::trunc(TypedNumber(S(Text1->text())));
+    double highest = std::trunc(TypedNumber(S(Text2->text())));
     palettePath_.clear();
     if (lowest < std::trunc(zmin)) {
       lowest = std::trunc(zmin);
@@ -280,7 +281,7 @@ void frmColoresSuperficie::onPaletteChosen() {
       highest = std::trunc(zmax);
       Text2->setText(Q(FormatNumber(highest, "0.00")));
     }
-    const double interval = TypedNumber(S(Text3->text()), LocaleDecimalSeparator());
+    const double interval = TypedNumber(S(Text3->text()));
     const std::string folder = WithTrailingSeparator(ProgramFolder());
     palettePath_ = FileOfFolder(folder, S(Combo2->currentText()) + ".rgb");
     const std::string legend = FileOfFolder(folder, S(Combo2->currentText()) + ".jpg");
@@ -338,8 +339,8 @@ void frmColoresSuperficie::onApply() {
       if (bySlope) {
         ColourBySlope(*surface, ranges, separator, write);
       } else {
-        ColourByElevation(surface, TypedNumber(S(Text1->text()), LocaleDecimalSeparator()), TypedNumber(S(Text3->text()), LocaleDecimalSeparator()), ranges,
-                          separator, write, [&](const ColourRange& range) {
+        ColourByElevation(surface, TypedNumber(S(Text1->text()), separator), TypedNumber(S(Text3->text()), separator),
+                          ranges, separator, write, [&](const ColourRange& range) {
                             const int red = Component(range[2]), green = Component(range[3]),
                                       blue = Component(range[4]);
                             if (picker_) picker_->SetSelected(blue, green, red);

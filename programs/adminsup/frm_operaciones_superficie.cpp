@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
 #include "programs/adminsup/failed_steps.h"
@@ -190,7 +191,7 @@ void frmOperacionesSuperficie::apply() {
       break;
     case Operation::Grid: {
       std::int32_t side = 0;
-      (void)SkipFailure([&] { side = RoundToInt32(TypedNumber(txtFactor->text().toStdString(), LocaleDecimalSeparator())); });
+      (void)SkipFailure([&] { side = RoundToInt32(TypedNumber(txtFactor->text().toStdString())); });
       if (side < 2) {
         CurrentDesktop().MessageBox(state_.Text(76), vbOKOnly, "");
         return;
@@ -212,7 +213,7 @@ void frmOperacionesSuperficie::apply() {
 
 bool frmOperacionesSuperficie::readFactor(double& value) {
   const std::string typed = txtFactor->text().toStdString();
-  const std::string text = TypedNumberText(typed, LocaleDecimalSeparator());
+  const std::string text = TypedNumberText(typed);
   // An empty or non-numeric factor would read as 0 and flatten or keep the surface
   // while its files are rewritten.
   if (!HasLeadingNumber(text) || !SkipFailure([&] { value = LeadingNumber(text); })) {

@@ -75,14 +75,16 @@ frmStatSuperficie::frmStatSuperficie(const AdminState& state, std::shared_ptr<Tr
   cmdAceptar->setObjectName("cmdAceptar");
   layout->addWidget(cmdAceptar, line, 1);
 
-  (void)SkipFailure([&] { Label22->setText(QString::fromStdString(FormatNumber(TypedNumber(Text1->text().toStdString(), LocaleDecimalSeparator()), "0.000"))); });
+  (void)SkipFailure([&] {
+    Label22->setText(QString::fromStdString(FormatNumber(TypedNumber(Text1->text().toStdString()), "0.000")));
+  });
   connect(Text1, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
   connect(cmdAceptar, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void frmStatSuperficie::Text1_Change() {
   (void)SkipFailure([&] {
-    const double z = TypedNumber(Text1->text().toStdString(), LocaleDecimalSeparator());
+    const double z = TypedNumber(Text1->text().toStdString());
     Label22->setText(QString::fromStdString(VolumeText(surface_->Volume(z))));
   });
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
 #include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/file_set_change.h"
@@ -29,10 +30,6 @@ bool SameFolder(const std::string& a, const std::string& b) {
   const fs::path left = fs::weakly_canonical(a.empty() ? "." : a, error);
   const fs::path right = fs::weakly_canonical(b.empty() ? "." : b, error);
   return left == right;
-}
-
-void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
-  if (FileExists(path)) RecordStep(failed, FailedStep::Action::Delete, path, [&] { RemoveFile(path); });
 }
 
 // Whether the surfaces folder holds a surface of that name: a loaded one, or any file
@@ -125,6 +122,10 @@ void RemoveFile(const std::string& path) {
   std::error_code error;
   fs::remove(NormalizePath(path), error);
   if (error) Raise(errPathFileAccess, error.message());
+}
+
+void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
+  if (FileExists(path)) RecordStep(failed, FailedStep::Action::Delete, path, [&] { RemoveFile(path); });
 }
 
 bool AddSurfaceFile(AdminState& state, const std::string& path) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "programs/adminsup/admin_state.h"
+#include "programs/adminsup/failed_steps.h"
 
 namespace qorven {
 
@@ -18,15 +20,13 @@ namespace qorven {
 // title). Returns false, for the callers' "refused".
 bool Refuse(const AdminState& state, int n, const std::string& detail);
 
-// Loads one binary surface file into a new surface. A file that does not load adds
-// nothing and changes nothing: listed with the empty name and extents it left, it
-// offered the operations of a surface whose files are not its own (deleting that
-// row deleted the files of the surface whose name the broken file carried). Returns
-// whether the file loaded. From the surfaces folder, the surface becomes the current
-// one and is appended to Surfaces. From another folder (an import) its ".dsp", ".bnd", ".con" and ".tin" files
-// (beside it, same title) are copied into the surfaces folder under the surface's
-// name; ".xyz", ".brk" and ".exc" are not. When the surfaces folder already holds a
-// surface of that name (loaded, or any file of its set), the import first asks
+// Loads one binary surface file into a new surface and returns whether it loaded; a
+// file that does not load adds nothing and changes nothing. From the surfaces folder,
+// the surface becomes the current one and is appended to Surfaces. From another
+// folder (an import) its ".dsp", ".bnd", ".con" and ".tin" files (beside it, same
+// title) are copied into the surfaces folder under the surface's name; ".xyz",
+// ".brk" and ".exc" are not. When the surfaces folder already holds a surface of
+// that name (loaded, or any file of its set), the import first asks
 // whether to replace it: No changes nothing; Yes replaces its whole set of files,
 // and the imported surface takes the place of the loaded ones of that name. The set
 // is replaced whole or not at all: a file that cannot be set aside or copied undoes
@@ -66,6 +66,9 @@ void SaveSurfaceFile(const AdminState& state, TriangleMesh& surface, const std::
 // Removes the file at path; nothing when there is none. Raises Path/File access
 // error (75) with the system's reason when it cannot.
 void RemoveFile(const std::string& path);
+
+// Removes the file at path when there is one; a failure is added to failed.
+void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path);
 
 // Copies the file at source over destination (written whole, then renamed into
 // place); nothing when both name the same file. Raises Path/File access error (75)

@@ -54,8 +54,7 @@ bool SurfaceOperations::finish(TriangleMesh& S, std::vector<FailedStep>& failed)
   const std::string dsp = state_.SurfacePath(name, ".dsp");
   if (!RecordStep(failed, Action::Write, dsp, [&] { SaveSurfaceFile(state_, S, dsp); })) return false;
   for (const char* extension : {".con", ".tin", ".bnd", ".brk"}) {
-    const std::string path = state_.SurfacePath(name, extension);
-    if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
+    DeleteIfPresent(failed, state_.SurfacePath(name, extension));
   }
   writePointsAndTriangles(S, failed);
   return true;

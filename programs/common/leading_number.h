@@ -2,6 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "surface/support/number_text.h"
 
 namespace qorven {
 
@@ -26,5 +29,11 @@ std::string TypedNumberText(std::string text, char decimalSeparator);
 
 // LeadingNumber of TypedNumberText: the number a user typed into a box.
 double TypedNumber(std::string text, char decimalSeparator);
+
+// The same with the user's own decimal separator (LocaleDecimalSeparator).
+inline std::string TypedNumberText(std::string text) {
+  return TypedNumberText(std::move(text), LocaleDecimalSeparator());
+}
+inline double TypedNumber(std::string text) { return TypedNumber(std::move(text), LocaleDecimalSeparator()); }
 
 }  // namespace qorven

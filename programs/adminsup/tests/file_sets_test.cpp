@@ -33,13 +33,6 @@ class FileSetTest : public ExplorerTest {
     window->findChild<QPushButton*>("cmdApply")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
-
-  // Every file of the surfaces folder with its bytes.
-  std::map<std::string, std::string> Contents() const {
-    std::map<std::string, std::string> contents;
-    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
-    return contents;
-  }
 };
 
 TEST_F(FileSetTest, RenameMovesItsCompanionsAndLeavesTheOthers) {

@@ -60,12 +60,6 @@ class OperationsTest : public ExplorerTest {
     window->findChild<QComboBox*>("Combo2")->setEditText(second);
     window->findChild<QPushButton*>("cmdCalcular")->click();
   }
-
-  std::map<std::string, std::string> Contents() const {
-    std::map<std::string, std::string> contents;
-    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
-    return contents;
-  }
 };
 
 struct ElevationCase {
