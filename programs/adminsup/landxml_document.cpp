@@ -109,6 +109,14 @@ void WriteSourceData(std::ostream& out, const LandXmlSource& source) {
   out << "</SourceData>";
 }
 
+// Triangle t's plan area, from the terms (x2 - x1)(y2 + y1) / 2 and so on round its
+// corners: positive where they run clockwise in plan, negative where anticlockwise.
+double SignedPlanArea(const TriangleMesh& surface, std::int32_t t) {
+  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, x3 = 0, y3 = 0, z3 = 0;
+  surface.GetTriangle(t, x1, y1, z1, x2, y2, z2, x3, y3, z3);
+  return (x2 - x1) * (y2 + y1) / 2 + (x3 - x2) * (y3 + y2) / 2 + (x1 - x3) * (y1 + y3) / 2;
+}
+
 }  // namespace
 
 LandXmlMoment LandXmlMoment::Now() {
@@ -123,12 +131,6 @@ LandXmlMoment LandXmlMoment::Now() {
 }
 
 double Square(double x) { return x * x; }
-
-double SignedPlanArea(const TriangleMesh& surface, std::int32_t t) {
-  double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, x3 = 0, y3 = 0, z3 = 0;
-  surface.GetTriangle(t, x1, y1, z1, x2, y2, z2, x3, y3, z3);
-  return (x2 - x1) * (y2 + y1) / 2 + (x3 - x2) * (y3 + y2) / 2 + (x1 - x3) * (y1 + y3) / 2;
-}
 
 double PlanArea(const TriangleMesh& surface) {
   const std::int32_t count = surface.TriangleCount;
@@ -209,7 +211,7 @@ void WriteLandXmlDocument(std::ostream& out, const LandXmlSource& source, const 
   for (std::int32_t t = 1; t <= triangles; ++t) {
     std::int32_t a = 0, b = 0, c = 0;
     surface.GetTriangleIndexes(t, a, b, c);
-    if (SignedPlanArea(surface, t) < 0) std::swap(b, c);  // clockwise, as the suite's surfaces run
+    if (surface.GetTriangleOrientation(t) == 1) std::swap(b, c);  // clockwise, as the suite's surfaces run
     out << "<F>" << std::to_string(a) << " " << std::to_string(b) << " " << std::to_string(c) << "</F>";
     report(LandXmlPhase::Faces, t, triangles);
   }

@@ -32,10 +32,6 @@ struct LandXmlSource {
   std::vector<std::shared_ptr<PointList>> breakLines;
 };
 
-// Triangle t's plan area, from the terms (x2 - x1)(y2 + y1) / 2 and so on round its
-// corners: positive where they run clockwise in plan, negative where anticlockwise.
-double SignedPlanArea(const TriangleMesh& surface, std::int32_t t);
-
 // The plan area: the sum of every triangle's, whichever way its corners run.
 double PlanArea(const TriangleMesh& surface);
 
