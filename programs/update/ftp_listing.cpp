@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 #include "platform/registry/case_fold.h"
 #include "programs/common/command_line.h"
@@ -33,12 +34,6 @@ std::optional<Number> number(std::string_view text, int base = 10) {
 
 bool allDigits(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int daysInMonth(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 // MLSD's unix.mode: octal, written plain ("0755") or as some servers do ("0o755").
@@ -91,20 +86,12 @@ std::optional<std::time_t> ParseFtpTime(std::string_view text) {
     return std::nullopt;
   }
   const auto part = [&](std::size_t at, std::size_t length) { return *number<int>(text.substr(at, length)); };
-  const int year = part(0, 4), month = part(4, 2), day = part(6, 2);
+  using namespace std::chrono;
+  const year_month_day date{year(part(0, 4)), month(static_cast<unsigned>(part(4, 2))),
+                            day(static_cast<unsigned>(part(6, 2)))};
   const int hour = part(8, 2), minute = part(10, 2), second = part(12, 2);
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 ||
-      second > 60) {
-    return std::nullopt;
-  }
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_hour = hour;
-  fields.tm_min = minute;
-  fields.tm_sec = second;
-  return timegm(&fields);
+  if (!date.ok() || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+  return (sys_days(date) + hours(hour) + minutes(minute) + seconds(second)).time_since_epoch().count();
 }
 
 std::vector<RemoteEntry> ParseMlsd(std::string_view text) {
