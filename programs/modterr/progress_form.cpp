@@ -80,8 +80,7 @@ void ProgressForm::ShowLabel(const std::string& text) {
 void ProgressForm::OnProgress(std::int32_t PercentComplete) {
   if (status_) status_->Delay = 5;
   (void)SkipFailure([&] { SetValue(PercentComplete); });
-  (void)SkipFailure([&] { view_.SetLabel(NumberText(PercentComplete)); });
-  view_.RepaintLabel();
+  ShowLabel(NumberText(PercentComplete));
 }
 
 void ProgressForm::OnEscKeyPressed(bool& /*Cancel*/) { view_.ShowCancelQuestion(Text(2), Text(3)); }

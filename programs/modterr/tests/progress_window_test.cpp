@@ -41,7 +41,7 @@ class ProgressWindowTest : public OffscreenApplicationTest {
 TEST_F(ProgressWindowTest, RepaintsOncePerPaceWhateverTheNumberOfEvents) {
   auto* bar = window_.findChild<QProgressBar*>();
   PaintCounter paints(bar);
-  for (const auto [events, from] : {std::pair{50, 10}, std::pair{5000, 50}}) {
+  for (const auto& [events, from] : {std::pair{50, 10}, std::pair{5000, 50}}) {
     const int before = paints.Count;
     for (int i = 0; i < events; ++i) ActiveStatus().SendEvents(from + i * 40 / events, false);
     EXPECT_EQ(paints.Count - before, 1) << events << " events";
