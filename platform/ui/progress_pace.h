@@ -12,8 +12,9 @@ namespace qorven {
 // often than a screen can follow (the triangulation reports once per point). The
 // window keeps the latest value, caption and label it is given and tells the pace
 // that they changed; the pace puts them on screen (show, then a repaint of what
-// changed, then one pass of the message loop) at the first change, at a last one,
-// and otherwise at most once per interval of the host's clock (Host().Seconds()).
+// changed) at the first change, at a last one, and otherwise at most once per
+// interval of the host's clock (Host().Seconds()); the showings on that rhythm, the
+// first included, also let the message loop run once.
 // A change that is not shown at once is shown when the message loop next runs after
 // the interval, so the window never keeps an old state once the work is over.
 class ProgressPace {
