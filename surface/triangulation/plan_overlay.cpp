@@ -19,20 +19,6 @@ namespace {
 
 using Corners = TriangleCorners;
 
-// The turn of a triangle's corners, or 0 for one without plan area or with a coordinate
-// that is not a finite number.
-int turnOf(const Corners& t) {
-  for (const VertexRecord& v : t) {
-    if (!std::isfinite(v.X) || !std::isfinite(v.Y)) return 0;
-  }
-  return Orientation(t[0], t[1], t[2]);
-}
-
-PlanBox boxOf(const Corners& t) {
-  return PlanBox{std::min({t[0].X, t[1].X, t[2].X}), std::min({t[0].Y, t[1].Y, t[2].Y}),
-                 std::max({t[0].X, t[1].X, t[2].X}), std::max({t[0].Y, t[1].Y, t[2].Y})};
-}
-
 // Where an elevation comes from, the better source winning where several polygons give
 // one corner: a corner of the surface, a side of it, or the plane of a triangle.
 enum Source : std::uint8_t { FromPlane, FromSide, FromCorner };
@@ -300,8 +286,8 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   turnsB.reserve(b.size());
   boxes.reserve(b.size());
   for (const TriangleCorners& t : b) {
-    turnsB.push_back(turnOf(t));
-    boxes.push_back(boxOf(t));
+    turnsB.push_back(TurnOf(t));
+    boxes.push_back(BoxOf(t));
   }
   const PlanBoxGrid grid(boxes);
   // A triangle of a that is one of b's is covered whole at once.
@@ -316,13 +302,13 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   if (whole != nullptr) whole->assign(a.size(), false);
   for (std::size_t i = 0; i < a.size(); ++i) {
     const TriangleCorners& ta = a[i];
-    const int turnA = turnOf(ta);
+    const int turnA = TurnOf(ta);
     if (turnA == 0) continue;
     if (whole != nullptr && sameAsB.count(planCorners(ta)) != 0) {
       (*whole)[i] = true;
       continue;
     }
-    grid.Meeting(boxOf(ta), meeting);
+    grid.Meeting(BoxOf(ta), meeting);
     // Where the pieces cover ta, up to the rounding of their areas, ta stays whole.
     const double area =
         std::fabs((ta[1].X - ta[0].X) * (ta[2].Y - ta[0].Y) - (ta[2].X - ta[0].X) * (ta[1].Y - ta[0].Y)) / 2;
@@ -348,20 +334,10 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   return overlay.Take();
 }
 
-std::vector<TriangleCorners> cornersOf(const TriangleMesh& mesh) {
-  std::vector<TriangleCorners> corners(static_cast<std::size_t>(std::max(mesh.TriangleCount, 0)));
-  for (std::size_t i = 0; i < corners.size(); ++i) {
-    TriangleCorners& t = corners[i];
-    mesh.GetTriangle(static_cast<std::int32_t>(i) + 1, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y,
-                     t[2].Z);
-  }
-  return corners;
-}
-
 }  // namespace
 
 PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
-  return overlay(cornersOf(a), cornersOf(b), nullptr);
+  return overlay(CornersOf(a), CornersOf(b), nullptr);
 }
 
 AreaClip ClipToArea(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b) {

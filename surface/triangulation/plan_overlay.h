@@ -8,6 +8,7 @@
 
 #include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/triangle_corners.h"
 
 namespace qorven {
 
@@ -26,9 +27,6 @@ struct PlanOverlay {
   std::vector<OverlayVertex> Vertices;                // those of the triangles, from 0, by X and then Y
   std::vector<std::array<std::int32_t, 3>> Triangles;  // vertex indexes, corners clockwise
 };
-
-// A triangle by its corners.
-using TriangleCorners = std::array<VertexRecord, 3>;
 
 // The overlay of two surfaces' triangles (their own coordinates; triangles without plan
 // area, or with a coordinate that is not a finite number, take no part). Each pair of
