@@ -29,6 +29,13 @@ struct Candidate {
   Source b = FromPlane;
 };
 
+// Takes each elevation of c into held, at the same plan position, where c's source is
+// the better.
+void keepBetter(Candidate& held, const Candidate& c) {
+  if (c.a > held.a) held.v.ZA = c.v.ZA, held.a = c.a;
+  if (c.b > held.b) held.v.ZB = c.v.ZB, held.b = c.b;
+}
+
 // The elevation at (x, y) on the plane of a triangle.
 double planeZ(const Corners& t, double x, double y) {
   return PlaneZ(x, y, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y, t[2].Z);
@@ -62,30 +69,30 @@ Candidate crossing(VertexRecord p, VertexRecord q, VertexRecord r, VertexRecord 
 class CornerTable {
  public:
   std::int32_t Enter(const Candidate& c) {
-    if (2 * (vertices_.size() + 1) > slots_.size()) grow();
+    if (2 * (corners_.size() + 1) > slots_.size()) grow();
     std::size_t s = slotOf(c.v.X, c.v.Y);
     for (; slots_[s] != 0; s = (s + 1) & mask_) {
       const std::int32_t k = slots_[s] - 1;
-      OverlayVertex& v = vertices_[static_cast<std::size_t>(k)];
-      if (v.X != c.v.X || v.Y != c.v.Y) continue;
-      Candidate& held = sources_[static_cast<std::size_t>(k)];
-      if (c.a > held.a) v.ZA = c.v.ZA, held.a = c.a;
-      if (c.b > held.b) v.ZB = c.v.ZB, held.b = c.b;
+      Candidate& held = corners_[static_cast<std::size_t>(k)];
+      if (held.v.X != c.v.X || held.v.Y != c.v.Y) continue;
+      keepBetter(held, c);
       return k;
     }
-    if (vertices_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
-    vertices_.push_back(c.v);
-    sources_.push_back(c);
-    slots_[s] = static_cast<std::int32_t>(vertices_.size());
-    return static_cast<std::int32_t>(vertices_.size()) - 1;
+    if (corners_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
+    corners_.push_back(c);
+    slots_[s] = static_cast<std::int32_t>(corners_.size());
+    return static_cast<std::int32_t>(corners_.size()) - 1;
   }
 
-  const OverlayVertex& At(std::int32_t k) const { return vertices_[static_cast<std::size_t>(k)]; }
+  const OverlayVertex& At(std::int32_t k) const { return corners_[static_cast<std::size_t>(k)].v; }
 
   std::vector<OverlayVertex> Take() {
     slots_ = {};
-    sources_ = {};
-    return std::move(vertices_);
+    std::vector<OverlayVertex> vertices;
+    vertices.reserve(corners_.size());
+    for (const Candidate& c : corners_) vertices.push_back(c.v);
+    corners_ = {};
+    return vertices;
   }
 
  private:
@@ -93,15 +100,14 @@ class CornerTable {
   void grow() {
     slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
     mask_ = slots_.size() - 1;
-    for (std::size_t k = 0; k < vertices_.size(); ++k) {
-      std::size_t s = slotOf(vertices_[k].X, vertices_[k].Y);
+    for (std::size_t k = 0; k < corners_.size(); ++k) {
+      std::size_t s = slotOf(corners_[k].v.X, corners_[k].v.Y);
       while (slots_[s] != 0) s = (s + 1) & mask_;
       slots_[s] = static_cast<std::int32_t>(k + 1);
     }
   }
 
-  std::vector<OverlayVertex> vertices_;
-  std::vector<Candidate> sources_;  // the sources of each vertex's elevations
+  std::vector<Candidate> corners_;  // each vertex and the sources of its elevations
   std::vector<std::int32_t> slots_;  // open addressing: a vertex number from 1, 0 for free
   std::size_t mask_ = 0;
 };
@@ -134,8 +140,7 @@ class Overlay {
     const auto enter = [&polygon](const Candidate& c) {
       for (Candidate& held : polygon) {
         if (held.v.X != c.v.X || held.v.Y != c.v.Y) continue;
-        if (c.a > held.a) held.v.ZA = c.v.ZA, held.a = c.a;
-        if (c.b > held.b) held.v.ZB = c.v.ZB, held.b = c.b;
+        keepBetter(held, c);
         return;
       }
       polygon.push_back(c);
