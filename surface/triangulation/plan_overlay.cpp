@@ -345,6 +345,13 @@ PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
   return overlay(CornersOf(a), CornersOf(b), nullptr);
 }
 
+double PlanArea(const PlanOverlay& overlay, const std::array<std::int32_t, 3>& triangle) {
+  const OverlayVertex& a = overlay.Vertices[static_cast<std::size_t>(triangle[0])];
+  const OverlayVertex& b = overlay.Vertices[static_cast<std::size_t>(triangle[1])];
+  const OverlayVertex& c = overlay.Vertices[static_cast<std::size_t>(triangle[2])];
+  return std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+}
+
 AreaClip ClipToArea(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b) {
   AreaClip clip;
   clip.Pieces = overlay(a, b, &clip.Whole);

@@ -39,6 +39,9 @@ struct PlanOverlay {
 // elevations along the two sides, any other corner the plane of the triangle it lies on.
 PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b);
 
+// The plan area of one of the overlay's triangles.
+double PlanArea(const PlanOverlay& overlay, const std::array<std::int32_t, 3>& triangle);
+
 // Triangles clipped to the area that others cover (no two of those overlapping).
 struct AreaClip {
   std::vector<bool> Whole;  // per triangle of the first set: it lies in the area whole
