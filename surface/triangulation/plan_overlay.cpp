@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <span>
 #include <unordered_set>
 
@@ -263,10 +262,6 @@ double areaOf(const Polygon& polygon) {
   }
   return std::fabs(twice) / 2;
 }
-
-}  // namespace
-
-namespace {
 
 // A triangle's corners in plan, in X and then Y order, whatever their turn.
 using PlanCorners = std::array<double, 6>;
