@@ -9,6 +9,7 @@
 
 #include "bench/grid_surface.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/collection.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
@@ -49,6 +50,33 @@ void BM_HorizontalSplit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HorizontalSplit)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// A closed ring of `count` points round (cx, cy), its radius rippling about `radius`.
+std::shared_ptr<PointList> ringOf(cEnumModel model, double cx, double cy, double radius, int count) {
+  auto ring = std::make_shared<PointList>();
+  ring->Model = model;
+  for (int k = 0; k <= count; ++k) {
+    const double angle = (k % count) * 2 * 3.14159265358979 / count;
+    const double r = radius * (1 + 0.1 * std::sin(7 * angle));
+    ring->AddVertex(cx + r * std::cos(angle), cy + r * std::sin(angle), 0);
+  }
+  return ring;
+}
+
+// The same split within a boundary of 400 points holding two holes of 100.
+void BM_HorizontalSplitBounded(benchmark::State& state) {
+  const auto& mesh = surfaceOf(state);
+  auto rings = std::make_shared<Collection<PointList>>();
+  rings->Add(ringOf(csHull, 125, 100, 85, 400));
+  rings->Add(ringOf(csHole, 90, 100, 20, 100));
+  rings->Add(ringOf(csHole, 160, 100, 20, 100));
+  for (auto _ : state) {
+    std::shared_ptr<TriangleMesh> lower, upper;
+    mesh->HorizontalSplit(100, lower, upper, rings);
+    benchmark::DoNotOptimize(lower->TriangleCount + upper->TriangleCount);
+  }
+}
+BENCHMARK(BM_HorizontalSplitBounded)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // One section from corner to corner through 50 vertices.
 void BM_LongCrossSection(benchmark::State& state) {

@@ -1,5 +1,4 @@
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -51,7 +50,7 @@ void addVolumes(const PlanOverlay& overlay, double& above, double& below) {
     const OverlayVertex& a = overlay.Vertices[static_cast<std::size_t>(t[0])];
     const OverlayVertex& b = overlay.Vertices[static_cast<std::size_t>(t[1])];
     const OverlayVertex& c = overlay.Vertices[static_cast<std::size_t>(t[2])];
-    const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
+    const double area = PlanArea(overlay, t);
     std::array<double, 3> d{a.ZA - a.ZB, b.ZA - b.ZB, c.ZA - c.ZB};
     above += area * PositivePartMean(d);
     for (double& value : d) value = -value;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -209,25 +210,41 @@ class CallerRings {
     if (list.Model == csHull) bounded_ = true;
   }
 
+  // Builds the classifiers of the rings, once all are added; no ring changes after.
+  void Prepare() {
+    boundaryCodes_ = classifierOf(boundary_);
+    holeCodes_.clear();
+    for (const std::vector<PlanPoint>& hole : holes_) holeCodes_.push_back(classifierOf(hole));
+  }
+
   // Whether a part's triangle with this centroid stays: inside the boundary (on its ring
   // it goes), and inside no hole (on a hole's ring it stays).
   bool Keeps(double x, double y) const {
-    if (bounded_ && codeOf(boundary_, x, y) != 4) return false;
-    return std::none_of(holes_.begin(), holes_.end(), [&](const std::vector<PlanPoint>& hole) {
+    if (bounded_ && codeOf(boundaryCodes_, x, y) != 4) return false;
+    return std::none_of(holeCodes_.begin(), holeCodes_.end(), [&](const std::optional<RingClassifier>& hole) {
       return codeOf(hole, x, y) == 4;
     });
   }
 
  private:
-  static std::int16_t codeOf(const std::vector<PlanPoint>& ring, double x, double y) {
+  // None for a ring of fewer than 3 points, whose code is 0.
+  static std::optional<RingClassifier> classifierOf(const std::vector<PlanPoint>& ring) {
+    if (ring.size() < 3) return std::nullopt;
+    return RingClassifier(ring, static_cast<std::int32_t>(ring.size()));
+  }
+
+  static std::int16_t codeOf(const std::optional<RingClassifier>& classifier, double x, double y) {
     std::int16_t code = 0;
-    if (ring.size() >= 3) RingClassifier(ring, static_cast<std::int32_t>(ring.size())).ClassifyOnSidesExactly(x, y, code);
+    if (classifier) classifier->ClassifyOnSidesExactly(x, y, code);
     return code;
   }
 
   bool bounded_ = false;
   std::vector<PlanPoint> boundary_;
   std::vector<std::vector<PlanPoint>> holes_;
+  // Of the rings above, which they read.
+  std::optional<RingClassifier> boundaryCodes_;
+  std::vector<std::optional<RingClassifier>> holeCodes_;
 };
 
 }  // namespace
@@ -325,6 +342,7 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
       }
     }
   }
+  rings.Prepare();
 
   // Each part is triangulated from its points within its outline, then cut exactly to
   // its side of the surface: what the triangulation puts beyond the surface, on the other

@@ -13,6 +13,7 @@
 #include "surface/triangulation/exact_predicates.h"
 #include "surface/triangulation/overlay_lines.h"
 #include "surface/triangulation/plan_box_grid.h"
+#include "surface/triangulation/triangle_corners.h"
 
 namespace qorven {
 
@@ -201,7 +202,7 @@ class PlanTriangle {
   explicit PlanTriangle(const Triangle& corners)
       : corners_(corners), ring_(planRing(corners)), box_(planBoxOf(corners)), codes_(ring_) {
     const bool isFinite = finite(ring_[0]) && finite(ring_[1]) && finite(ring_[2]);
-    turn_ = isFinite ? Orientation(corners[0], corners[1], corners[2]) : 0;
+    turn_ = TurnOf(corners);
     for (std::size_t k = 0; k < 3; ++k) sides_[k] = SideLine(ring_[k], ring_[k + 1], turn_);
     std::size_t longest = 0;
     for (std::size_t k = 1; k < 3; ++k) longest = sides_[k].length > sides_[longest].length ? k : longest;

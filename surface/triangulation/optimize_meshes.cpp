@@ -1,4 +1,3 @@
-#include <cmath>
 #include <memory>
 
 #include "surface/support/automation_error.h"
@@ -18,12 +17,7 @@ double planArea(const TriangleMesh& mesh) {
 
 double planArea(const PlanOverlay& overlay) {
   double area = 0;
-  for (const auto& t : overlay.Triangles) {
-    const OverlayVertex& a = overlay.Vertices[static_cast<std::size_t>(t[0])];
-    const OverlayVertex& b = overlay.Vertices[static_cast<std::size_t>(t[1])];
-    const OverlayVertex& c = overlay.Vertices[static_cast<std::size_t>(t[2])];
-    area += std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
-  }
+  for (const auto& t : overlay.Triangles) area += PlanArea(overlay, t);
   return area;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <span>
 #include <unordered_set>
 
@@ -19,20 +18,6 @@ namespace {
 
 using Corners = TriangleCorners;
 
-// The turn of a triangle's corners, or 0 for one without plan area or with a coordinate
-// that is not a finite number.
-int turnOf(const Corners& t) {
-  for (const VertexRecord& v : t) {
-    if (!std::isfinite(v.X) || !std::isfinite(v.Y)) return 0;
-  }
-  return Orientation(t[0], t[1], t[2]);
-}
-
-PlanBox boxOf(const Corners& t) {
-  return PlanBox{std::min({t[0].X, t[1].X, t[2].X}), std::min({t[0].Y, t[1].Y, t[2].Y}),
-                 std::max({t[0].X, t[1].X, t[2].X}), std::max({t[0].Y, t[1].Y, t[2].Y})};
-}
-
 // Where an elevation comes from, the better source winning where several polygons give
 // one corner: a corner of the surface, a side of it, or the plane of a triangle.
 enum Source : std::uint8_t { FromPlane, FromSide, FromCorner };
@@ -42,6 +27,13 @@ struct Candidate {
   Source a = FromPlane;
   Source b = FromPlane;
 };
+
+// Takes each elevation of c into held, at the same plan position, where c's source is
+// the better.
+void keepBetter(Candidate& held, const Candidate& c) {
+  if (c.a > held.a) held.v.ZA = c.v.ZA, held.a = c.a;
+  if (c.b > held.b) held.v.ZB = c.v.ZB, held.b = c.b;
+}
 
 // The elevation at (x, y) on the plane of a triangle.
 double planeZ(const Corners& t, double x, double y) {
@@ -76,30 +68,30 @@ Candidate crossing(VertexRecord p, VertexRecord q, VertexRecord r, VertexRecord 
 class CornerTable {
  public:
   std::int32_t Enter(const Candidate& c) {
-    if (2 * (vertices_.size() + 1) > slots_.size()) grow();
+    if (2 * (corners_.size() + 1) > slots_.size()) grow();
     std::size_t s = slotOf(c.v.X, c.v.Y);
     for (; slots_[s] != 0; s = (s + 1) & mask_) {
       const std::int32_t k = slots_[s] - 1;
-      OverlayVertex& v = vertices_[static_cast<std::size_t>(k)];
-      if (v.X != c.v.X || v.Y != c.v.Y) continue;
-      Candidate& held = sources_[static_cast<std::size_t>(k)];
-      if (c.a > held.a) v.ZA = c.v.ZA, held.a = c.a;
-      if (c.b > held.b) v.ZB = c.v.ZB, held.b = c.b;
+      Candidate& held = corners_[static_cast<std::size_t>(k)];
+      if (held.v.X != c.v.X || held.v.Y != c.v.Y) continue;
+      keepBetter(held, c);
       return k;
     }
-    if (vertices_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
-    vertices_.push_back(c.v);
-    sources_.push_back(c);
-    slots_[s] = static_cast<std::int32_t>(vertices_.size());
-    return static_cast<std::int32_t>(vertices_.size()) - 1;
+    if (corners_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) Raise(errOverflow);
+    corners_.push_back(c);
+    slots_[s] = static_cast<std::int32_t>(corners_.size());
+    return static_cast<std::int32_t>(corners_.size()) - 1;
   }
 
-  const OverlayVertex& At(std::int32_t k) const { return vertices_[static_cast<std::size_t>(k)]; }
+  const OverlayVertex& At(std::int32_t k) const { return corners_[static_cast<std::size_t>(k)].v; }
 
   std::vector<OverlayVertex> Take() {
     slots_ = {};
-    sources_ = {};
-    return std::move(vertices_);
+    std::vector<OverlayVertex> vertices;
+    vertices.reserve(corners_.size());
+    for (const Candidate& c : corners_) vertices.push_back(c.v);
+    corners_ = {};
+    return vertices;
   }
 
  private:
@@ -107,15 +99,14 @@ class CornerTable {
   void grow() {
     slots_.assign(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
     mask_ = slots_.size() - 1;
-    for (std::size_t k = 0; k < vertices_.size(); ++k) {
-      std::size_t s = slotOf(vertices_[k].X, vertices_[k].Y);
+    for (std::size_t k = 0; k < corners_.size(); ++k) {
+      std::size_t s = slotOf(corners_[k].v.X, corners_[k].v.Y);
       while (slots_[s] != 0) s = (s + 1) & mask_;
       slots_[s] = static_cast<std::int32_t>(k + 1);
     }
   }
 
-  std::vector<OverlayVertex> vertices_;
-  std::vector<Candidate> sources_;  // the sources of each vertex's elevations
+  std::vector<Candidate> corners_;  // each vertex and the sources of its elevations
   std::vector<std::int32_t> slots_;  // open addressing: a vertex number from 1, 0 for free
   std::size_t mask_ = 0;
 };
@@ -148,8 +139,7 @@ class Overlay {
     const auto enter = [&polygon](const Candidate& c) {
       for (Candidate& held : polygon) {
         if (held.v.X != c.v.X || held.v.Y != c.v.Y) continue;
-        if (c.a > held.a) held.v.ZA = c.v.ZA, held.a = c.a;
-        if (c.b > held.b) held.v.ZB = c.v.ZB, held.b = c.b;
+        keepBetter(held, c);
         return;
       }
       polygon.push_back(c);
@@ -273,10 +263,6 @@ double areaOf(const Polygon& polygon) {
   return std::fabs(twice) / 2;
 }
 
-}  // namespace
-
-namespace {
-
 // A triangle's corners in plan, in X and then Y order, whatever their turn.
 using PlanCorners = std::array<double, 6>;
 
@@ -300,8 +286,8 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   turnsB.reserve(b.size());
   boxes.reserve(b.size());
   for (const TriangleCorners& t : b) {
-    turnsB.push_back(turnOf(t));
-    boxes.push_back(boxOf(t));
+    turnsB.push_back(TurnOf(t));
+    boxes.push_back(BoxOf(t));
   }
   const PlanBoxGrid grid(boxes);
   // A triangle of a that is one of b's is covered whole at once.
@@ -316,13 +302,13 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   if (whole != nullptr) whole->assign(a.size(), false);
   for (std::size_t i = 0; i < a.size(); ++i) {
     const TriangleCorners& ta = a[i];
-    const int turnA = turnOf(ta);
+    const int turnA = TurnOf(ta);
     if (turnA == 0) continue;
     if (whole != nullptr && sameAsB.count(planCorners(ta)) != 0) {
       (*whole)[i] = true;
       continue;
     }
-    grid.Meeting(boxOf(ta), meeting);
+    grid.Meeting(BoxOf(ta), meeting);
     // Where the pieces cover ta, up to the rounding of their areas, ta stays whole.
     const double area =
         std::fabs((ta[1].X - ta[0].X) * (ta[2].Y - ta[0].Y) - (ta[2].X - ta[0].X) * (ta[1].Y - ta[0].Y)) / 2;
@@ -348,20 +334,17 @@ PlanOverlay overlay(std::span<const TriangleCorners> a, std::span<const Triangle
   return overlay.Take();
 }
 
-std::vector<TriangleCorners> cornersOf(const TriangleMesh& mesh) {
-  std::vector<TriangleCorners> corners(static_cast<std::size_t>(std::max(mesh.TriangleCount, 0)));
-  for (std::size_t i = 0; i < corners.size(); ++i) {
-    TriangleCorners& t = corners[i];
-    mesh.GetTriangle(static_cast<std::int32_t>(i) + 1, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X, t[2].Y,
-                     t[2].Z);
-  }
-  return corners;
-}
-
 }  // namespace
 
 PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b) {
-  return overlay(cornersOf(a), cornersOf(b), nullptr);
+  return overlay(CornersOf(a), CornersOf(b), nullptr);
+}
+
+double PlanArea(const PlanOverlay& overlay, const std::array<std::int32_t, 3>& triangle) {
+  const OverlayVertex& a = overlay.Vertices[static_cast<std::size_t>(triangle[0])];
+  const OverlayVertex& b = overlay.Vertices[static_cast<std::size_t>(triangle[1])];
+  const OverlayVertex& c = overlay.Vertices[static_cast<std::size_t>(triangle[2])];
+  return std::fabs((b.X - a.X) * (c.Y - a.Y) - (c.X - a.X) * (b.Y - a.Y)) / 2;
 }
 
 AreaClip ClipToArea(std::span<const TriangleCorners> a, std::span<const TriangleCorners> b) {

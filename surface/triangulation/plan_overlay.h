@@ -8,6 +8,7 @@
 
 #include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
+#include "surface/triangulation/triangle_corners.h"
 
 namespace qorven {
 
@@ -27,9 +28,6 @@ struct PlanOverlay {
   std::vector<std::array<std::int32_t, 3>> Triangles;  // vertex indexes, corners clockwise
 };
 
-// A triangle by its corners.
-using TriangleCorners = std::array<VertexRecord, 3>;
-
 // The overlay of two surfaces' triangles (their own coordinates; triangles without plan
 // area, or with a coordinate that is not a finite number, take no part). Each pair of
 // triangles that overlap in plan meets in a convex polygon, whose corners are the
@@ -40,6 +38,9 @@ using TriangleCorners = std::array<VertexRecord, 3>;
 // common area once. A corner of a surface keeps its own elevation; a crossing takes the
 // elevations along the two sides, any other corner the plane of the triangle it lies on.
 PlanOverlay OverlayInPlan(const TriangleMesh& a, const TriangleMesh& b);
+
+// The plan area of one of the overlay's triangles.
+double PlanArea(const PlanOverlay& overlay, const std::array<std::int32_t, 3>& triangle);
 
 // Triangles clipped to the area that others cover (no two of those overlapping).
 struct AreaClip {

@@ -10,25 +10,10 @@ namespace qorven {
 
 namespace {
 
-using Corners = std::array<VertexRecord, 3>;
-
-std::vector<Corners> cornersOf(const TriangleMesh& surface) {
-  std::vector<Corners> corners(static_cast<std::size_t>(std::max(surface.TriangleCount, 0)));
-  for (std::size_t i = 0; i < corners.size(); ++i) {
-    Corners& t = corners[i];
-    surface.GetTriangle(static_cast<std::int32_t>(i) + 1, t[0].X, t[0].Y, t[0].Z, t[1].X, t[1].Y, t[1].Z, t[2].X,
-                        t[2].Y, t[2].Z);
-  }
-  return corners;
-}
-
-std::vector<PlanBox> boxesOf(const std::vector<Corners>& triangles) {
+std::vector<PlanBox> boxesOf(const std::vector<TriangleCorners>& triangles) {
   std::vector<PlanBox> boxes;
   boxes.reserve(triangles.size());
-  for (const Corners& t : triangles) {
-    boxes.push_back(PlanBox{std::min({t[0].X, t[1].X, t[2].X}), std::min({t[0].Y, t[1].Y, t[2].Y}),
-                            std::max({t[0].X, t[1].X, t[2].X}), std::max({t[0].Y, t[1].Y, t[2].Y})});
-  }
+  for (const TriangleCorners& t : triangles) boxes.push_back(BoxOf(t));
   return boxes;
 }
 
@@ -40,14 +25,9 @@ VertexRecord at(const PlanPoint& a, const PlanPoint& b, double t) {
 
 }  // namespace
 
-SurfaceDrape::SurfaceDrape(const TriangleMesh& surface) : triangles_(cornersOf(surface)), grid_(boxesOf(triangles_)) {
+SurfaceDrape::SurfaceDrape(const TriangleMesh& surface) : triangles_(CornersOf(surface)), grid_(boxesOf(triangles_)) {
   turns_.reserve(triangles_.size());
-  for (const Corners& t : triangles_) {
-    const bool finite = std::all_of(t.begin(), t.end(), [](const VertexRecord& v) {
-      return std::isfinite(v.X) && std::isfinite(v.Y);
-    });
-    turns_.push_back(finite ? Orientation(t[0], t[1], t[2]) : 0);
-  }
+  for (const TriangleCorners& t : triangles_) turns_.push_back(TurnOf(t));
 }
 
 void SurfaceDrape::Lay(const PlanPoint& a, const PlanPoint& b, std::vector<SpaceSegment>& parts) const {
@@ -61,7 +41,7 @@ void SurfaceDrape::Lay(const PlanPoint& a, const PlanPoint& b, std::vector<Space
   // Where the segment meets the triangles' sides and corners, as fractions along it.
   std::vector<double> cuts{0, 1};
   for (const std::int32_t k : near) {
-    const Corners& t = triangles_[static_cast<std::size_t>(k) - 1];
+    const TriangleCorners& t = triangles_[static_cast<std::size_t>(k) - 1];
     if (turns_[static_cast<std::size_t>(k) - 1] == 0) continue;
     for (int m = 0; m < 3; ++m) {
       const VertexRecord& u = t[m];
@@ -84,7 +64,7 @@ void SurfaceDrape::Lay(const PlanPoint& a, const PlanPoint& b, std::vector<Space
     const VertexRecord to = at(a, b, cuts[c + 1]);
     const VertexRecord middle{(from.X + to.X) / 2, (from.Y + to.Y) / 2, 0, 0};
     for (const std::int32_t k : near) {
-      const Corners& t = triangles_[static_cast<std::size_t>(k) - 1];
+      const TriangleCorners& t = triangles_[static_cast<std::size_t>(k) - 1];
       const int turn = turns_[static_cast<std::size_t>(k) - 1];
       if (turn == 0 || Orientation(t[0], t[1], middle) == -turn || Orientation(t[1], t[2], middle) == -turn ||
           Orientation(t[2], t[0], middle) == -turn) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "surface/support/types.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/plan_box_grid.h"
+#include "surface/triangulation/triangle_corners.h"
 
 namespace qorven {
 
@@ -23,9 +23,7 @@ class SurfaceDrape {
   void Lay(const PlanPoint& a, const PlanPoint& b, std::vector<SpaceSegment>& parts) const;
 
  private:
-  using Corners = std::array<VertexRecord, 3>;
-
-  std::vector<Corners> triangles_;
+  std::vector<TriangleCorners> triangles_;
   std::vector<int> turns_;  // of each triangle's corners; 0 for none without plan area
   PlanBoxGrid grid_;
 };

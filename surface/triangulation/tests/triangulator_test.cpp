@@ -294,8 +294,6 @@ TEST(Constraints, SegmentThroughAVertexGoesInAsTwoPieces) {
   EXPECT_TRUE(test::SegmentsAreEdges(*mesh, {{{0, 0}, {5, 0.0005}}, {{5, 0.0005}, {10, 0}}, {{0, 0}, {5, 4}}}));
 }
 
-// Of two crossing break lines the later one is refused and listed; the earlier
-// stays whole.
 class CrossingBreakLines : public testing::TestWithParam<std::int32_t> {};
 
 // Of two crossing break lines the later one is refused and listed; the earlier stays
