@@ -60,8 +60,14 @@ double VolumeCalculator::stepFor(const PointList& zone) const {
 CutFillSums VolumeCalculator::gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
                                           const std::string& statusPrefix, bool progress, std::ostream* differences) {
   if (progress) view_.SetProgressMaximum(static_cast<std::int32_t>(grid.Kept.size()));
-  return GridVolumes(grid, difference, differences,
-                     [&](std::int32_t i, std::int32_t count) { showTriangle(statusPrefix, i, count, progress); });
+  // The status line's fixed parts once, not per triangle.
+  const std::string before = statusPrefix + text(48) + " ";
+  const std::string after = " " + text(49) + " ";
+  return GridVolumes(grid, difference, differences, [&](std::int32_t i, std::int32_t count) {
+    view_.ShowStatus(before + std::to_string(i) + after + std::to_string(count));
+    if (progress) view_.SetProgressValue(i);
+    Host().DoEvents();
+  });
 }
 
 void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
