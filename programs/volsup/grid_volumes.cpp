@@ -19,19 +19,34 @@ PlanTriangle planTriangle(const TriangleMesh& tin, std::int32_t i) {
 
 bool known(const std::array<double, 3>& d) { return !std::isnan(d[0] + d[1] + d[2]); }
 
-}  // namespace
-
-CutFillSums GridVolumes(const ZoneGrid& grid, const ElevationDifference& difference, std::ostream* differences,
-                        const std::function<void(std::int32_t i, std::int32_t count)>& afterTriangle) {
+// value(x, y) once per point of the grid's triangulation (its triangles share them), by
+// point index; index 0 NaN.
+template <typename Value>
+std::vector<double> atPoints(const ZoneGrid& grid, const Value& value) {
   const TriangleMesh& tin = *grid.Tin;
-  // Once per point: the grid's points are shared by several triangles.
   std::vector<double> atPoint(static_cast<std::size_t>(tin.PointCount) + 1, kNoElevation);
   for (std::int32_t p = 1; p <= tin.PointCount; ++p) {
     double x = 0, y = 0, z = 0;
     tin.GetPoint(p, x, y, z);
-    atPoint[static_cast<std::size_t>(p)] = difference.At(x, y);
+    atPoint[static_cast<std::size_t>(p)] = value(x, y);
   }
+  return atPoint;
+}
 
+}  // namespace
+
+std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference) {
+  return atPoints(grid, [&](double x, double y) { return difference.At(x, y); });
+}
+
+std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface) {
+  return atPoints(grid, [&](double x, double y) { return surface.InterpolateZ(x, y, kNoElevation); });
+}
+
+CutFillSums GridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint,
+                        const ElevationDifference& difference, std::ostream* differences,
+                        const std::function<void(std::int32_t i, std::int32_t count)>& afterTriangle) {
+  const TriangleMesh& tin = *grid.Tin;
   CutFillSums sums;
   const auto count = static_cast<std::int32_t>(grid.Kept.size());
   for (std::int32_t i = 1; i <= count; ++i) {
