@@ -10,13 +10,6 @@ namespace qorven {
 
 namespace {
 
-PlanTriangle planTriangle(const TriangleMesh& tin, std::int32_t i) {
-  double z1 = 0, z2 = 0, z3 = 0;
-  PlanTriangle t{};
-  tin.GetTriangle(i, t.x1, t.y1, z1, t.x2, t.y2, z2, t.x3, t.y3, z3);
-  return t;
-}
-
 bool known(const std::array<double, 3>& d) { return !std::isnan(d[0] + d[1] + d[2]); }
 
 // value(x, y) once per point of the grid's triangulation (its triangles share them), by
@@ -51,7 +44,7 @@ CutFillSums GridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint
   const auto count = static_cast<std::int32_t>(grid.Kept.size());
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::int32_t k = grid.Kept[static_cast<std::size_t>(i - 1)];
-    const PlanTriangle t = planTriangle(tin, k);
+    const PlanTriangle t = PlanTriangleOf(tin, k);
     const double xc = t.CentroidX();
     const double yc = t.CentroidY();
     std::int32_t a = 0, b = 0, c = 0;
