@@ -3,9 +3,10 @@
 // grid positions and a million grid triangles, two elevation lookups per triangle.
 // Run it alone in its process to read its own peak memory.
 //
-// Beside it, a thin zone (a triangle 80 km long and at most 60 m wide) and a square
-// zone of as many grid positions in its extents (about 96,000 at a 7.5 m step), each
-// between two planes: the thin zone's long sides must cost no more than the square's.
+// Beside it, a series of levels against the terrain alone; and a thin zone (a triangle
+// 80 km long and at most 60 m wide) and a square zone of as many grid positions in its
+// extents (about 96,000 at a 7.5 m step), each between two planes: the thin zone's
+// long sides must cost no more than the square's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -32,22 +33,18 @@ class SilentView : public CalculatorView {
   int reports = 0;
 };
 
-void BM_SurfaceVolumesByZone(benchmark::State& state) {
-  const auto terrain = bench::GridSurface(columns, rows, 0, 0, 0.3, 1, [](double x, double y, int i, int j) {
+// The terrain of a million triangles.
+std::shared_ptr<TriangleMesh> terrain() {
+  auto surface = bench::GridSurface(columns, rows, 0, 0, 0.3, 1, [](double x, double y, int i, int j) {
     return 100 + 0.05 * x + 0.02 * y + (i * 7 + j * 3) % 5;
   });
-  const auto design = bench::GridSurface(columns, rows, 0, 0, 0.3, 2, [](double x, double, int, int) {
-    return 104 + 0.05 * x;
-  });
-  terrain->Tag = std::string("terrain");
-  design->Tag = std::string("design");
+  surface->Tag = std::string("terrain");
+  return surface;
+}
 
-  SilentView view;
-  VolumeCalculator calculator(view);
-  std::vector<std::string> texts(61, "t");
-  calculator.Messages = MessageList(texts);
-  calculator.Surface1 = terrain;
-  calculator.Surface2 = design;
+// The calculator's texts, and one zone over the terrain's extents.
+void zoneOverTheTerrain(VolumeCalculator& calculator) {
+  calculator.Messages = MessageList(std::vector<std::string>(61, "t"));
   calculator.ZonesLoaded = true;
   auto zone = std::make_shared<PointList>();
   zone->Model = csHull;
@@ -56,6 +53,20 @@ void BM_SurfaceVolumesByZone(benchmark::State& state) {
     zone->AddVertex(x, y, 0, 0);
   }
   calculator.Zones->Add(zone);
+}
+
+void BM_SurfaceVolumesByZone(benchmark::State& state) {
+  const auto ground = terrain();
+  const auto design = bench::GridSurface(columns, rows, 0, 0, 0.3, 2, [](double x, double, int, int) {
+    return 104 + 0.05 * x;
+  });
+  design->Tag = std::string("design");
+
+  SilentView view;
+  VolumeCalculator calculator(view);
+  zoneOverTheTerrain(calculator);
+  calculator.Surface1 = ground;
+  calculator.Surface2 = design;
 
   for (auto _ : state) {
     calculator.GridStep = 1;
@@ -67,6 +78,22 @@ void BM_SurfaceVolumesByZone(benchmark::State& state) {
   state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_SurfaceVolumesByZone)->Unit(benchmark::kSecond)->Iterations(1);
+
+// A series of 201 levels over the same terrain, on a 2 m grid: about 126,000 grid
+// positions and 250,000 grid triangles, every level over all of them.
+void BM_LevelSeriesVolumes(benchmark::State& state) {
+  SilentView view;
+  VolumeCalculator calculator(view);
+  zoneOverTheTerrain(calculator);
+  calculator.Surface1 = terrain();
+
+  for (auto _ : state) {
+    calculator.GridStep = 2;
+    calculator.LevelSeriesVolumes("100", "160", "0.3");
+  }
+  state.counters["reports"] = view.reports;
+}
+BENCHMARK(BM_LevelSeriesVolumes)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A plane of two triangles over the box.
 std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double y1, double z0, double slope) {

@@ -49,10 +49,10 @@ constexpr const char* kSetExtensions[] = {".shp", ".dbf", ".shx", ".prj"};
 
 bool isOneOfTheOutputs(const std::string& input, const std::string& base) {
   std::error_code error;
-  for (const char* extension : {".shp", ".dbf", ".shx", ".prj", ".zip"}) {
+  for (const char* extension : kSetExtensions) {
     if (std::filesystem::equivalent(input, base + extension, error)) return true;
   }
-  return false;
+  return std::filesystem::equivalent(input, base + ".zip", error);
 }
 
 // A folder of the run's own beside the output, where the shapefile set is written
@@ -62,6 +62,7 @@ class StagingFolder {
   explicit StagingFolder(const std::string& base) {
     std::string pattern = base + ".tmp-XXXXXX";
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    base_ = path_ + "/" + base.substr(base.find_last_of('/') + 1);
   }
   ~StagingFolder() {
     std::error_code error;
@@ -72,10 +73,11 @@ class StagingFolder {
 
   bool Made() const { return !path_.empty(); }
   // The base of the set inside the folder: the folder and the output's base name.
-  std::string Base(const std::string& base) const { return path_ + "/" + base.substr(base.find_last_of('/') + 1); }
+  const std::string& Base() const { return base_; }
 
  private:
   std::string path_;
+  std::string base_;
 };
 
 }  // namespace
@@ -124,7 +126,7 @@ ExportResult ExportShape(const std::string& inputPath, const std::string& output
   if (result.reading.fault != OutlineFault::None) return fail(ExportFault::Outline, input);
 
   const StagingFolder staging(base);
-  const std::string staged = staging.Base(base);
+  const std::string& staged = staging.Base();
   if (!staging.Made() || !WriteShapefileSet(staged, result.reading.outline)) {
     return fail(ExportFault::ShapefileSet, folderOf(base));
   }

@@ -50,10 +50,9 @@ GridLines GridOver(const ZoneExtents& zone, double step) {
 }
 
 std::int64_t GridPositions(const ZoneExtents& zone, double step) {
-  const std::int64_t columns = positionsAlong(zone.Width(), step);
-  const std::int64_t rows = positionsAlong(zone.Height(), step);
-  if (columns > kGridPointBudget || rows > kGridPointBudget) return kGridPointBudget + 1;
-  return columns * rows;
+  const GridLines grid = GridOver(zone, step);
+  if (grid.columns > kGridPointBudget || grid.rows > kGridPointBudget) return kGridPointBudget + 1;
+  return grid.columns * grid.rows;
 }
 
 double StepWithinBudget(const ZoneExtents& zone) {

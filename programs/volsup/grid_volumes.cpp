@@ -10,33 +10,41 @@ namespace qorven {
 
 namespace {
 
-PlanTriangle planTriangle(const TriangleMesh& tin, std::int32_t i) {
-  double z1 = 0, z2 = 0, z3 = 0;
-  PlanTriangle t{};
-  tin.GetTriangle(i, t.x1, t.y1, z1, t.x2, t.y2, z2, t.x3, t.y3, z3);
-  return t;
-}
-
 bool known(const std::array<double, 3>& d) { return !std::isnan(d[0] + d[1] + d[2]); }
 
-}  // namespace
-
-CutFillSums GridVolumes(const ZoneGrid& grid, const ElevationDifference& difference, std::ostream* differences,
-                        const std::function<void(std::int32_t i, std::int32_t count)>& afterTriangle) {
+// value(x, y) once per point of the grid's triangulation (its triangles share them), by
+// point index; index 0 NaN.
+template <typename Value>
+std::vector<double> atPoints(const ZoneGrid& grid, const Value& value) {
   const TriangleMesh& tin = *grid.Tin;
-  // Once per point: the grid's points are shared by several triangles.
   std::vector<double> atPoint(static_cast<std::size_t>(tin.PointCount) + 1, kNoElevation);
   for (std::int32_t p = 1; p <= tin.PointCount; ++p) {
     double x = 0, y = 0, z = 0;
     tin.GetPoint(p, x, y, z);
-    atPoint[static_cast<std::size_t>(p)] = difference.At(x, y);
+    atPoint[static_cast<std::size_t>(p)] = value(x, y);
   }
+  return atPoint;
+}
 
+}  // namespace
+
+std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference) {
+  return atPoints(grid, [&](double x, double y) { return difference.At(x, y); });
+}
+
+std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface) {
+  return atPoints(grid, [&](double x, double y) { return surface.InterpolateZ(x, y, kNoElevation); });
+}
+
+CutFillSums GridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint,
+                        const ElevationDifference& difference, std::ostream* differences,
+                        const std::function<void(std::int32_t i, std::int32_t count)>& afterTriangle) {
+  const TriangleMesh& tin = *grid.Tin;
   CutFillSums sums;
   const auto count = static_cast<std::int32_t>(grid.Kept.size());
   for (std::int32_t i = 1; i <= count; ++i) {
     const std::int32_t k = grid.Kept[static_cast<std::size_t>(i - 1)];
-    const PlanTriangle t = planTriangle(tin, k);
+    const PlanTriangle t = PlanTriangleOf(tin, k);
     const double xc = t.CentroidX();
     const double yc = t.CentroidY();
     std::int32_t a = 0, b = 0, c = 0;

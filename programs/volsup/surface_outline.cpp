@@ -7,12 +7,6 @@
 
 namespace qorven {
 
-namespace {
-
-VertexRecord vertex(const PlanPoint& p) { return VertexRecord{p.X, p.Y, 0, 0}; }
-
-}  // namespace
-
 SurfaceOutline::SurfaceOutline(TriangleMesh& surface) {
   surface.GenerateEdgeList();
   for (std::int32_t e = 1; e <= surface.EdgeCount; ++e) {
@@ -64,7 +58,7 @@ bool SurfaceOutline::Holds(double x, double y) const {
     const PlanSegment& s = sides_[static_cast<std::size_t>(k)];
     // Half-open in Y, so that a ray through a vertex counts one of its two sides.
     if ((s.A.Y > y) == (s.B.Y > y)) continue;
-    const int turn = Orientation(vertex(s.A), vertex(s.B), p);
+    const int turn = Orientation(PlanVertex(s.A), PlanVertex(s.B), p);
     // The side crosses the ray to the right of p when p lies to the left of the side
     // taken upwards.
     if (s.A.Y < s.B.Y ? turn > 0 : turn < 0) inside = !inside;

@@ -14,6 +14,9 @@ struct PlanSegment {
   PlanPoint B;
 };
 
+// A point in plan as a vertex at elevation 0, for the exact predicates.
+inline VertexRecord PlanVertex(const PlanPoint& p) { return VertexRecord{p.X, p.Y, 0, 0}; }
+
 // The outline of a surface in plan: the sides of its triangles that no other triangle
 // shares, which bound its outer edge, its holes and each of its parts, however many and
 // whatever their shape. It tells where the surface lies exactly, with no tolerance.

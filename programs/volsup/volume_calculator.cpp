@@ -156,11 +156,4 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
 
 VolumeReport VolumeCalculator::report() const { return VolumeReport(Messages, Clock(), DecimalSeparator); }
 
-void VolumeCalculator::showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count,
-                                    bool progress) {
-  view_.ShowStatus(statusPrefix + text(48) + " " + std::to_string(i) + " " + text(49) + " " + std::to_string(count));
-  if (progress) view_.SetProgressValue(i);
-  Host().DoEvents();
-}
-
 }  // namespace qorven

@@ -132,14 +132,13 @@ class VolumeCalculator {
   // GridStep, or the automatic step of the zone; checked against the zone.
   double stepFor(const PointList& zone) const;
   // Cut and fill over the zone grid's kept triangles, the difference taken at their
-  // corners; writes a difference line per triangle into `differences` when given.
-  // statusPrefix starts the per-triangle status line; with progress the progress bar
-  // follows the triangles.
-  CutFillSums gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
-                          const std::string& statusPrefix, bool progress, std::ostream* differences);
-  // The status and the progress value of triangle i of count, which the window shows
-  // at its own pace.
-  void showTriangle(const std::string& statusPrefix, std::int32_t i, std::int32_t count, bool progress);
+  // corners (atPoint, by point index, as PointDifferences gives it); writes a
+  // difference line per triangle into `differences` when given. statusPrefix starts
+  // the per-triangle status line, which the window shows at its own pace; with
+  // progress the progress bar follows the triangles.
+  CutFillSums gridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint,
+                          const ElevationDifference& difference, const std::string& statusPrefix, bool progress,
+                          std::ostream* differences);
   std::string text(int n) const { return Messages.Text(n); }
   VolumeReport report() const;
 

@@ -57,11 +57,18 @@ double VolumeCalculator::stepFor(const PointList& zone) const {
   return step;
 }
 
-CutFillSums VolumeCalculator::gridVolumes(const ZoneGrid& grid, const ElevationDifference& difference,
-                                          const std::string& statusPrefix, bool progress, std::ostream* differences) {
+CutFillSums VolumeCalculator::gridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint,
+                                          const ElevationDifference& difference, const std::string& statusPrefix,
+                                          bool progress, std::ostream* differences) {
   if (progress) view_.SetProgressMaximum(static_cast<std::int32_t>(grid.Kept.size()));
-  return GridVolumes(grid, difference, differences,
-                     [&](std::int32_t i, std::int32_t count) { showTriangle(statusPrefix, i, count, progress); });
+  // The status line's fixed parts once, not per triangle.
+  const std::string before = statusPrefix + text(48) + " ";
+  const std::string after = " " + text(49) + " ";
+  return GridVolumes(grid, atPoint, difference, differences, [&](std::int32_t i, std::int32_t count) {
+    view_.ShowStatus(before + std::to_string(i) + after + std::to_string(count));
+    if (progress) view_.SetProgressValue(i);
+    Host().DoEvents();
+  });
 }
 
 void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
@@ -104,7 +111,8 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
           Host().DoEvents();
           view_.ShowStatus(text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) +
                            "...");
-          sums = gridVolumes(TriangulateZone(zone, GridStep, outlines, true), difference, "", true, differences);
+          const ZoneGrid grid = TriangulateZone(zone, GridStep, outlines, true);
+          sums = gridVolumes(grid, PointDifferences(grid, difference), difference, "", true, differences);
         });
       }
       totalCut += sums.Cut;
@@ -129,7 +137,8 @@ void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile
     withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
       const SurfaceOutline outline(*Surface1);
       const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
-      sums = gridVolumes(grid, ElevationDifference(L, *Surface1), "", true, differences);
+      const ElevationDifference difference(L, *Surface1);
+      sums = gridVolumes(grid, PointDifferences(grid, difference), difference, "", true, differences);
     });
     body += layout.LevelLine(L, sums.Cut, sums.Fill);
     complete(body);
@@ -162,11 +171,17 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
     // The grid does not depend on the level: one serves every level.
     const SurfaceOutline outline(*Surface1);
     const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
+    // Nor do the surface's elevations at its points: taken once, they give each level's
+    // difference there, L - z, as ElevationDifference(L, surface).At does.
+    const std::vector<double> elevations = PointElevations(grid, *Surface1);
+    std::vector<double> atPoint(elevations.size());
     int done = 0;
     for (double L = F; L <= T; L += d) {
       const std::string prefix =
           text(2) + " " + text(12) + ": " + FormatNumber(L, "0.00", DecimalSeparator) + " ";
-      const CutFillSums sums = gridVolumes(grid, ElevationDifference(L, *Surface1), prefix, false, nullptr);
+      for (std::size_t k = 0; k < elevations.size(); ++k) atPoint[k] = L - elevations[k];
+      const CutFillSums sums =
+          gridVolumes(grid, atPoint, ElevationDifference(L, *Surface1), prefix, false, nullptr);
       body += layout.LevelLine(L, sums.Cut, sums.Fill) + "\r\n";
       view_.SetProgressValue(++done);
     }

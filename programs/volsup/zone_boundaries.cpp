@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/triangulation/exact_predicates.h"
 
@@ -13,12 +14,8 @@ namespace qorven {
 
 namespace {
 
-VertexRecord vertex(const PlanPoint& p) { return VertexRecord{p.X, p.Y, 0, 0}; }
-
 // Whether the triangulation takes the two points for one.
-bool samePoint(const PlanPoint& p, const PlanPoint& q) {
-  return std::fabs(p.X - q.X) < PointTolerance && std::fabs(p.Y - q.Y) < PointTolerance;
-}
+bool samePoint(const PlanPoint& p, const PlanPoint& q) { return SamePoint(PlanVertex(p), PlanVertex(q), false); }
 
 struct Box {
   double x0, y0, x1, y1;
@@ -39,7 +36,7 @@ double along(const PlanSegment& s, const PlanPoint& p) {
 
 // Whether p lies on s between its ends, exactly.
 bool onOpenSegment(const PlanSegment& s, const PlanPoint& p) {
-  if (p == s.A || p == s.B || Orientation(vertex(s.A), vertex(s.B), vertex(p)) != 0) return false;
+  if (p == s.A || p == s.B || Orientation(PlanVertex(s.A), PlanVertex(s.B), PlanVertex(p)) != 0) return false;
   const Box box = boxOf(s);
   return box.x0 <= p.X && p.X <= box.x1 && box.y0 <= p.Y && p.Y <= box.y1;
 }
@@ -55,7 +52,7 @@ struct Cut {
 void meet(Cut& a, Cut& b) {
   const PlanSegment& s = a.segment;
   const PlanSegment& e = b.segment;
-  if (ProperlyCross(vertex(s.A), vertex(s.B), vertex(e.A), vertex(e.B))) {
+  if (ProperlyCross(PlanVertex(s.A), PlanVertex(s.B), PlanVertex(e.A), PlanVertex(e.B))) {
     const double sx = s.B.X - s.A.X, sy = s.B.Y - s.A.Y;
     const double ex = e.B.X - e.A.X, ey = e.B.Y - e.A.Y;
     const double t = ((e.A.X - s.A.X) * ey - (e.A.Y - s.A.Y) * ex) / (sx * ey - sy * ex);

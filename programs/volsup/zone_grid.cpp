@@ -118,11 +118,17 @@ ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<c
   // No triangle crosses a boundary, so the one point inside it that the centroid is
   // tells for the whole triangle.
   for (std::int32_t t = 1; t <= result.Tin->TriangleCount; ++t) {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, x3 = 0, y3 = 0, z = 0;
-    result.Tin->GetTriangle(t, x1, y1, z, x2, y2, z, x3, y3, z);
-    if (cover.Holds((x1 + x2 + x3) / 3, (y1 + y2 + y3) / 3)) result.Kept.push_back(t);
+    const PlanTriangle triangle = PlanTriangleOf(*result.Tin, t);
+    if (cover.Holds(triangle.CentroidX(), triangle.CentroidY())) result.Kept.push_back(t);
   }
   return result;
+}
+
+PlanTriangle PlanTriangleOf(const TriangleMesh& tin, std::int32_t t) {
+  double z1 = 0, z2 = 0, z3 = 0;
+  PlanTriangle triangle{};
+  tin.GetTriangle(t, triangle.x1, triangle.y1, z1, triangle.x2, triangle.y2, z2, triangle.x3, triangle.y3, z3);
+  return triangle;
 }
 
 }  // namespace qorven

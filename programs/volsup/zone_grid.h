@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "programs/volsup/prism_volume.h"
 #include "programs/volsup/surface_outline.h"
 #include "surface/geometry/point_list.h"
 #include "surface/tin/triangle_mesh.h"
@@ -29,5 +30,8 @@ struct ZoneGrid {
 // of the triangulation (Escape) raises RunRefused without a message.
 ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<const SurfaceOutline*>& surfaces,
                          bool thin);
+
+// The plan vertices of triangle t of a grid's triangulation.
+PlanTriangle PlanTriangleOf(const TriangleMesh& tin, std::int32_t t);
 
 }  // namespace qorven

@@ -28,6 +28,7 @@
 #include "programs/volsup/tests/volume_fixture.h"
 #include "qorven_version.h"
 #include "tests/support/process_locale.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
@@ -36,6 +37,7 @@ namespace {
 using testing_support::FileBytes;
 using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
+using testing_support::ReadOnlyFolder;
 using testing_support::ScopedRegistry;
 using testing_support::TempFolder;
 
@@ -110,26 +112,28 @@ TEST_F(MainWindow, ATruncatedCopyIsNamedAndNeverOffered) {
     return names;
   };
   const std::vector<std::string> before = listing();
-  ::chmod(surfaces_.Path().c_str(), 0555);
+  {
+    ReadOnlyFolder locked(surfaces_.Path());
+    if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
 
-  frmMain window;
-  window.Load(surfaces_.Path().string(), program_.Path().string());
-  window.Calculator().DecimalSeparator = ',';
-  EXPECT_EQ(itemsOf(window.cboSup1), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
-  EXPECT_EQ(itemsOf(window.cboSup2), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
-  EXPECT_EQ(window.lblStatus->text(), "No se pudieron leer estas superficies: a_backup");
+    frmMain window;
+    window.Load(surfaces_.Path().string(), program_.Path().string());
+    window.Calculator().DecimalSeparator = ',';
+    EXPECT_EQ(itemsOf(window.cboSup1), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
+    EXPECT_EQ(itemsOf(window.cboSup2), (std::vector<std::string>{"Alto", "Bajo", "Medio"}));
+    EXPECT_EQ(window.lblStatus->text(), "No se pudieron leer estas superficies: a_backup");
 
-  window.ckSup->setChecked(true);
-  emit window.cboSup1->textActivated("Medio");
-  emit window.cboSup2->textActivated("Alto");
-  window.cboPaso->setCurrentText("1.00");
-  window.cmdCalcular->click();
-  ASSERT_NE(window.ReportWindow(), nullptr);
-  const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
-  // Medio, 1 m below Alto over the 10 m square zone, as loaded from its own file.
-  EXPECT_NE(shown.find("Puntos (4) Triángulos (2) Cota mínima 11,000"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("001\t        0,00\t      100,00"), std::string::npos) << shown;
-  ::chmod(surfaces_.Path().c_str(), 0755);
+    window.ckSup->setChecked(true);
+    emit window.cboSup1->textActivated("Medio");
+    emit window.cboSup2->textActivated("Alto");
+    window.cboPaso->setCurrentText("1.00");
+    window.cmdCalcular->click();
+    ASSERT_NE(window.ReportWindow(), nullptr);
+    const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
+    // Medio, 1 m below Alto over the 10 m square zone, as loaded from its own file.
+    EXPECT_NE(shown.find("Puntos (4) Triángulos (2) Cota mínima 11,000"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("001\t        0,00\t      100,00"), std::string::npos) << shown;
+  }
   EXPECT_EQ(listing(), before);
 }
 
