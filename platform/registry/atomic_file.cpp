@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <string_view>
-#include <vector>
+
+#include "platform/registry/temporary_name.h"
 
 namespace qorven {
 
@@ -30,33 +28,21 @@ mode_t permissionsFor(const std::string& path, mode_t newFileMode) {
 // The errno of a failed step; EIO when the failing call left none (a stream).
 int lastError() { return errno != 0 ? errno : EIO; }
 
-// The temporary file of a write, named after its target. The writer holds a lock
-// on it from its creation until it is renamed or removed, so that another process
-// can tell a live write from the leftover of one that was killed.
-constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
-constexpr std::size_t kTemporarySuffixLength = sizeof kTemporarySuffix - 1;
-
-// A leftover is removed once it has not changed for this long, also when no lock
-// is held on it: the writer takes the lock just after creating the file.
+// A writer holds a lock on its temporary file from just after creating it until it
+// is renamed or removed, so that another process can tell a live write from the
+// leftover of one that was killed. A leftover is removed once it has not changed
+// for this long, so that the moment before the lock is taken is covered too.
 constexpr time_t kLeftoverAge = 60;
 
-// Whether the name is a temporary file's: a target name, ".tmp-" and the six
-// letters or digits that mkstemp chose.
-bool isTemporaryName(std::string_view name) {
-  if (name.size() <= kTemporarySuffixLength) return false;
-  const std::string_view suffix = name.substr(name.size() - kTemporarySuffixLength);
-  return suffix.substr(0, 5) == ".tmp-" &&
-         std::all_of(suffix.begin() + 5, suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
-}
-
 // Removes the temporary files of writes that never ended from the folder: regular
-// files of that name, unchanged for kLeftoverAge, on which no writer holds its lock.
+// files of the suite's temporary form, unchanged for kLeftoverAge, on which no
+// writer holds its lock.
 void removeLeftovers(const std::string& folder) {
   DIR* listing = opendir(folder.c_str());
   if (listing == nullptr) return;
   const int folderFd = dirfd(listing);
   while (const dirent* entry = readdir(listing)) {
-    if (!isTemporaryName(entry->d_name)) continue;
+    if (!IsTemporaryName(entry->d_name)) continue;
     const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat opened {}, named {};
@@ -80,13 +66,11 @@ std::string folderOf(const std::string& path) {
 
 int ReplaceFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                           mode_t newFileMode) {
-  std::vector<char> pattern(path.begin(), path.end());
-  pattern.insert(pattern.end(), kTemporarySuffix, kTemporarySuffix + sizeof kTemporarySuffix);
-  const int fd = mkstemp(pattern.data());
+  std::string temporary = TemporaryTemplate(path);
+  const int fd = mkstemp(temporary.data());
   if (fd < 0) return errno;
   // Held until the file is renamed or removed; closing fd releases it.
   flock(fd, LOCK_EX);
-  const std::string temporary(pattern.data());
   const int permitted = fchmod(fd, permissionsFor(path, newFileMode)) == 0 ? 0 : errno;
 
   int result = permitted;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry/temporary_name.h"
 #include "platform/registry/tests/scoped_registry.h"
 
 namespace qorven {
@@ -356,7 +357,7 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoValue) {
   EXPECT_EQ(ParseRegistryText(registry_.ReadFile()).badLine, 0u);
   std::size_t leftovers = 0;
   for (const auto& entry : std::filesystem::directory_iterator(registry_.Folder())) {
-    leftovers += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    leftovers += IsTemporaryName(entry.path().filename().string());
   }
   EXPECT_EQ(leftovers, 0u);
 }

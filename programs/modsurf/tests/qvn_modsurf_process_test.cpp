@@ -1,6 +1,8 @@
 // Runs the built qvn_modsurf as the CAD host does: a process with its command line,
 // headless, on a surfaces folder of its own.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -271,6 +274,27 @@ TEST_F(QvnModsurf, FailedBuildLeavesAnEarlierSurfaceFileAsItWas) {
   std::string content;
   std::getline(in, content);
   EXPECT_EQ(content, "an earlier surface");
+}
+
+// Saving the surface swept every regular file of the folder whose name ended in
+// ".tmp-" and six letters or digits once it was a minute old: the user's
+// notes.tmp-backup and plan.dwg.tmp-2024v2 went. Only the suite's own leftovers go.
+TEST_F(QvnModsurf, SavingASurfaceRemovesNoFileOfTheUsers) {
+  folder_.WriteGrid("s", 10, slope);
+  const std::map<std::string, std::string> users = {{"notes.tmp-backup", "the user's notes"},
+                                                    {"plan.dwg.tmp-2024v2", "the user's plan"}};
+  for (const std::string name : {"notes.tmp-backup", "plan.dwg.tmp-2024v2", ".s.dsp.qvn~Ab12Cd"}) {
+    folder_.Write(name, users.count(name) != 0 ? users.at(name) : "a killed write's leftover");
+    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder_.File(name).c_str(), times, 0), 0);
+  }
+  const ProgramRun result = run({commandLine("0^0^0")});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(files(), (std::set<std::string>{"s.xyz", "s.dsp", "notes.tmp-backup", "plan.dwg.tmp-2024v2"}));
+  for (const auto& [name, bytes] : users) {
+    std::ifstream in(folder_.File(name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes) << name;
+  }
 }
 
 TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {

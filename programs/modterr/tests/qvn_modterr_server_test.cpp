@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -217,16 +218,22 @@ TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
   EXPECT_EQ(Files(), (std::set<std::string>{"keep.tin", "points.txt", "named.dsp"}));
 }
 
+// A user's report.tmp-final1 beside a saveDTM target went with the save, taken for
+// a leftover; only the suite's own leftovers go.
 TEST_F(QvnModterr, WhatAWriteKilledHalfWayLeftGoesWithTheNextSurface) {
-  const std::string leftover = folder_.Write("hill.dsp.tmp-Zz9Zz9", "half a surface");
+  const std::string leftover = folder_.Write(".hill.dsp.qvn~Zz9Zz9", "half a surface");
+  const std::string report = folder_.Write("report.tmp-final1", "the user's report");
   const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 120, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, leftover.c_str(), times, 0), 0);
+  for (const std::string& file : {leftover, report}) ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   AutomationClient client;
   const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
   client.Call(f, "Reset");
   for (const auto& p : HillPoints()) client.Call(f, "getPT", {p[0], p[1], p[2]});
   client.Call(f, "creaDTM", {folder_.Path().string(), "hill", 0.001, 1000.0});
-  EXPECT_EQ(Files(), (std::set<std::string>{"hill.dsp", "hill.tin", "hill.xyz"}));
+  client.Call(f, "saveDTM", {"hill", folder_.File("saved.dsp")});
+  EXPECT_EQ(Files(), (std::set<std::string>{"hill.dsp", "hill.tin", "hill.xyz", "saved.dsp", "report.tmp-final1"}));
+  std::ifstream in(report, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's report");
 }
 
 // The modeller thins and triangulates while the message loop runs; calls that arrive

@@ -1,0 +1,149 @@
+#include "platform/registry/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/registry/temporary_name.h"
+#include "platform/registry/utf.h"
+#include "tests/support/temp_folder.h"
+
+namespace qorven {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+// Every entry of the folder: a file's bytes, "<folder>" or "<link>".
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::string& content = contents[entry.path().filename().string()];
+    if (entry.is_symlink()) {
+      content = "<link>";
+    } else if (entry.is_directory()) {
+      content = "<folder>";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+  }
+  return contents;
+}
+
+// The names in the folder that begin with prefix.
+std::vector<fs::path> namesStartingWith(const fs::path& folder, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Sets the modification time of the entry itself (not a link's target) seconds back.
+void age(const fs::path& path, int seconds) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - seconds, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+int write(const fs::path& path, const std::string& bytes) {
+  return ReplaceFileAtomically(path.string(), [&](std::ostream& out) { out << bytes; });
+}
+
+// The sweep took every regular file whose name ended in ".tmp-" and six letters or
+// digits for a leftover: a user's notes.tmp-backup, plan.dwg.tmp-2024v2 and
+// report.tmp-final1 went with the next write in their folder. Names of that old form
+// (a write's leftover of it included) and files set aside are a user's like any other.
+TEST(ReplaceFileAtomically, AUsersFilesOfTheOldTemporaryFormOutliveTheNextWrite) {
+  const TempFolder folder;
+  for (const char* name : {"notes.tmp-backup", "plan.dwg.tmp-2024v2", "report.tmp-final1", "hill.dsp.tmp-Ab12Cd",
+                           ".hill.dsp.qvn-aside~Ab12Cd"}) {
+    folder.Write(name, std::string("the user's ") + name);
+    age(folder.File(name), 3600);
+  }
+  const std::map<std::string, std::string> before = contentsOf(folder.Path());
+  ASSERT_EQ(write(folder.Path() / "hill.dsp", "surface"), 0);
+  std::map<std::string, std::string> after = contentsOf(folder.Path());
+  EXPECT_EQ(after["hill.dsp"], "surface");
+  after.erase("hill.dsp");
+  EXPECT_EQ(after, before);
+}
+
+TEST(ReplaceFileAtomically, WhatKilledWritesLeftGoesWithTheNextWriteInTheFolder) {
+  const TempFolder folder;
+  const pid_t writer = fork();
+  if (writer == 0) {
+    ReplaceFileAtomically(folder.File("killed.dsp"), [](std::ostream& out) {
+      out << "half" << std::flush;
+      raise(SIGKILL);
+    });
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::vector<fs::path> killed = namesStartingWith(folder.Path(), ".killed.dsp.qvn~");
+  ASSERT_EQ(killed.size(), 1u);
+  EXPECT_TRUE(IsTemporaryName(killed[0].filename().string()));
+  age(killed[0], 120);
+
+  // Not leftovers: a fresh one, a folder and a link of the form, other names.
+  folder.Write(".fresh.dsp.qvn~Ab12Cd", "fresh");
+  folder.Write("target.txt", "target");
+  fs::create_directory(folder.Path() / ".folder.qvn~ABCDEF");
+  fs::create_symlink(folder.Path() / "target.txt", folder.Path() / ".link.dsp.qvn~abcdef");
+  for (const char* old : {"target.txt", ".folder.qvn~ABCDEF", ".link.dsp.qvn~abcdef"}) age(folder.Path() / old, 120);
+
+  ASSERT_EQ(ReplaceFileAtomically(folder.File("live.dsp"),
+                                  [&](std::ostream& out) {
+                                    // A write that lasts: its own temporary file, old as it may be, stays.
+                                    const std::vector<fs::path> live = namesStartingWith(folder.Path(), ".live.dsp.qvn~");
+                                    ASSERT_EQ(live.size(), 1u);
+                                    age(live[0], 120);
+                                    ASSERT_EQ(write(folder.Path() / "other.dsp", "other"), 0);
+                                    EXPECT_TRUE(fs::exists(live[0]));
+                                    out << "live";
+                                  }),
+            0);
+  EXPECT_EQ(contentsOf(folder.Path()), (std::map<std::string, std::string>{{".fresh.dsp.qvn~Ab12Cd", "fresh"},
+                                                                           {"target.txt", "target"},
+                                                                           {".folder.qvn~ABCDEF", "<folder>"},
+                                                                           {".link.dsp.qvn~abcdef", "<link>"},
+                                                                           {"live.dsp", "live"},
+                                                                           {"other.dsp", "other"}}));
+}
+
+// A name of 255 bytes left no room for the temporary file's own: the write failed
+// with ENAMETOOLONG. The temporary name is cut, on a character boundary, to fit.
+TEST(ReplaceFileAtomically, ATargetNameOfTheLongestLengthIsWritten) {
+  const TempFolder folder;
+  std::string name = "a";
+  while (name.size() < 255) name += "ñ";
+  ASSERT_EQ(name.size(), 255u);
+  std::string temporary;
+  ASSERT_EQ(ReplaceFileAtomically(folder.File(name),
+                                  [&](std::ostream& out) {
+                                    const std::vector<fs::path> made = namesStartingWith(folder.Path(), ".a");
+                                    ASSERT_EQ(made.size(), 1u);
+                                    temporary = made[0].filename().string();
+                                    out << "long";
+                                  }),
+            0);
+  EXPECT_EQ(contentsOf(folder.Path()), (std::map<std::string, std::string>{{name, "long"}}));
+  EXPECT_LE(temporary.size(), 255u);
+  EXPECT_TRUE(IsTemporaryName(temporary)) << temporary;
+  for (std::size_t i = 0; i < temporary.size();) EXPECT_NE(DecodeUtf8(temporary, i), U'\uFFFD') << temporary;
+}
+
+}  // namespace
+}  // namespace qorven
