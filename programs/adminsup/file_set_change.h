@@ -7,11 +7,12 @@
 namespace qorven {
 
 // Changes to files of one folder that stand or fall together. A file that the change
-// replaces or removes first waits beside itself under a temporary name (the name,
-// ".tmp-" and six characters), locked so that no write in the folder takes it for
-// a leftover. Commit keeps the new files and removes the waiting
-// ones; Undo, or the end of a change that was not committed, removes the new files
-// and brings the waiting ones back. Only files the change itself wrote are removed.
+// replaces or removes first waits beside itself under a set-aside name
+// (temporary_name.h), which no write in the folder takes for a leftover: a change
+// that is killed leaves it for the user. Commit keeps the new files and removes the
+// waiting ones; Undo, or the end of a change that was not committed, removes the
+// new files and brings the waiting ones back. Only files the change itself wrote
+// are removed.
 class FileSetChange {
  public:
   FileSetChange() = default;
@@ -34,7 +35,6 @@ class FileSetChange {
   struct WaitingFile {
     std::string path;
     std::string temporary;
-    int lock = -1;  // the descriptor that holds the file's lock; -1 when it could not be opened
   };
 
   std::vector<std::string> written_;

@@ -1,6 +1,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <optional>
 
@@ -288,6 +292,29 @@ TEST(FileSetChange, AFileSetAsideOutlivesTheWritesBesideIt) {
     change.Undo();
   }
   EXPECT_EQ(Bytes(old), "old surface");
+}
+
+// A change killed while a file waited aside left it unlocked under a temporary
+// file's name: the next write in the folder swept the user's surface away.
+TEST(FileSetChange, AFileSetAsideByAKilledChangeOutlivesTheNextWrite) {
+  const TempFolder folder;
+  const std::string old = folder.Write("A.dsp", "old surface");
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+  const pid_t changer = ::fork();
+  if (changer == 0) {
+    FileSetChange change;
+    change.SetAside(old);
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(changer, &status, 0), changer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(ReplaceFileAtomically(folder.File("B.dsp"), [](std::ostream& out) { out << "new"; }), 0);
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (Bytes(entry.path().string()) == "old surface") kept.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(kept.size(), 1u);
 }
 
 TEST_F(FileSetTest, ImportThatCannotCopyEveryFileAddsNothing) {
