@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const int status = qorven::ShapeMain(arguments, qorven::LoadMessageList("qvn_shape", 6, 11));
+  const int status = qorven::ShapeMain(arguments, qorven::LoadMessageList("qvn_shape", 6, 12));
   qorven::SetHostServices(nullptr);
   return status;
 }

@@ -1,13 +1,17 @@
 #include "programs/shape/shape_export.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "platform/registry/temporary_name.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/command_line.h"
 #include "programs/shape/shapefile_set.h"
@@ -56,17 +60,17 @@ bool isOneOfTheOutputs(const std::string& input, const std::string& base) {
 }
 
 // A folder of the run's own beside the output, where the shapefile set is written
-// until it is zipped; removed with what it holds at the end.
+// until it is zipped; removed with what it holds at the end unless kept.
 class StagingFolder {
  public:
   explicit StagingFolder(const std::string& base) {
-    std::string pattern = base + ".tmp-XXXXXX";
+    std::string pattern = TemporaryTemplate(base);
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     base_ = path_ + "/" + base.substr(base.find_last_of('/') + 1);
   }
   ~StagingFolder() {
     std::error_code error;
-    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, error);
   }
   StagingFolder(const StagingFolder&) = delete;
   StagingFolder& operator=(const StagingFolder&) = delete;
@@ -74,11 +78,46 @@ class StagingFolder {
   bool Made() const { return !path_.empty(); }
   // The base of the set inside the folder: the folder and the output's base name.
   const std::string& Base() const { return base_; }
+  void Keep() { kept_ = true; }
 
  private:
   std::string path_;
   std::string base_;
+  bool kept_ = false;
 };
+
+// Renames from to to unless something is at to; false, with errno set, otherwise.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  // File systems without the flag take a link, which never replaces either.
+  if (errno != EINVAL || ::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Moves the staged set to the first base among base, base-2 ... base-100 whose four
+// names are all free, and returns that base; when none is, the set stays in the
+// staging folder, which is kept, and its base there is returned.
+std::string keepTheSet(StagingFolder& staging, const std::string& base) {
+  constexpr int kBases = 100;
+  for (int n = 1; n <= kBases; ++n) {
+    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
+    std::size_t moved = 0;
+    while (moved < std::size(kSetExtensions) &&
+           renameWithoutReplacing(staging.Base() + kSetExtensions[moved], candidate + kSetExtensions[moved])) {
+      ++moved;
+    }
+    if (moved == std::size(kSetExtensions)) return candidate;
+    const bool taken = errno == EEXIST;
+    while (moved > 0) {
+      --moved;
+      std::rename((candidate + kSetExtensions[moved]).c_str(), (staging.Base() + kSetExtensions[moved]).c_str());
+    }
+    if (!taken) break;
+  }
+  staging.Keep();
+  return staging.Base();
+}
 
 }  // namespace
 
@@ -125,7 +164,7 @@ ExportResult ExportShape(const std::string& inputPath, const std::string& output
   result.reading = ReadOutline(Cp1252ToUtf8(bytes));
   if (result.reading.fault != OutlineFault::None) return fail(ExportFault::Outline, input);
 
-  const StagingFolder staging(base);
+  StagingFolder staging(base);
   const std::string& staged = staging.Base();
   if (!staging.Made() || !WriteShapefileSet(staged, result.reading.outline)) {
     return fail(ExportFault::ShapefileSet, folderOf(base));
@@ -134,7 +173,7 @@ ExportResult ExportShape(const std::string& inputPath, const std::string& output
   for (const char* extension : kSetExtensions) members.push_back(staged + extension);
   result.zipPath = base + ".zip";
   if (!WriteZipArchive(result.zipPath, members)) {
-    for (const char* extension : kSetExtensions) std::rename((staged + extension).c_str(), (base + extension).c_str());
+    result.keptPath = keepTheSet(staging, base) + ".shp";
     return fail(ExportFault::Archive, result.zipPath);
   }
   std::remove(input.c_str());
@@ -155,8 +194,9 @@ constexpr const char* kDefaultTexts[] = {
     "La línea que sigue a una línea ARCO no tiene punto final: línea",
     "El contorno tiene menos de tres vértices.",
     "No se pudo escribir el shapefile en la carpeta",
-    "No se pudo escribir el archivo ZIP; se conservan el shapefile y el texto del contorno:",
+    "No se pudo escribir el archivo ZIP:",
     "Un número excede el rango de los números: línea",
+    "El texto del contorno se conserva y el shapefile queda en:",
 };
 
 std::string text(const MessageList& texts, int n) {
@@ -173,7 +213,7 @@ std::string reason(const MessageList& texts, const ExportResult& result) {
     case ExportFault::InputUnreadable: return text(texts, 3) + " " + result.path;
     case ExportFault::InputIsOutput: return text(texts, 6) + " " + result.path;
     case ExportFault::ShapefileSet: return text(texts, 9) + " " + result.path;
-    case ExportFault::Archive: return text(texts, 10) + " " + result.path;
+    case ExportFault::Archive: return text(texts, 10) + " " + result.path + "\n" + text(texts, 12) + " " + result.keptPath;
     case ExportFault::Outline: break;
   }
   const int line = result.reading.line;

@@ -39,18 +39,21 @@ struct ExportResult {
   OutlineReading reading;  // the outline's reading, for an Outline fault
   std::string path;        // the file or folder a fault concerns
   std::string zipPath;     // the archive written
+  std::string keptPath;    // where the shapefile set is kept, for an Archive fault
 };
 
 // Turns the outline text at input into the polygon shapefile set of output ("\"
 // and "/" both separate folders; base B = output without the extension of its
 // file name), B.shp, B.shx, B.dbf and B.prj, and zips them into B.zip; the input is
 // then deleted. The set is written in a folder of the run's own beside the output
-// (B, ".tmp-" and six characters) and removed from there once zipped, so that the
-// run removes only what it wrote: files of the set's names that were there before
-// stay as they were. A failure before the archive leaves nothing written; a failed
-// archive leaves the set as B.shp, B.shx, B.dbf and B.prj. An input that is one of
-// those five files is refused. The input is deleted only once the archive has been
-// read back complete.
+// (a temporary one, temporary_name.h) and removed from there once zipped, so that
+// the run removes or replaces only what it wrote: files of the set's names that were
+// there before stay as they were. A failure before the archive leaves nothing
+// written. A failed archive keeps the set beside the output under the first base
+// among B, B-2, B-3 ... up to B-100 whose four names are all free (in the run's
+// folder when none is), and names its .shp in keptPath. An input that is one of the
+// five files B.shp, B.shx, B.dbf, B.prj and B.zip is refused. The input is deleted
+// only once the archive has been read back complete.
 ExportResult ExportShape(const std::string& input, const std::string& output);
 
 // The program: exports, then opens the archive's folder through the desktop, or

@@ -2,6 +2,7 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+
+#include "platform/registry/temporary_name.h"
 
 namespace qorven {
 
@@ -109,17 +112,20 @@ bool ZipArchiveHolds(const std::string& zipPath, const std::vector<std::string>&
 }
 
 bool WriteZipArchive(const std::string& zipPath, const std::vector<std::string>& files) {
-  std::string temporary = zipPath + ".XXXXXX";
+  std::string temporary = TemporaryTemplate(zipPath);
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return false;
+  // Held until the file is renamed or removed, so that no write in the folder takes
+  // it for a killed write's leftover; closing the descriptor releases it.
+  ::flock(descriptor, LOCK_EX);
   // mkstemp makes the file private; the archive gets the mode of any new file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(descriptor, 0666 & ~mask);
-  ::close(descriptor);
   const bool complete = writeArchive(temporary, files) && ZipArchiveHolds(temporary, files) &&
                         std::rename(temporary.c_str(), zipPath.c_str()) == 0;
   if (!complete) std::remove(temporary.c_str());
+  ::close(descriptor);
   return complete;
 }
 

@@ -8,7 +8,8 @@ namespace qorven {
 // Writes a ZIP archive at zipPath holding the files, in order, each as an entry
 // named by its own file name (without folder) with its modification time, Deflate
 // at level 6, no comment and no password (names outside ASCII are flagged UTF-8).
-// The archive is written under a temporary name in the same folder, read back
+// The archive is written under a temporary name in the same folder (the suite's
+// temporary form, temporary_name.h, locked while the write lasts), read back
 // whole (every entry's name, bytes and checksum against its file) and then renamed
 // over zipPath. Returns true; false when a step failed, with no temporary file
 // left and an earlier file at zipPath as it was.

@@ -108,6 +108,30 @@ TEST_F(QvnShape, FilesOfTheSetsNamesThatWereThereStayAsTheyWere) {
                           {"out.shp", "earlier shapes"}, {"out.prj", "earlier projection"}, {"out.dbf", "<folder>"}}));
 }
 
+// With the archive's name taken by a folder, the staged set was renamed over an
+// earlier out.shp, out.shx, out.dbf and out.prj that were someone else's. It goes
+// under the first base whose four names are free (out-2.dbf is taken too), and the
+// message says where.
+TEST_F(QvnShape, AFailedArchiveKeepsTheSetUnderNamesThatReplaceNothing) {
+  ASSERT_EQ(InstallMessageTexts(RegistryStore(), QORVEN_TEXTS_DIR, "es"), RegistrySuccess);
+  std::filesystem::create_directory(folder_.File("out.zip"));
+  std::map<std::string, std::string> earlier = {{"out.shp", "earlier shapes"}, {"out.shx", "earlier index"},
+                                                {"out.dbf", "earlier table"},  {"out.prj", "earlier projection"},
+                                                {"out-2.dbf", "another table"}};
+  for (const auto& [name, bytes] : earlier) folder_.Write(name, bytes);
+  const std::string input = folder_.Write("outline.txt", kSquare);
+  const ProgramRun run = Run(input, folder_.File("out.shp"));
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_THAT(run.standardError, testing::EndsWith(Failure(InstalledText("es", 10) + " " + folder_.File("out.zip") + "\n" +
+                                                           InstalledText("es", 12) + " " + folder_.File("out-3.shp"))));
+  std::map<std::string, std::string> contents = Contents();
+  for (const char* kept : {"out-3.shp", "out-3.shx", "out-3.dbf", "out-3.prj"}) {
+    EXPECT_EQ(contents.erase(kept), 1u) << kept;
+  }
+  earlier.insert({{"out.zip", "<folder>"}, {"outline.txt", kSquare}});
+  EXPECT_EQ(contents, earlier);
+}
+
 TEST_F(QvnShape, ShortLinesAndShortArcsAddNothing) {
   const std::string input = folder_.Write(
       "outline.txt", "A,B,C\r\n0,0,LINEA\r\n5,5\r\n10,0,LINEA\r\n10,5,ARCO,0,0\r\n10,10,LINEA\r\n");

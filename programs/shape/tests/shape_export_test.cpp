@@ -210,8 +210,24 @@ TEST_F(ShapeExportTest, AFailedArchiveKeepsTheShapefileSetAndTheInput) {
   std::filesystem::create_directory(folder_.File("lote.zip"));  // the archive cannot take its name
   const ExportResult result = ExportShape(input, folder_.File("lote.shp"));
   EXPECT_EQ(result.fault, ExportFault::Archive);
+  EXPECT_EQ(result.keptPath, folder_.File("lote.shp"));
   EXPECT_EQ(filesIn(folder_.Path()),
             (std::set<std::string>{"outline.txt", "lote.shp", "lote.shx", "lote.dbf", "lote.prj", "lote.zip"}));
+}
+
+// Every base of the budget taken: the set stays in the run's own folder.
+TEST_F(ShapeExportTest, AFailedArchiveWithNoFreeBaseKeepsTheSetInItsOwnFolder) {
+  const std::string input = folder_.Write("outline.txt", kLot);
+  std::filesystem::create_directory(folder_.File("lote.zip"));
+  folder_.Write("lote.prj", "earlier");
+  for (int n = 2; n <= 100; ++n) folder_.Write("lote-" + std::to_string(n) + ".shx", "earlier");
+  const ExportResult result = ExportShape(input, folder_.File("lote.shp"));
+  EXPECT_EQ(result.fault, ExportFault::Archive);
+  const std::filesystem::path kept = result.keptPath;
+  EXPECT_EQ(kept.filename(), "lote.shp");
+  EXPECT_EQ(kept.parent_path().parent_path(), folder_.Path());
+  EXPECT_EQ(filesIn(kept.parent_path()), (std::set<std::string>{"lote.shp", "lote.shx", "lote.dbf", "lote.prj"}));
+  EXPECT_EQ(filesIn(folder_.Path()).size(), 1 + 1 + 1 + 99 + 1u);  // outline, zip, prj, the .shx, the kept folder
 }
 
 TEST_F(ShapeExportTest, ABadOutlineWritesNothingAndSaysWhere) {
