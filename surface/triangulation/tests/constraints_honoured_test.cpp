@@ -244,5 +244,75 @@ TEST(ConstraintsHonoured, GridWithConstraintsAlongAndAcrossItsLines) {
   EXPECT_TRUE(test::ConstrainedDelaunay(*built.mesh, pieces));
 }
 
+// The triangles of the surface as point indexes, first corner first, one a line
+// after its position, where they differ from those of the other surface.
+std::vector<std::string> trianglesChanged(const TriangleMesh& from, const TriangleMesh& to) {
+  std::vector<std::string> changed;
+  for (std::int32_t t = 1; t <= to.TriangleCount; ++t) {
+    std::int32_t a, b, c, fromA = 0, fromB = 0, fromC = 0;
+    to.GetTriangleIndexes(t, a, b, c);
+    if (t <= from.TriangleCount) from.GetTriangleIndexes(t, fromA, fromB, fromC);
+    if (a != fromA || b != fromB || c != fromC) {
+      changed.push_back(std::to_string(t) + ": " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
+    }
+  }
+  return changed;
+}
+
+// A break line across a regular grid crosses dozens of cells whose four corners lie
+// on one circle: the flips that make it an edge, and those that make the triangles
+// beside it Delaunay again, meet ties. Flipping the co-circular cells as well after
+// each segment gave another table that passed every other check; the table is
+// pinned where the break line changed it, and is the surface of the same vertices
+// without the break line everywhere else.
+TEST(ConstraintsHonoured, ABreakLineAcrossARegularGridGivesItsOwnTriangleTable) {
+  const std::vector<PlanPoint> vertices = {{1.5, 1.5}, {21.5, 1.5}, {21.5, 3.5}, {1.5, 3.5}, {1.5, 5.5}, {21.5, 5.5}};
+  auto line = std::make_shared<PointList>();
+  line->Model = cspath;
+  auto withVertices = test::GridPoints(24, 8, 1);
+  for (const PlanPoint& v : vertices) {
+    line->AddVertex(v.X, v.Y, 5);
+    withVertices->AddVertex(v.X, v.Y, 5);
+  }
+  const Built constrained = build(*test::GridPoints(24, 8, 1), {line});
+  const Built unconstrained = build(*withVertices, {});
+  const auto segments = segmentsOf({line});
+  expectHonoured(constrained, segments);
+  EXPECT_TRUE(test::ConstrainedDelaunay(*constrained.mesh, segments));
+  ASSERT_TRUE(unconstrained.mesh);
+  ASSERT_EQ(constrained.mesh->PointCount, unconstrained.mesh->PointCount);
+  for (std::int32_t i = 1; i <= constrained.mesh->PointCount; ++i) {
+    double x1, y1, z1, x2, y2, z2;
+    constrained.mesh->GetPoint(i, x1, y1, z1);
+    unconstrained.mesh->GetPoint(i, x2, y2, z2);
+    ASSERT_TRUE(x1 == x2 && y1 == y2) << "point " << i;
+  }
+  ASSERT_EQ(constrained.mesh->TriangleCount, unconstrained.mesh->TriangleCount);
+  EXPECT_EQ(trianglesChanged(*unconstrained.mesh, *constrained.mesh), (std::vector<std::string>{
+      "30: 46 19 39", "38: 37 17 33", "39: 17 18 23", "40: 17 12 18", "42: 17 23 22", "43: 18 12 13", "46: 18 32 23",
+      "50: 39 19 29", "52: 35 20 19", "54: 34 18 24", "55: 19 21 29", "59: 17 31 26", "60: 38 18 34", "64: 33 17 22",
+      "66: 40 31 17", "68: 43 32 18", "70: 45 40 17", "74: 44 43 18", "76: 67 19 55", "78: 182 177 181",
+      "82: 69 18 63", "85: 48 18 38", "88: 72 65 17", "89: 36 35 19", "90: 51 36 19", "92: 182 172 177",
+      "94: 49 17 37", "97: 65 54 17", "100: 55 19 46", "102: 71 19 67", "105: 53 51 19", "106: 54 45 17",
+      "108: 57 17 49", "111: 56 44 18", "112: 58 18 48", "114: 63 18 58", "119: 91 82 17", "121: 89 19 83",
+      "122: 62 56 18", "132: 96 90 18", "134: 75 17 61", "138: 60 53 19", "139: 74 60 19", "141: 61 17 57",
+      "142: 73 62 18", "145: 76 18 69", "146: 83 19 71", "149: 82 72 17", "150: 77 17 75", "154: 78 73 18",
+      "155: 79 74 19", "158: 169 172 182", "160: 99 91 17", "161: 95 19 89", "162: 85 18 76", "165: 84 17 77",
+      "167: 87 79 19", "168: 90 78 18", "177: 164 175 181", "179: 104 99 17", "180: 100 19 95", "183: 98 18 85",
+      "184: 93 17 84", "185: 100 111 182", "189: 101 18 98", "192: 181 185 187", "193: 94 87 19", "195: 107 94 19",
+      "198: 170 176 180", "199: 102 18 180", "202: 102 96 18", "203: 104 17 181", "207: 108 181 121",
+      "209: 103 17 93", "210: 101 115 180", "213: 103 181 17", "214: 101 180 18", "217: 100 182 19",
+      "221: 107 19 182", "223: 181 177 167", "228: 111 122 182", "229: 161 180 165", "233: 109 180 120",
+      "234: 104 181 108", "235: 102 180 109", "236: 128 139 182", "238: 103 113 181", "241: 110 182 116",
+      "243: 115 117 180", "245: 126 135 180", "248: 180 178 165", "251: 121 181 129", "253: 107 182 110",
+      "254: 129 181 134", "257: 122 128 182", "261: 113 119 181", "262: 120 180 124", "265: 116 182 131",
+      "266: 140 181 153", "267: 117 126 180", "271: 162 181 167", "274: 139 145 182", "277: 119 127 181",
+      "278: 127 138 181", "281: 182 181 187", "282: 124 180 133", "285: 148 160 182", "286: 133 180 146",
+      "290: 135 144 180", "291: 134 181 140", "292: 131 182 132", "293: 182 166 158", "295: 182 174 166",
+      "299: 144 152 180", "301: 132 182 143", "302: 138 147 181", "305: 145 148 182", "306: 151 180 161",
+      "315: 146 180 151", "316: 153 181 162", "318: 143 182 155", "320: 147 149 181", "321: 149 159 181",
+      "324: 156 170 180", "327: 160 169 182", "328: 152 156 180", "329: 155 182 158", "332: 159 164 181"}));
+}
+
 }  // namespace
 }  // namespace qorven
