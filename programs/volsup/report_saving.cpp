@@ -1,6 +1,7 @@
 #include "programs/volsup/report_saving.h"
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/registry/atomic_file.h"
 #include "platform/ui/desktop.h"
@@ -10,10 +11,18 @@
 namespace qorven {
 
 bool SaveReport(const std::string& reportText, const MessageList& texts) {
-  std::string path = CurrentDesktop().SaveFileName(texts.Text(56), "", "Archivos de texto (*.txt)");
-  if (path.empty()) return false;
-  const std::string name = path.substr(path.find_last_of("/\\") + 1);
-  if (name.find('.') == std::string::npos) path += ".txt";
+  std::string path;
+  while (true) {
+    path = CurrentDesktop().SaveFileName(texts.Text(56), "", "Archivos de texto (*.txt)");
+    if (path.empty()) return false;
+    const std::string name = path.substr(path.find_last_of("/\\") + 1);
+    if (name.find('.') != std::string::npos) break;
+    // The dialog asked about the name as typed, not about the name with ".txt".
+    path += ".txt";
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(NormalizePath(path), error))) break;
+    if (CurrentDesktop().MessageBox(texts.Text(62) + " " + path, vbYesNo + vbExclamation, "") == vbYes) break;
+  }
 
   const std::string bytes = Utf8ToCp1252(reportText + "\r\n");
   const int error = ReplaceFileAtomically(NormalizePath(path), [&](std::ostream& out) { out << bytes; });

@@ -15,7 +15,7 @@ namespace qorven {
 
 namespace {
 
-constexpr int kMessageCount = 61;
+constexpr int kMessageCount = 62;
 
 // Clears a flag when the scope ends, however it ends.
 class RunningFlag {

@@ -263,6 +263,29 @@ TEST_F(MainWindow, ASavedReportIsWindows1252WithCrLf) {
   EXPECT_EQ(window.ReportWindow(), nullptr);  // saving closes the window
 }
 
+// The dialog asked before overwriting the name typed, "reporte"; the ".txt" added
+// after it replaced an existing reporte.txt without a question.
+TEST_F(MainWindow, AReportNamedWithoutExtensionReplacesAnExistingFileOnlyWithTheUsersYes) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.Calculator().ReportText = "new report";
+  const std::string existing = program_.Write("reporte.txt", "the user's report");
+  for (const MsgBoxResult answer : {vbNo, vbYes}) {
+    desktop_.Asked.clear();
+    window.cmdReporte->click();
+    desktop_.ChooseNextFile(program_.File("reporte"));  // after No the dialog comes again: cancelled
+    desktop_.AnswerNextWith(answer);
+    window.ReportWindow()->cmdGuardar->click();
+    QApplication::processEvents();
+    const auto asked = [&](ScriptedDesktop::Kind kind) {
+      return std::count_if(desktop_.Asked.begin(), desktop_.Asked.end(), [&](const auto& r) { return r.kind == kind; });
+    };
+    EXPECT_EQ(asked(ScriptedDesktop::Kind::SaveFileName), answer == vbNo ? 2 : 1);
+    EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>{"Ya existe el archivo; ¿desea reemplazarlo? " + existing});
+    EXPECT_EQ(FileBytes(existing), answer == vbNo ? "the user's report" : "new report\r\n");
+  }
+}
+
 TEST_F(MainWindow, AReportThatCannotBeWrittenSaysSoAndWritesNothing) {
   frmMain window;
   window.Load(surfaces_.Path().string(), program_.Path().string());
