@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/registry/case_fold.h"
 #include "programs/common/surface_folder.h"
 #include "surface/support/file_access.h"
 #include "surface/support/registry_reader.h"
@@ -32,5 +33,7 @@ void ListFolderFiles(AdminState& state, const std::string& folder, const std::st
 }
 
 std::string SurfaceName(const TriangleMesh& surface) { return surface.Tag.ToText(); }
+
+bool SameSurfaceName(std::string_view a, std::string_view b) { return InCapitals(a) == InCapitals(b); }
 
 }  // namespace qorven

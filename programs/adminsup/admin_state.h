@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "programs/common/message_list.h"
@@ -67,5 +68,9 @@ void ListFolderFiles(AdminState& state, const std::string& folder, const std::st
 
 // The surface's name (its Tag) as text.
 std::string SurfaceName(const TriangleMesh& surface);
+
+// Whether two surface names name one surface: they are equal in capitals, as the
+// windows that choose a surface by its name compare them.
+bool SameSurfaceName(std::string_view a, std::string_view b);
 
 }  // namespace qorven

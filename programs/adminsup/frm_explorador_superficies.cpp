@@ -179,11 +179,24 @@ bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
   if (fields.size() < 2) return Refuse(state_, kNoSurfacesFolderText, commandLine);
   state_.ProjectName = fields[0];
   state_.SurfacesFolder = fields[1];
-  std::string unreadable;
+  // The files not listed, named in the status line: those that do not load, and
+  // those that carry the name of a surface whose own file is another.
+  std::string unreadable, taken;
+  const auto add = [](std::string& names, const std::string& entry) { names += (names.empty() ? "" : ", ") + entry; };
   LoadSurfaceFolder(state_.SurfacesFolder, "dsp", [&](const std::string& path) {
-    if (!AddSurfaceFile(state_, path)) unreadable += (unreadable.empty() ? "" : ", ") + FileTitle(path) + ".dsp";
+    const std::string file = FileTitle(path) + ".dsp";
+    const AddOutcome added = AddSurfaceFile(state_, path);
+    switch (added.result) {
+      case AddResult::Unreadable: add(unreadable, file); break;
+      case AddResult::NameTaken: add(taken, file + " (" + added.name + ")"); break;
+      case AddResult::Listed:
+      case AddResult::NotAdded: break;
+    }
   });
-  if (!unreadable.empty()) Label3->setText(Q(state_.Text(kUnreadableText) + " " + unreadable));
+  std::string status;
+  if (!unreadable.empty()) status = state_.Text(kUnreadableText) + " " + unreadable;
+  if (!taken.empty()) status += (status.empty() ? "" : "; ") + state_.Text(kNameTakenText) + " " + taken;
+  Label3->setText(Q(status));
   RefreshSurfaceList();
   lblProyecto->setText(Q(state_.ProjectName));
   lblRuta->setText(Q(state_.SurfacesFolder));
@@ -311,7 +324,13 @@ void FrmExploradorSuperficies::ImportarSuperficie() {
   const std::string chosen =
       CurrentDesktop().OpenFileName("Importar superficie", state_.SurfacesFolder, state_.Text(19) + " (*.dsp)");
   if (chosen.empty()) return;
-  if (!AddSurfaceFile(state_, chosen)) Refuse(state_, kUnreadableText, chosen);
+  const AddOutcome added = AddSurfaceFile(state_, chosen);
+  switch (added.result) {
+    case AddResult::Unreadable: Refuse(state_, kUnreadableText, chosen); break;
+    case AddResult::NameTaken: Refuse(state_, kNameTakenText, added.name); break;
+    case AddResult::Listed:
+    case AddResult::NotAdded: break;
+  }
   RefreshSurfaceList();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Action = FailedStep::Action;
+
 // Every file of a surface's set, whatever operation wrote it.
 constexpr const char* kSetExtensions[] = {".dsp", ".xyz", ".bnd", ".brk", ".exc",
                                           ".con", ".tin", ".col", ".grd", ".rgb"};
@@ -32,61 +35,114 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return left == right;
 }
 
-// Whether the surfaces folder holds a surface of that name: a loaded one, or any file
-// of its set.
-bool NameInFolder(const AdminState& state, const std::string& name) {
-  const bool loaded = std::any_of(state.Surfaces.begin(), state.Surfaces.end(),
-                                  [&](const auto& surface) { return SurfaceName(*surface) == name; });
-  return loaded || std::any_of(std::begin(kSetExtensions), std::end(kSetExtensions), [&](const char* extension) {
-           std::error_code error;
-           return fs::exists(fs::symlink_status(state.SurfacePath(name, extension), error));
-         });
+bool InSurfacesFolder(const AdminState& state, const std::string& path) {
+  return SameFolder(FolderOf(path), NormalizePath(state.SurfacesFolder));
 }
 
-// Puts an imported surface into Surfaces and makes it current: in place of the loaded
-// surfaces of its name, whose first entry takes its contents (so that windows holding
-// that entry see the new surface), or at the end.
-void PlaceImportedSurface(AdminState& state, const std::shared_ptr<TriangleMesh>& surface) {
-  const std::string name = SurfaceName(*surface);
-  auto& surfaces = state.Surfaces;
-  const auto first =
-      std::find_if(surfaces.begin(), surfaces.end(), [&](const auto& s) { return SurfaceName(*s) == name; });
-  if (first == surfaces.end()) {
-    surfaces.push_back(surface);
-    state.CurrentSurface = surface;
-    return;
+// Whether a surface other than except is listed under the name.
+bool Listed(const AdminState& state, const std::string& name, const TriangleMesh* except = nullptr) {
+  return std::any_of(state.Surfaces.begin(), state.Surfaces.end(), [&](const auto& surface) {
+    return surface.get() != except && SameSurfaceName(SurfaceName(*surface), name);
+  });
+}
+
+// The paths of the folder's files of the set of name, whatever the case of their
+// names. Raises Path/File access error (75) when the folder cannot be read.
+std::vector<std::string> SetFiles(const std::string& folder, const std::string& name) {
+  const std::string prefix = WithTrailingSeparator(folder);
+  const FileNameList names = ListFiles(prefix + "*");
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    const std::string title = FileTitle(names[i]);
+    const std::string extension = names[i].substr(title.size());
+    const bool ofTheSet = std::any_of(std::begin(kSetExtensions), std::end(kSetExtensions),
+                                      [&](const char* e) { return EqualsIgnoringCase(extension, e); });
+    if (ofTheSet && SameSurfaceName(title, name)) files.push_back(prefix + names[i]);
   }
-  const std::shared_ptr<TriangleMesh> kept = *first;
-  *kept = std::move(*surface);
-  std::erase_if(surfaces, [&](const auto& s) { return s != kept && SurfaceName(*s) == name; });
-  state.CurrentSurface = kept;
+  return files;
 }
 
-// Copies the files of an imported surface (source: its folder and title) into the
-// surfaces folder under its name, replacing the whole set of that name or nothing:
-// the files of the set that the import does not bring go. Returns the files that
-// could not be written or removed; none was then changed.
-std::vector<FailedStep> CopyImportedSet(const AdminState& state, const std::string& name, const std::string& source,
-                                        const std::vector<std::string>& extensions) {
+// Whether the folder holds a file of the set of name; a folder that cannot be read
+// may hold one.
+bool HasSetFiles(const std::string& folder, const std::string& name) {
+  bool found = true;
+  (void)SkipFailure([&] { found = !SetFiles(folder, name).empty(); });
+  return found;
+}
+
+bool AskToReplace(const AdminState& state, const std::string& name) {
+  return CurrentDesktop().MessageBox(state.Text(kReplaceSurfaceText) + "\r\n" + name, vbYesNo + vbQuestion, "") ==
+         vbYes;
+}
+
+// A file of a new set: its extension and how to write it whole at a path.
+struct NewFile {
+  std::string extension;
+  std::function<void(const std::string& path)> write;
+};
+
+// Replaces the set of name in the folder (every file of it, whatever the case of
+// its name) by the new files, written under name: whole or not at all. Returns the
+// files that could not be written or set aside; nothing was then changed.
+std::vector<FailedStep> ReplaceSet(const std::string& folder, const std::string& name,
+                                   const std::vector<NewFile>& files) {
   std::vector<FailedStep> failed;
-  FileSetChange change;
-  for (const std::string& extension : extensions) {
-    const std::string target = state.SurfacePath(name, extension);
-    const bool copied = RecordStep(failed, FailedStep::Action::Write, target, [&] {
-      change.Write(target, [&](const std::string& path) { CopyFileReplacing(source + extension, path); });
-    });
-    if (!copied) return failed;
+  const std::string base = WithTrailingSeparator(folder) + name;
+  std::vector<std::string> old;
+  if (!RecordStep(failed, Action::Write, base + files.front().extension, [&] { old = SetFiles(folder, name); })) {
+    return failed;
   }
-  for (const char* extension : kSetExtensions) {
-    if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) continue;
-    const std::string target = state.SurfacePath(name, extension);
-    if (!RecordStep(failed, FailedStep::Action::Delete, target, [&] { change.SetAside(target); })) return failed;
+  FileSetChange change;
+  std::vector<std::string> written;
+  for (const NewFile& file : files) {
+    const std::string target = base + file.extension;
+    if (!RecordStep(failed, Action::Write, target, [&] { change.Write(target, file.write); })) return failed;
+    written.push_back(target);
+  }
+  for (const std::string& path : old) {
+    if (std::find(written.begin(), written.end(), path) != written.end()) continue;
+    if (!RecordStep(failed, Action::Delete, path, [&] { change.SetAside(path); })) return failed;
   }
   change.Commit();
   return failed;
 }
 
+// Whether a file of the surfaces folder may stand for the surface of its name: it
+// is that surface's own ".dsp", or there is none.
+bool MayStandFor(const AdminState& state, const std::string& path, const std::string& name) {
+  return FileTitle(path) == name || !IsPlainName(name) || !FileExists(state.SurfacePath(name, ".dsp"));
+}
+
 }  // namespace
+
+std::string TypedSurfaceName(const std::string& typed) {
+  const auto trimmed = [](std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
+    return text;
+  };
+  std::string name = trimmed(typed);
+  const std::size_t dot = name.size() >= 4 ? name.size() - 4 : std::string::npos;
+  if (dot != std::string::npos && EqualsIgnoringCase(std::string_view(name).substr(dot), ".dsp")) {
+    name = trimmed(name.substr(0, dot));
+  }
+  return name;
+}
+
+std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<TriangleMesh> surface, bool append) {
+  const std::string name = SurfaceName(*surface);
+  auto& surfaces = state.Surfaces;
+  const auto first =
+      std::find_if(surfaces.begin(), surfaces.end(), [&](const auto& s) { return SameSurfaceName(SurfaceName(*s), name); });
+  if (first == surfaces.end()) {
+    if (!append) return nullptr;
+    surfaces.push_back(surface);
+    return surface;
+  }
+  const std::shared_ptr<TriangleMesh> kept = *first;
+  *kept = std::move(*surface);
+  std::erase_if(surfaces, [&](const auto& s) { return s != kept && SameSurfaceName(SurfaceName(*s), name); });
+  return kept;
+}
 
 bool Refuse(const AdminState& state, int n, const std::string& detail) {
   CurrentDesktop().MessageBox(state.Text(n) + " " + detail, vbOKOnly + vbExclamation, "");
@@ -125,55 +181,52 @@ void RemoveFile(const std::string& path) {
 }
 
 void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
-  if (FileExists(path)) RecordStep(failed, FailedStep::Action::Delete, path, [&] { RemoveFile(path); });
+  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
 }
 
-bool AddSurfaceFile(AdminState& state, const std::string& path) {
+AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
   auto surface = std::make_shared<TriangleMesh>();
-  if (!surface->LoadFromBinary(NormalizePath(path))) return false;
-  const std::string source = FolderOf(path) + "/" + FileTitle(path);
-  std::vector<std::string> present;
-  if (!SameFolder(FolderOf(path), NormalizePath(state.SurfacesFolder))) {
-    for (const char* extension : {".dsp", ".bnd", ".con", ".tin"}) {
-      if (FileExists(source + extension)) present.push_back(extension);
-    }
-  }
+  if (!surface->LoadFromBinary(NormalizePath(path))) return {AddResult::Unreadable, ""};
   const std::string name = SurfaceName(*surface);
-  if (!present.empty() && !IsPlainName(name)) {
+  if (InSurfacesFolder(state, path)) {
+    if (!MayStandFor(state, path, name)) return {AddResult::NameTaken, name};
+    state.CurrentSurface = ListSurface(state, surface, true);
+    return {AddResult::Listed, name};
+  }
+  if (!IsPlainName(name)) {
     Refuse(state, kNotPlainNameText, name);
-    present.clear();
+    return {AddResult::NotAdded, name};
   }
-  if (present.empty()) {
-    state.CurrentSurface = surface;
-    state.Surfaces.push_back(surface);
-    return true;
+  if ((Listed(state, name) || HasSetFiles(state.SurfacesFolder, name)) && !AskToReplace(state, name)) {
+    return {AddResult::NotAdded, name};
   }
-  if (NameInFolder(state, name) &&
-      CurrentDesktop().MessageBox(state.Text(kReplaceSurfaceText) + "\r\n" + name, vbYesNo + vbQuestion, "") != vbYes) {
-    return true;
+  std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { CopyFileReplacing(path, target); }}};
+  const std::string source = FolderOf(path) + "/" + FileTitle(path);
+  for (const char* extension : {".bnd", ".con", ".tin"}) {
+    if (!FileExists(source + extension)) continue;
+    files.push_back({extension, [&, extension](const std::string& target) { CopyFileReplacing(source + extension, target); }});
   }
-  const std::vector<FailedStep> failed = CopyImportedSet(state, name, source, present);
+  const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
-    return true;
+    return {AddResult::NotAdded, name};
   }
-  PlaceImportedSurface(state, surface);
-  return true;
+  state.CurrentSurface = ListSurface(state, surface, true);
+  return {AddResult::Listed, name};
 }
 
 bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& typedName) {
-  const std::string newName = InCapitals(typedName);
+  const std::string newName = InCapitals(TypedSurfaceName(typedName));
   const std::string oldName = SurfaceName(surface);
   if (!IsPlainName(newName)) return Refuse(state, kNotPlainNameText, newName);
   if (!IsPlainName(oldName)) return Refuse(state, kNotPlainNameText, oldName);
 
   const bool sameFiles = SameFile(state.SurfacePath(oldName, ".dsp"), state.SurfacePath(newName, ".dsp"));
-  const bool taken = std::any_of(state.Surfaces.begin(), state.Surfaces.end(), [&](const auto& other) {
-    return other.get() != &surface && SurfaceName(*other) == newName;
-  });
-  if (!sameFiles && (taken || FileExists(state.SurfacePath(newName, ".dsp")))) {
-    return Refuse(state, kNameTakenText, newName);
-  }
+  // Files of the new name that are not the surface's own belong to another surface,
+  // built or not yet built.
+  const bool taken = Listed(state, newName, &surface) || FileExists(state.SurfacePath(newName, ".dsp")) ||
+                     (!SameSurfaceName(newName, oldName) && HasSetFiles(state.SurfacesFolder, newName));
+  if (!sameFiles && taken) return Refuse(state, kNameTakenText, newName);
 
   // The new files are written while the old ones stay; the surface takes the new
   // name only once all of them are there.
@@ -182,7 +235,7 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
   std::vector<FailedStep> failed;
   FileSetChange change;
   const auto write = [&](const std::string& target, const std::function<void(const std::string&)>& writer) {
-    return RecordStep(failed, FailedStep::Action::Write, target, [&] { change.Write(target, writer); });
+    return RecordStep(failed, Action::Write, target, [&] { change.Write(target, writer); });
   };
   bool written = write(state.SurfacePath(newName, ".dsp"),
                        [&](const std::string& path) { SaveSurfaceFile(state, surface, path); });
@@ -211,27 +264,35 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
 
 bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
   if (!state.CurrentSurface) return false;
-  std::string path = NormalizePath(savePath);
-  if (fs::path(path).extension().empty()) path += ".dsp";
+  const std::string path = NormalizePath(savePath);
+  const std::string folder = FolderOf(path);
+  const std::string copyName = TypedSurfaceName(fs::path(path).filename().string());
   const std::string oldName = SurfaceName(*state.CurrentSurface);
-  const std::string copyName = FileTitle(path);
   if (!IsPlainName(copyName)) return Refuse(state, kNotPlainNameText, copyName);
   if (!IsPlainName(oldName)) return Refuse(state, kNotPlainNameText, oldName);
+  const bool intoSurfacesFolder = InSurfacesFolder(state, path);
+  if (intoSurfacesFolder && SameSurfaceName(copyName, oldName)) return false;
+  const bool taken = (intoSurfacesFolder && Listed(state, copyName)) || HasSetFiles(folder, copyName);
+  if (taken && !AskToReplace(state, copyName)) return false;
 
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;
-  const std::string destination = FolderOf(path) + "/" + copyName;
-  std::vector<FailedStep> failed;
-  const bool saved = RecordStep(failed, FailedStep::Action::Write, path, [&] { SaveSurfaceFile(state, *copy, path); });
+  std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }}};
   for (const char* extension : {".xyz", ".bnd", ".con", ".tin"}) {
     const std::string source = state.SurfacePath(oldName, extension);
-    if (!saved || !FileExists(source)) continue;
-    RecordStep(failed, FailedStep::Action::Write, destination + extension,
-               [&] { CopyFileReplacing(source, destination + extension); });
+    if (!FileExists(source)) continue;
+    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
   }
-  ShowFailures(state, kNotFinishedText, failed);
-  if (!saved) return false;
-  state.Surfaces.push_back(copy);
+  const std::vector<FailedStep> failed = ReplaceSet(folder, copyName, files);
+  if (!failed.empty()) {
+    ShowFailures(state, kNotFinishedText, failed);
+    return false;
+  }
+  if (intoSurfacesFolder) {
+    ListSurface(state, copy, true);
+  } else if (!Listed(state, copyName)) {
+    state.Surfaces.push_back(copy);
+  }
   return true;
 }
 

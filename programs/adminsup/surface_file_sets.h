@@ -20,43 +20,77 @@ namespace qorven {
 // title). Returns false, for the callers' "refused".
 bool Refuse(const AdminState& state, int n, const std::string& detail);
 
-// Loads one binary surface file into a new surface and returns whether it loaded; a
-// file that does not load adds nothing and changes nothing. From the surfaces folder,
-// the surface becomes the current one and is appended to Surfaces. From another
-// folder (an import) its ".dsp", ".bnd", ".con" and ".tin" files (beside it, same
-// title) are copied into the surfaces folder under the surface's name; ".xyz",
-// ".brk" and ".exc" are not. When the surfaces folder already holds a surface of
-// that name (loaded, or any file of its set), the import first asks
-// whether to replace it: No changes nothing; Yes replaces its whole set of files,
-// and the imported surface takes the place of the loaded ones of that name. The set
-// is replaced whole or not at all: a file that cannot be set aside or copied undoes
-// the import, which is then reported and adds no surface. An imported surface with
-// nothing to copy is appended as it was read.
-bool AddSurfaceFile(AdminState& state, const std::string& path);
+// What AddSurfaceFile did with a file.
+enum class AddResult {
+  Listed,      // the surface is listed and current
+  NotAdded,    // refused (a message said why) or declined by the user
+  Unreadable,  // the file does not load; nothing changed
+  NameTaken,   // a file of the surfaces folder that carries the name of a surface
+               // whose own ".dsp" is another file; nothing changed
+};
 
-// Renames surface (an element of Surfaces) to typedName in capitals: saves it as
-// the new ".dsp", copies its ".xyz", ".bnd", ".brk", ".con" and ".tin" to the new
-// name and deletes the old ".dsp", ".xyz", ".bnd", ".con", ".brk" and ".tin". The
-// ".exc", ".rgb" and ".col" files keep the old name. A new name that names the same
-// files as the old one only saves the ".dsp" again. Refuses a name that is not plain
-// and one whose ".dsp" belongs to another surface. The surface takes the new name
-// only once every new file is written: otherwise the files written are removed, the
-// old ones stay, the surface keeps its name and the message says which file failed
-// and why. An old file that cannot be deleted afterwards is reported. Returns
-// whether it renamed.
+// What AddSurfaceFile did, and the name of the surface it read.
+struct AddOutcome {
+  AddResult result;
+  std::string name;  // the surface's name, once the file loaded
+};
+
+// Loads one binary surface file into a new surface. The folder lists each surface
+// name once (SameSurfaceName). A file of the surfaces folder is listed, in place of
+// a listed surface of its name (ListSurface), unless another file is the ".dsp" of
+// that name (NameTaken).
+// From another folder (an import) the file itself and its ".bnd", ".con" and ".tin"
+// (beside it, same title) are copied into the surfaces folder under the surface's
+// name; ".xyz", ".brk" and ".exc" are not. When the surfaces folder already holds a
+// surface of that name (listed, or any file of its set, in any case), the import asks
+// first whether to replace it: No changes nothing; Yes replaces its whole set of
+// files, and the imported surface takes the place of the listed one. The set is replaced
+// whole or not at all: a file that cannot be set aside or copied undoes the import,
+// which is then reported and adds no surface. A surface whose name is not plain is
+// refused.
+AddOutcome AddSurfaceFile(AdminState& state, const std::string& path);
+
+// Renames surface (an element of Surfaces) to the typed name (TypedSurfaceName) in
+// capitals: saves it as the new ".dsp", copies its ".xyz", ".bnd", ".brk", ".con"
+// and ".tin" to the new name and deletes the old ".dsp", ".xyz", ".bnd", ".con",
+// ".brk" and ".tin". The ".exc", ".rgb" and ".col" files keep the old name. A new
+// name that names the same files as the old one only saves the ".dsp" again.
+// Refuses a name that is not plain and the name of another surface: another listed
+// surface's, or one that files of the folder carry (any file of its set, in any
+// case). The surface takes the new name only once every new file is written:
+// otherwise the files written are removed, the old ones stay, the surface keeps its
+// name and the message says which file failed and why. An old file that cannot be
+// deleted afterwards is reported. Returns whether it renamed.
 bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& typedName);
 
-// Saves a copy of the current surface at savePath (".dsp" added to a name without
-// extension), named after the file's title, and copies the current surface's ".xyz",
-// ".bnd", ".con" and ".tin" beside it under the copy's name. The copy is appended to
-// Surfaces; the current surface stays. A copy whose ".dsp" cannot be written is
-// reported and not appended. Returns whether it saved.
+// Saves a copy of the current surface as the surface named by the file name of
+// savePath (TypedSurfaceName) in savePath's folder: its ".dsp", and the current
+// surface's ".xyz", ".bnd", ".con" and ".tin" copied under the copy's name. The
+// copy's name being the current surface's own in the surfaces folder, nothing
+// changes: its files already hold it. When the folder already holds a surface of
+// that name (listed, or any file of its set, in any case) it first asks whether to
+// replace it: No changes nothing; Yes replaces that surface's whole set of files,
+// whole or not at all, and in the surfaces folder the copy takes that surface's
+// row. A copy in another folder is appended to Surfaces unless its name is listed;
+// the current surface stays. A copy that is not written whole is reported and
+// changes nothing. Returns whether it saved.
 bool SaveSurfaceAs(AdminState& state, const std::string& savePath);
 
 // Deletes the surface's ".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc",
 // ".rgb" and ".col" files and takes every surface whose name equals name (case
 // counts) out of Surfaces, unless its ".dsp" could not be deleted.
 void DeleteSurface(AdminState& state, const std::string& name);
+
+// The surface name that a typed name stands for, as the file system of the suite's
+// host reads names: trailing blanks and dots go, then a final ".dsp" in any case
+// ("valle.DSP ", "valle." and "valle" all give valle).
+std::string TypedSurfaceName(const std::string& typed);
+
+// Puts a surface of the surfaces folder whose files hold it into Surfaces: the first
+// listed surface of its name takes its contents (so that windows holding that entry
+// see them) and the other entries of that name go; with none listed, the surface is
+// appended when append is true. Returns the entry, or none.
+std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<TriangleMesh> surface, bool append);
 
 // Writes the surface's binary file at path (SaveToBinary). Raises its failures, and
 // Invalid procedure call (5) with text kNoTrianglesToSaveText, writing nothing, for

@@ -1,5 +1,6 @@
 #include "programs/adminsup/surface_operations.h"
 
+#include "programs/adminsup/file_set_change.h"
 #include "programs/adminsup/grid_file.h"
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/line_table.h"
@@ -47,26 +48,25 @@ bool PlainOrRefused(const AdminState& state, const std::string& name, OperationO
 
 }  // namespace
 
-bool SurfaceOperations::finish(TriangleMesh& S, std::vector<FailedStep>& failed) {
+bool SurfaceOperations::writeFiles(TriangleMesh& S, const std::vector<const char*>& setAside, FileSetChange& change,
+                                   std::vector<FailedStep>& failed) {
   const std::string name = SurfaceName(S);
-  // A re-indexing that fails leaves no points, and the save below says so.
-  (void)SkipFailure([&] { S.Reindex(); });
   const std::string dsp = state_.SurfacePath(name, ".dsp");
-  if (!RecordStep(failed, Action::Write, dsp, [&] { SaveSurfaceFile(state_, S, dsp); })) return false;
-  for (const char* extension : {".con", ".tin", ".bnd", ".brk"}) {
-    DeleteIfPresent(failed, state_.SurfacePath(name, extension));
+  if (!RecordStep(failed, Action::Write, dsp,
+                  [&] { change.Write(dsp, [&](const std::string& path) { SaveSurfaceFile(state_, S, path); }); })) {
+    return false;
   }
-  writePointsAndTriangles(S, failed);
-  return true;
-}
-
-void SurfaceOperations::writePointsAndTriangles(const TriangleMesh& S, std::vector<FailedStep>& failed) {
-  const std::string name = SurfaceName(S);
+  for (const char* extension : setAside) {
+    const std::string path = state_.SurfacePath(name, extension);
+    if (!RecordStep(failed, Action::Delete, path, [&] { change.SetAside(path); })) return false;
+  }
   const std::string xyz = state_.SurfacePath(name, ".xyz");
-  // A rebuild from an older point file would give the new surface old triangles.
-  if (!RecordStep(failed, Action::Write, xyz, [&] { WriteSurfacePointFile(xyz, S); })) return;
-  RecordStep(failed, Action::Write, state_.SurfacePath(name, ".tin"),
-             [&] { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
+  const std::string tin = state_.SurfacePath(name, ".tin");
+  return RecordStep(failed, Action::Write, xyz,
+                    [&] { change.Write(xyz, [&](const std::string& path) { WriteSurfacePointFile(path, S); }); }) &&
+         RecordStep(failed, Action::Write, tin, [&] {
+           change.Write(tin, [&](const std::string&) { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
+         });
 }
 
 OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
@@ -76,7 +76,15 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
   (void)SkipFailure([&] { change(changed); });
   const std::string name = SurfaceName(changed);
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
-  if (finish(changed, outcome.failed)) surface = std::move(changed);
+  // A re-indexing that fails leaves no points, and the save says so.
+  (void)SkipFailure([&] { changed.Reindex(); });
+  FileSetChange files;
+  if (!writeFiles(changed, {".con", ".tin", ".bnd", ".brk"}, files, outcome.failed)) return outcome;
+  files.Commit();
+  surface = std::move(changed);
+  // A merge may take the name of another listed surface, whose files now hold it.
+  std::erase_if(state_.Surfaces,
+                [&](const auto& s) { return s.get() != &surface && SameSurfaceName(SurfaceName(*s), name); });
   return outcome;
 }
 
@@ -98,15 +106,14 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   (void)SkipFailure([&] { surface.HorizontalSplitSimple(elevation, lower, upper); });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
-  std::vector<TriangleMesh*> saved;
-  for (TriangleMesh* part : {lower.get(), upper.get()}) {
+  for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
     (void)SkipFailure([&] { part->Reindex(); });
-    const std::string dsp = state_.SurfacePath(SurfaceName(*part), ".dsp");
-    if (RecordStep(outcome.failed, Action::Write, dsp, [&] { SaveSurfaceFile(state_, *part, dsp); })) {
-      saved.push_back(part);
-    }
+    FileSetChange files;
+    if (!writeFiles(*part, {}, files, outcome.failed)) continue;
+    files.Commit();
+    // A part listed since an earlier split shows what its files now hold.
+    ListSurface(state_, part, false);
   }
-  for (TriangleMesh* part : saved) writePointsAndTriangles(*part, outcome.failed);
   return outcome;
 }
 

@@ -13,6 +13,8 @@
 
 namespace qorven {
 
+class FileSetChange;
+
 // Writes the surface point file of the surface: points 1 to PointCount, one line
 // "x y z" each, every number rounded to seven decimals ("0.0000000", full stop
 // whatever the locale), each line ending in CR LF.
@@ -44,9 +46,10 @@ class SurfaceOperations {
   // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
   // then the finishing steps on the copy: re-index, save its ".dsp", delete its
   // ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay), write
-  // its ".xyz" from its points and rebuild its ".tin" from them. When the ".dsp"
-  // cannot be written nothing else is touched and surface stays as it was; once it
-  // is written, surface takes the copy. Without a ".xyz" written no ".tin" is rebuilt.
+  // its ".xyz" from its points and rebuild its ".tin" from them. The steps change the
+  // files whole or not at all: when one fails, every file is as it was and surface
+  // stays as it was; once all ran, surface takes the copy, and other entries of
+  // Surfaces with its name go.
   OperationOutcome ChangeSurface(TriangleMesh& surface, const std::function<void(TriangleMesh&)>& change);
 
   // Merges second into first, which is renamed first + "_" + second and finished as
@@ -54,9 +57,10 @@ class SurfaceOperations {
   OperationOutcome MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second);
 
   // Splits the surface at elevation into name + "_inferior" (below) and name +
-  // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt; a part
-  // whose ".dsp" is not written (an empty part included) gets none of its other
-  // files. The surface and its files stay as they were; the parts are not loaded.
+  // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt, whole or
+  // not at all (an empty part gets no file). The surface and its files stay as they
+  // were; the parts are not appended to Surfaces, but a part listed already shows
+  // its new contents (ListSurface).
   OperationOutcome SplitAtElevation(TriangleMesh& surface, double elevation);
 
   // Writes the square grid of the surface, cells of side `side` (at least 2), as its
@@ -66,10 +70,13 @@ class SurfaceOperations {
   SurfaceRebuild Rebuild;
 
  private:
-  // The finishing steps on S; returns whether its ".dsp" was written.
-  bool finish(TriangleMesh& S, std::vector<FailedStep>& failed);
-  // Writes S's point file and rebuilds its triangle list from it.
-  void writePointsAndTriangles(const TriangleMesh& S, std::vector<FailedStep>& failed);
+  // Writes the files of S as one change, for the caller to commit: its ".dsp", then
+  // sets aside its files of the setAside extensions, writes its ".xyz" from its
+  // points and rebuilds its ".tin" from them. Stops at the first step that fails (a
+  // rebuild from an older point file would give the new surface old triangles);
+  // returns whether every step ran.
+  bool writeFiles(TriangleMesh& S, const std::vector<const char*>& setAside, FileSetChange& change,
+                  std::vector<FailedStep>& failed);
 
   AdminState& state_;
 };

@@ -77,10 +77,12 @@ class ExplorerTest : public OffscreenApplicationTest {
     return names;
   }
 
-  // Every file of the surfaces folder with its bytes.
+  // Every file of the surfaces folder with its bytes (a folder with none).
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> contents;
-    for (const std::string& name : FilesOf(Surfaces)) contents[name] = Bytes(Surfaces.File(name));
+    for (const std::string& name : FilesOf(Surfaces)) {
+      contents[name] = std::filesystem::is_directory(Surfaces.File(name)) ? "" : Bytes(Surfaces.File(name));
+    }
     return contents;
   }
 

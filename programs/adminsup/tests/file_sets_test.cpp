@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <optional>
 
@@ -24,6 +26,9 @@ using testing_support::ReadOnlyFolder;
 using testing_support::TempFolder;
 
 const std::vector<std::string> kAllCompanions = {".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
+
+// An elevation as the list shows it, in the user's decimal separator.
+std::string Z(double z) { return FormatNumber(z, "0.000"); }
 
 class FileSetTest : public ExplorerTest {
  protected:
@@ -86,6 +91,8 @@ TEST_P(RefusedRenames, ChangeNoFile) {
   WriteSurface(Surfaces, "B", "B", 0);
   WriteCompanions(Surfaces, "A", {".xyz", ".tin"});
   WriteCompanions(Surfaces, "B", {".xyz", ".tin"});
+  WriteCompanions(Surfaces, "C", {".xyz"});  // the points of a surface not built yet
+  WriteCompanions(Surfaces, "d", {".brk"});
   Open();
   const std::set<std::string> before = FilesOf(Surfaces);
   const std::string bBytes = Bytes(Surfaces.File("B.dsp"));
@@ -102,6 +109,9 @@ TEST_P(RefusedRenames, ChangeNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedRenames,
                          testing::Values(RefusedName{"another_surface", "b", "t91 B"},
+                                         RefusedName{"another_surface_typed_as_its_file", "b.DSP ", "t91 B"},
+                                         RefusedName{"points_without_a_surface", "c", "t91 C"},
+                                         RefusedName{"files_named_in_small_letters", "d", "t91 D"},
                                          RefusedName{"parent_folder", "../x", "t90 ../X"},
                                          RefusedName{"empty", "", "t90 "}),
                          [](const auto& p) { return p.param.name; });
@@ -210,9 +220,6 @@ TEST_F(FileSetTest, ImportCopiesTheSurfaceAndItsCompanionsUnderItsName) {
   EXPECT_EQ(Row(1)[0], "SITE");
   EXPECT_EQ(State.CurrentSurface, State.Surfaces[1]);
 }
-
-// An elevation as the list shows it, in the user's decimal separator.
-std::string Z(double z) { return FormatNumber(z, "0.000"); }
 
 class ImportOverASurface : public FileSetTest {
  protected:
@@ -323,24 +330,26 @@ TEST_F(FileSetTest, ImportThatCannotCopyEveryFileAddsNothing) {
   std::filesystem::create_directories(Surfaces.Path() / "SITE.con" / "taken");  // no file can take that name
   Open();
   Desktop.ChooseNextFile(path);
-  Desktop.AnswerNextWith(vbYes);
   Press("cmdImportar");
   EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"SITE.con"}));
   EXPECT_EQ(List()->topLevelItemCount(), 0);
-  ASSERT_EQ(Desktop.MessagesShown().size(), 2u);
+  ASSERT_EQ(Desktop.MessagesShown().size(), 1u);  // a folder is no surface's file: no question
   EXPECT_EQ(Desktop.MessagesShown().back().rfind("t95\r\nt96 " + Surfaces.File("SITE.con") + ": ", 0), 0u)
       << Desktop.MessagesShown().back();
 }
 
-TEST_F(FileSetTest, ImportFromTheSurfacesFolderAddsAnEntryAndCopiesNothing) {
+// A surface of the folder opened again from the folder is read again into its row.
+TEST_F(FileSetTest, ImportFromTheSurfacesFolderReadsTheRowAgainAndCopiesNothing) {
   const std::string path = WriteSurface(Surfaces, "site", "OTHER", 7);
   const std::string bytes = Bytes(path);
   Open();
+  WriteSurface(Surfaces, "site", "OTHER", 9);  // rewritten since the list was filled
   Desktop.ChooseNextFile(Surfaces.Path().string() + "/./site.dsp");
   Press("cmdImportar");
-  EXPECT_EQ(List()->topLevelItemCount(), 2);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"OTHER", "4", "2", Z(9), Z(9)}));
   EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"site.dsp"}));
-  EXPECT_EQ(Bytes(path), bytes);
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
 }
 
 TEST_F(FileSetTest, ImportOfASurfaceWhoseNameIsAPathIsRefused) {
@@ -353,7 +362,8 @@ TEST_F(FileSetTest, ImportOfASurfaceWhoseNameIsAPathIsRefused) {
   EXPECT_EQ(Desktop.Asked[1].text, "t90 ../escape");
   EXPECT_TRUE(FilesOf(Surfaces).empty());
   EXPECT_FALSE(std::filesystem::exists(Surfaces.Path().parent_path() / "escape.dsp"));
-  EXPECT_EQ(List()->topLevelItemCount(), 1);
+  // Listed, the refused surface would show what no file of the folder holds.
+  EXPECT_EQ(List()->topLevelItemCount(), 0);
 }
 
 // A copy of TERRENO.dsp cut short still carries the name TERRENO. Listed, it showed
@@ -464,6 +474,218 @@ TEST_F(FileSetTest, RenamePutsEveryLetterOfTheCodePageInCapitals) {
   TriangleMesh reloaded;
   ASSERT_TRUE(reloaded.LoadFromBinary(Surfaces.File(renamed + ".dsp")));
   EXPECT_EQ(reloaded.Tag.ToText(), renamed);
+}
+
+// The row of a square surface (SquareSurface) of that name at elevation z.
+std::vector<std::string> SquareRow(const std::string& name, double z) { return {name, "4", "2", Z(z), Z(z)}; }
+
+// The surface in a binary file: its name and lowest elevation.
+std::pair<std::string, double> NameAndElevation(const std::string& path) {
+  TriangleMesh surface;
+  if (!surface.LoadFromBinary(path)) return {"unreadable", 0};
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  surface.GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  return {SurfaceName(surface), zmin};
+}
+
+struct SaveAsName {
+  std::string name;
+  std::string typed;      // the name typed in the save dialog, inside the surfaces folder
+  std::string surface;    // the name the copy takes
+  bool valleHasBinary;    // valle is a listed surface, not only its points and break lines
+};
+
+// monte (current, elevation 3) with its points and triangles, and valle (elevation
+// 7) with its own points, break lines and triangles, or only valle's points and
+// break lines, written before its surface was built.
+class SaveAsOverASurface : public FileSetTest, public testing::WithParamInterface<SaveAsName> {
+ protected:
+  void SetUp() override {
+    FileSetTest::SetUp();
+    WriteSurface(Surfaces, "monte", "monte", 3);
+    WriteCompanions(Surfaces, "monte", {".xyz", ".tin"});
+    if (GetParam().valleHasBinary) WriteSurface(Surfaces, "valle", "valle", 7);
+    WriteCompanions(Surfaces, "valle", {".xyz", ".brk", ".tin"});
+    Open();
+    ClickRow(0);
+    Before = Contents();
+    Desktop.ChooseNextFile(Surfaces.File(GetParam().typed));
+  }
+
+  std::vector<std::vector<std::string>> Rows() const {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < List()->topLevelItemCount(); ++row) rows.push_back(Row(row));
+    return rows;
+  }
+
+  std::map<std::string, std::string> Before;
+};
+
+// A name typed without ".dsp" used to replace valle.dsp and valle.xyz unasked, left
+// valle's break lines beside them and listed valle twice.
+TEST_P(SaveAsOverASurface, AsksAndNoChangesNothing) {
+  const auto rows = Rows();
+  Desktop.AnswerNextWith(vbNo);
+  Press("cmdExport");
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[1].text, "t99\r\n" + GetParam().surface);
+  EXPECT_EQ(Desktop.Asked[1].style, vbYesNo + vbQuestion);
+  EXPECT_EQ(Contents(), Before);
+  EXPECT_EQ(Rows(), rows);
+}
+
+TEST_P(SaveAsOverASurface, YesReplacesValleWithItsWholeSet) {
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdExport");
+  const std::string copy = GetParam().surface;
+  std::map<std::string, std::string> after = Before;
+  for (const char* extension : {".dsp", ".xyz", ".brk", ".tin"}) after.erase(std::string("valle") + extension);
+  after[copy + ".dsp"] = Bytes(Surfaces.File(copy + ".dsp"));
+  after[copy + ".xyz"] = "monte.xyz\r\n";
+  after[copy + ".tin"] = "monte.tin\r\n";
+  EXPECT_EQ(Contents(), after);
+  EXPECT_EQ(NameAndElevation(Surfaces.File(copy + ".dsp")), std::make_pair(copy, 3.0));
+  EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{SquareRow("monte", 3), SquareRow(copy, 3)}));
+  EXPECT_EQ(State.CurrentSurface, State.Surfaces[0]);
+  EXPECT_EQ(Desktop.MessagesShown().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TypedNames, SaveAsOverASurface,
+    testing::Values(SaveAsName{"without_extension", "valle", "valle", true},
+                    SaveAsName{"with_extension", "valle.dsp", "valle", true},
+                    SaveAsName{"extension_in_capitals", "valle.DSP", "valle", true},
+                    SaveAsName{"all_in_capitals", "VALLE.DSP", "VALLE", true},
+                    SaveAsName{"trailing_blanks", "valle  ", "valle", true},
+                    SaveAsName{"extension_and_trailing_blank", "valle.dsp ", "valle", true},
+                    SaveAsName{"through_the_parent_folder", "../surfaces/valle", "valle", true},
+                    SaveAsName{"over_points_without_a_surface", "valle", "valle", false}),
+    [](const auto& p) { return p.param.name; });
+
+class SaveAsOntoItsOwnName : public FileSetTest, public testing::WithParamInterface<std::string> {};
+
+// The copy would be the surface itself, whose files already hold it.
+TEST_P(SaveAsOntoItsOwnName, ChangesNothing) {
+  WriteSurface(Surfaces, "monte", "monte", 3);
+  WriteCompanions(Surfaces, "monte", {".xyz", ".brk", ".tin"});
+  Open();
+  const auto before = Contents();
+  Desktop.ChooseNextFile(Surfaces.File(GetParam()));
+  Press("cmdExport");
+  EXPECT_EQ(Contents(), before);
+  EXPECT_EQ(Desktop.Asked.size(), 1u);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("monte", 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedNames, SaveAsOntoItsOwnName, testing::Values("monte", "monte.dsp", "MONTE.DSP", "monte "),
+                         [](const auto& p) {
+                           std::string name;
+                           for (char c : p.param) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// The surfaces folder's valle keeps its row; the copy lives in the other folder.
+TEST_F(FileSetTest, SaveAsElsewhereUnderAListedNameListsTheNameOnce) {
+  WriteSurface(Surfaces, "monte", "monte", 3);
+  WriteSurface(Surfaces, "valle", "valle", 7);
+  Open();
+  ClickRow(0);
+  const auto before = Contents();
+  Desktop.ChooseNextFile(Other.File("valle"));
+  Press("cmdExport");
+  EXPECT_EQ(Desktop.Asked.size(), 1u);
+  EXPECT_EQ(FilesOf(Other), (std::set<std::string>{"valle.dsp"}));
+  EXPECT_EQ(NameAndElevation(Other.File("valle.dsp")), std::make_pair(std::string("valle"), 3.0));
+  EXPECT_EQ(Contents(), before);
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1), SquareRow("valle", 7));
+}
+
+// Opened again from the folder, valle was listed twice; after a raise through the
+// first row, the second still showed and exported the old elevations.
+TEST_F(FileSetTest, ImportOfASurfaceOfTheFolderListsItOnceAndEveryRowExportsItsFiles) {
+  WriteSurface(Surfaces, "valle", "valle", 120.121);
+  WriteCompanions(Surfaces, "valle", {".brk"});
+  Open();
+  const auto before = Contents();
+  Desktop.ChooseNextFile(Surfaces.File("valle.dsp"));
+  Press("cmdImportar");
+  EXPECT_EQ(Contents(), before);
+  EXPECT_EQ(List()->topLevelItemCount(), 1);
+
+  Press("cmdSurfop");
+  auto* operations = Find<QWidget>("frmOperacionesSuperficie");
+  ASSERT_NE(operations, nullptr);
+  operations->findChild<QRadioButton*>("Option1")->click();
+  operations->findChild<QLineEdit*>("txtFactor")->setText("10");
+  operations->findChild<QPushButton*>("cmdCalcular")->click();
+  ASSERT_NEAR(NameAndElevation(Surfaces.File("valle.dsp")).second, 130.121, 1e-9);
+
+  for (int row = 0; row < List()->topLevelItemCount(); ++row) {
+    ClickRow(row);
+    const std::string xml = Other.File("row" + std::to_string(row) + ".xml");
+    Desktop.ChooseNextFile(xml);
+    Press("cmdExportar");
+    EXPECT_NE(Bytes(xml).find("elevMin=\"130.121\""), std::string::npos) << "row " << row;
+    EXPECT_EQ(Row(row)[3], Z(130.121));
+  }
+}
+
+// A copy of valle.dsp made by hand still carries the name valle.
+TEST_F(FileSetTest, AFileCarryingTheNameOfAnotherSurfaceOfTheFolderIsNotListed) {
+  WriteSurface(Surfaces, "valle", "valle", 7);
+  WriteSurface(Surfaces, "copia", "valle", 5);
+  Open();
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("valle", 7));
+  EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t91 copia.dsp (valle)");
+
+  const auto before = Contents();
+  Desktop.ChooseNextFile(Surfaces.File("copia.dsp"));
+  Press("cmdImportar");
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t91 valle"});
+  EXPECT_EQ(Contents(), before);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("valle", 7));
+}
+
+// On a file system where case counts, VALLE.dsp and valle.dsp were two surfaces that
+// the windows, which choose surfaces by name in capitals, could not tell apart.
+TEST_F(FileSetTest, ImportOfANameInOtherCapitalsAsksAndYesReplacesTheWholeSet) {
+  WriteSurface(Surfaces, "valle", "valle", 7);
+  WriteCompanions(Surfaces, "valle", {".xyz", ".brk"});
+  const std::string imported = WriteSurface(Other, "valle", "VALLE", 9);
+  WriteCompanions(Other, "valle", {".tin"});
+  Open();
+  const auto before = Contents();
+  Desktop.ChooseNextFile(imported);
+  Desktop.AnswerNextWith(vbNo);
+  Press("cmdImportar");
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t99\r\nVALLE"});
+  EXPECT_EQ(Contents(), before);
+
+  Desktop.ChooseNextFile(imported);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdImportar");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"VALLE.dsp", "VALLE.tin"}));
+  EXPECT_EQ(Bytes(Surfaces.File("VALLE.dsp")), Bytes(imported));
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("VALLE", 9));
+}
+
+// The chosen file itself is the surface's binary file, whatever its extension.
+TEST_F(FileSetTest, ImportOfAFileWithAnotherExtensionCopiesTheFileItself) {
+  const std::string path = Other.File("site.DSP");
+  testing_support::SquareSurface("SITE", 7)->SaveToBinary(path);
+  WriteCompanions(Other, "site", {".bnd"});
+  Open();
+  Desktop.ChooseNextFile(path);
+  Press("cmdImportar");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"SITE.dsp", "SITE.bnd"}));
+  EXPECT_EQ(Bytes(Surfaces.File("SITE.dsp")), Bytes(path));
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("SITE", 7));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -18,8 +19,9 @@ namespace {
 
 using testing_support::Bytes;
 using testing_support::ExplorerTest;
-using testing_support::ReadOnlyFolder;
 using testing_support::InUsersForm;
+using testing_support::ReadOnlyFolder;
+using testing_support::UnchangeableFile;
 using testing_support::SquareSurface;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -190,20 +192,51 @@ INSTANTIATE_TEST_SUITE_P(
                     LockedCase{"split", "Option5", "12", {"TERRENO_inferior.dsp", "TERRENO_superior.dsp"}}),
     [](const auto& p) { return p.param.name; });
 
-TEST_F(OperationsTest, APointFileThatCannotBeWrittenIsReportedAndNoTriangleListIsRebuilt) {
-  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10);
-  WriteCompanions(Surfaces, "TERRENO", {".tin"});
-  std::filesystem::create_directories(Surfaces.Path() / "TERRENO.xyz" / "taken");  // no file can take that name
-  auto* window = OpenOperations();
-  Apply(window, "Option1", "2");
+// What keeps the new point file from being written while the binary file can be.
+enum class PointFileBlock { Unchangeable, FolderInItsPlace };
 
-  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"TERRENO.dsp", "TERRENO.xyz"}));
+struct PointFileCase {
+  std::string name;
+  PointFileBlock block;
+};
+
+class UnwritablePointFile : public OperationsTest, public testing::WithParamInterface<PointFileCase> {};
+
+// The binary file was replaced and the triangle list deleted before the point file
+// failed, so the surface's files came from two builds; rebuilt from the old points
+// that stayed, the triangle list would have shown the old surface too.
+TEST_P(UnwritablePointFile, LeavesEveryFileAsItWasAndSaysWhich) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10);
+  WriteCompanions(Surfaces, "TERRENO", {".tin", ".con", ".bnd"});
+  std::optional<UnchangeableFile> locked;
+  if (GetParam().block == PointFileBlock::Unchangeable) {
+    Surfaces.Write("TERRENO.xyz", "0 0 10\r\n10 0 10\r\n10 10 10\r\n0 10 10\r\n");
+    locked.emplace(Surfaces.File("TERRENO.xyz"));
+    if (!locked->Refuses()) GTEST_SKIP() << UnchangeableFile::kCannotRefuse;
+  } else {
+    std::filesystem::create_directories(Surfaces.Path() / "TERRENO.xyz" / "taken");  // no file can take that name
+  }
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  const std::vector<std::string> row = Row(0);
+  Apply(window, "Option1", "2");
+  locked.reset();
+
+  EXPECT_EQ(Contents(), before);
   ASSERT_EQ(Desktop.MessagesShown().size(), 1u);
-  EXPECT_EQ(Desktop.MessagesShown()[0], "t95\r\nt96 " + Surfaces.File("TERRENO.xyz") + ": Path/File access error");
+  EXPECT_EQ(Desktop.MessagesShown()[0].rfind("t95\r\nt96 " + Surfaces.File("TERRENO.xyz") + ": ", 0), 0u)
+      << Desktop.MessagesShown()[0];
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
-  // The binary file was written: the list shows the raised surface it holds.
-  EXPECT_EQ(Row(0)[3], FormatNumber(12, "0.000"));
+  EXPECT_EQ(Row(0), row);
+  double x, y, z;
+  State.Surfaces[0]->GetPoint(1, x, y, z);
+  EXPECT_EQ(z, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, UnwritablePointFile,
+                         testing::Values(PointFileCase{"unchangeable_old_point_file", PointFileBlock::Unchangeable},
+                                         PointFileCase{"folder_in_its_place", PointFileBlock::FolderInItsPlace}),
+                         [](const auto& p) { return p.param.name; });
 
 TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
@@ -221,6 +254,30 @@ TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   EXPECT_EQ(merged.TriangleCount, 4);
   EXPECT_EQ(Row(0), (std::vector<std::string>{"A_B", "6", "4", InUsersForm("10.000"), InUsersForm("10.000")}));
   EXPECT_EQ(Row(1)[0], "B");
+}
+
+// The surface listed as A_B since an earlier merge went on showing the old A_B.
+TEST_F(OperationsTest, MergeOntoAListedNameListsItOnce) {
+  SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
+  SquareSurface("B", 10, 0, 10)->SaveToBinary(Surfaces.File("B.dsp"));
+  SquareSurface("A_B", 1)->SaveToBinary(Surfaces.File("A_B.dsp"));
+  Merge(OpenOperations(), "B");
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(0), (std::vector<std::string>{"A_B", "6", "4", InUsersForm("10.000"), InUsersForm("10.000")}));
+  EXPECT_EQ(Row(1)[0], "B");
+}
+
+// A part listed since an earlier split went on showing the old part.
+TEST_F(OperationsTest, SplitShowsTheNewPartInItsRow) {
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", 0, 10);
+  WriteSurface(Surfaces, "TERRENO_inferior", "TERRENO_inferior", -20);
+  Apply(OpenOperations(), "Option5", "5");
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  TriangleMesh saved;
+  ASSERT_TRUE(saved.LoadFromBinary(Surfaces.File("TERRENO_inferior.dsp")));
+  EXPECT_EQ(Row(1), (std::vector<std::string>{"TERRENO_inferior", NumberText(saved.PointCount),
+                                              NumberText(saved.TriangleCount), InUsersForm("0.000"),
+                                              InUsersForm("5.000")}));
 }
 
 TEST_F(OperationsTest, MergeWithItselfWorksOnACopy) {
