@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,9 +32,7 @@ static_assert(std::is_same_v<curl_off_t, std::int64_t>, "the transfer callback's
 constexpr int kMaxDepth = 32;  // folders below the remote root
 constexpr std::size_t kMaxFolders = 1000;
 constexpr std::size_t kMaxEntries = 10000;  // the names of all the listings
-
-// A folder listing longer than this is refused.
-constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;
+constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;  // all the listings together
 
 // The most kept of the server's answers to a listing's commands.
 constexpr std::uint64_t kMaxAnswerBytes = 64 << 10;
@@ -305,8 +304,9 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
 bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entries) {
   CURL* curl = handle(curl_);
   const std::string shown = relative.empty() ? "/" : relative;
+  bool overflowed = false;
   const auto run = [&](const char* command) {
-    Sink listing{-1, {}, kMaxListingBytes};
+    Sink listing{-1, {}, kMaxListingBytes - listedBytes_};
     Sink answers{-1, {}, kMaxAnswerBytes};
     prepare(url(relative, true));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
@@ -328,13 +328,15 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answers);
       }
     }
-    const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, kMaxListingBytes) == 1;
+    const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, listing.limit) == 1;
     curl_slist_free_all(facts);
     curl_slist_free_all(root);
-    if (listing.overflow) {
-      lastError_ = std::string(command != nullptr ? "MLSD of " : "listing ") + shown + ": longer than " +
-                   std::to_string(kMaxListingBytes) + " bytes";
+    overflowed = listing.overflow;
+    if (overflowed) {
+      lastError_ = std::string(command != nullptr ? "MLSD of " : "listing ") + shown + ": the run's listings take " +
+                   "more than " + std::to_string(kMaxListingBytes) + " bytes";
     }
+    if (listed) listedBytes_ += listing.written;
     if (listed && relative.empty()) {
       if (const std::optional<std::string> unique = ParseMlstUnique(answers.text)) listedFolders_.insert(*unique);
     }
@@ -351,7 +353,10 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
   }
   // A server without MLSD: LIST, and the times with MDTM where they are needed.
   const std::optional<std::string> text = run(nullptr);
-  if (!text) return false;
+  if (!text) {
+    if (overflowed) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
+    return false;
+  }
   if (!mlsdRefused_) {
     mlsdRefused_ = true;
     warnings_.push_back(mlsdError + "; the folders are listed with LIST");
@@ -389,7 +394,7 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
   if (!list(relative, entries)) {
     // Without the remote root there is nothing to bring; a folder below it that
     // does not list is left out like a refused name.
-    if (relative.empty() || stopped_) {
+    if (relative.empty() || stopped_ || planFailed_) {
       planFailed_ = true;
     } else {
       refuse(relative, "the folder cannot be listed (" + lastError_ + ")");
@@ -410,6 +415,11 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
   std::set<std::string> names;
   for (const RemoteEntry& entry : entries) {
     const std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+    // No local file can have a longer path; the message shows its beginning.
+    if (localPath(path).size() >= PATH_MAX) {
+      refuse(path.substr(0, 255) + "...", "the path is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
+      continue;
+    }
     if (!IsSafeRemoteName(entry.name)) {
       refuse(path, "not a plain file name");
       continue;
@@ -600,6 +610,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   listedFolders_.clear();
   foldersSeen_ = 1;  // the root
   entriesSeen_ = 0;
+  listedBytes_ = 0;
   downloadCount_ = 0;
   planFailed_ = false;
   stopped_ = false;

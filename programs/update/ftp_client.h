@@ -63,27 +63,28 @@ class FtpClient {
   // Brings the local tree under localRoot in line with the remote tree under the
   // current remote folder. Mode 2 (the only one): every remote file that is missing
   // locally, or newer on the server than the local file (whole seconds, UTC), is
-  // downloaded, recursively, creating local folders as needed; nothing is deleted
-  // or uploaded. The whole tree is listed first, one listing per folder (MLSD, or
-  // LIST with MDTM for the times of files that exist locally), each remote folder
-  // once: a folder that MLSD's unique fact shows to be one listed already (a link
-  // leading back) and a name listed twice are refused. A tree deeper than 32
-  // folders, or with more than 1,000 folders or 10,000 entries, is refused whole
-  // before anything is written. Each file is downloaded to a temporary file beside
-  // its target (".qvn_update-" and six letters or digits; leftovers of that pattern
-  // in the folders visited are removed first), given the remote time and its
-  // permissions, and renamed over the target once whole and flushed to disk, so a
-  // failed or stopped transfer, or a crash, leaves the old file as it was. The
-  // permissions are the local file's, or read and write as the creation mask
-  // allows for a new one, with the execute bits the server tells (the local file's
-  // when it tells none) where reading is allowed; never a set-id or sticky bit,
-  // never writable by all. A remote name that is not plain (absolute, "..", a
-  // separator, a control character) or has the temporary files' pattern, a remote
-  // link, a remote folder that cannot be listed and a local folder that is a link
-  // leading out of localRoot are refused and listed in Refused(); the rest goes on.
-  // A file or folder that fails to come over or to take its place keeps its old
-  // one and is listed in Failed(); the others still come, unless an event asked to
-  // stop. Returns 1 when every file that was not refused came over, else 0.
+  // downloaded, recursively, creating local folders as needed; nothing is deleted or
+  // uploaded. The whole tree is listed first, one listing per folder (MLSD, or LIST
+  // with MDTM for the times of files that exist locally), each remote folder once: a
+  // folder that MLSD's unique fact shows to be one listed already (a link leading
+  // back) and a name listed twice are refused. A tree deeper than 32 folders, with
+  // more than 1,000 folders or 10,000 entries, or that takes more than 16 MiB to
+  // list, is refused whole before anything is written. Each file is downloaded to a
+  // temporary file beside its target (".qvn_update-" and six letters or digits;
+  // leftovers of that pattern in the folders visited are removed first), given the
+  // remote time and its permissions, and renamed over the target once whole and
+  // flushed to disk, so a failed or stopped transfer, or a crash, leaves the old file
+  // as it was. The permissions are the local file's, or read and write as the
+  // creation mask allows for a new one, with the execute bits the server tells (the
+  // local file's when it tells none) where reading is allowed; never a set-id or
+  // sticky bit, never writable by all. A remote name that is not plain (absolute,
+  // "..", a separator, a control character), a path longer than the system takes
+  // (PATH_MAX) or a name with the temporary files' pattern, a remote link, a remote
+  // folder that cannot be listed and a local folder that is a link leading out of
+  // localRoot are refused and listed in Refused(); the rest goes on. A file or folder
+  // that fails to come over or to take its place keeps its old one and is listed in
+  // Failed(); the others still come, unless an event asked to stop. Returns 1 when
+  // every file that was not refused came over, else 0.
   int SyncLocalTree(const std::string& localRoot, int mode);
 
   // The number of files the last SyncLocalTree downloaded.
@@ -165,6 +166,7 @@ class FtpClient {
   std::set<std::string> listedFolders_;  // the unique facts of the remote folders listed or to list
   std::size_t foldersSeen_ = 0;
   std::size_t entriesSeen_ = 0;
+  std::uint64_t listedBytes_ = 0;  // of the listings the run took
   bool planFailed_ = false;
   bool stopped_ = false;  // an event asked to stop
   std::uint64_t totalBytes_ = 0;

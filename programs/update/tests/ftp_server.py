@@ -19,6 +19,7 @@ listing tells it):
                    and "x"s) that stands for NAME, a file or a folder
   --twice NAME     the folder of NAME lists it twice
   --dots           every listing also names "." and ".."
+  --bulky          every listing also holds 9 MB of lines that are no entries
   --no-mlsd        the server knows no MLSD and MLST (clients use LIST)
   --no-size        MLSD gives no size, and SIZE tells none
   --no-mode        MLSD gives no permission bits (unix.mode)
@@ -50,7 +51,7 @@ arguments.add_argument("password")
 for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--claim", "--long-name", "--twice",
                "--tls", "--commands"):
     arguments.add_argument(option)
-for switch in ("--hostile", "--dots", "--no-mlsd", "--no-size", "--no-mode", "--no-unique"):
+for switch in ("--hostile", "--dots", "--bulky", "--no-mlsd", "--no-size", "--no-mode", "--no-unique"):
     arguments.add_argument(switch, action="store_true")
 arguments.add_argument("--lifetime", type=float, default=120)
 options = arguments.parse_args()
@@ -102,6 +103,11 @@ def misbehaviour(path):
     return None
 
 
+def bulk():
+    """Lines of a listing that are no entries, 9 MB."""
+    return (b"x" * 998 + b"\r\n" for _ in range(9000)) if options.bulky else iter(())
+
+
 def claimed(path, status):
     """The status of a file as the listings give it."""
     if options.claim != os.path.basename(path):
@@ -128,6 +134,15 @@ class TestFS(AbstractedFS):
 
     def lstat(self, path):
         return claimed(path, super().lstat(self.real(path)))
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        yield from super().format_list(basedir, listing, ignore_err)
+        yield from bulk()
+
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+        if ignore_err:  # MLSD, not MLST
+            yield from bulk()
 
     def isfile(self, path):
         return super().isfile(self.real(path))

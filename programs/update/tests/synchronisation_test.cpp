@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -468,11 +470,12 @@ TEST_F(Synchronisation, FileOrFolderThatCannotTakeItsPlaceIsNamedAndTheRestComes
   writeFile(remote_ / "z.txt", "z", kJanuary);
   writeFile(remote_ / "sub" / "b.txt", "b", kJanuary);
   const auto tooLong = [](const std::string& name) { return name + std::string(300 - name.size(), 'x'); };
+  const std::string tooLongError = std::strerror(ENAMETOOLONG);  // in the user's language
   const std::vector<std::pair<std::string, std::string>> all = {
       {"a.txt", "a"}, {"sub/b.txt", "b"}, {"z.txt", "z"}};
   for (const auto& [name, said] :
-       {std::pair<std::string, std::string>{"a.txt", "replacing " + tooLong("a.txt") + ": File name too long"},
-        {"sub", "creating the folder " + tooLong("sub") + ": File name too long"}}) {
+       {std::pair<std::string, std::string>{"a.txt", "replacing " + tooLong("a.txt") + ": " + tooLongError},
+        {"sub", "creating the folder " + tooLong("sub") + ": " + tooLongError}}) {
     SCOPED_TRACE(name);
     fs::remove_all(program_);
     fs::create_directories(program_);
@@ -487,6 +490,24 @@ TEST_F(Synchronisation, FileOrFolderThatCannotTakeItsPlaceIsNamedAndTheRestComes
     EXPECT_NE(std::find(lines.begin(), lines.end(), "qvn_update: " + said), lines.end());
     EXPECT_EQ(temporaryFileSizes(program_), std::vector<std::uintmax_t>{});
   }
+}
+
+TEST_F(Synchronisation, PathLongerThanTheSystemTakesIsRefusedAndTheRestComes) {
+  // A program folder whose path leaves room for a.txt but not for a name of 300
+  // bytes, which the server lists first.
+  fs::path deep = program_;
+  while (deep.string().size() < 3800) deep /= std::string(200, 'd');
+  fs::create_directories(deep);
+  window_.AppPath = deep.string();
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "z.txt", "z", kJanuary);
+  const auto server = serve({"--long-name", "a.txt"});
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(tree(deep), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"z.txt", "z"}}));
+  EXPECT_EQ(window_.ftp->Refused(), std::vector<std::string>{"a.txt" + std::string(250, 'x') +
+                                                             "...: the path is longer than 4095 bytes"});
 }
 
 TEST_F(Synchronisation, FolderThatLeadsBackIsListedOnce) {
@@ -526,6 +547,7 @@ TEST_F(Synchronisation, TreeOverWhatARunTakesIsRefusedBeforeAnythingIsWritten) {
     fs::create_directories(remote_ / "folder");
     for (int i = 1; i <= 1000; ++i) fs::create_directory_symlink("folder", remote_ / ("folder" + std::to_string(i)));
   };
+  const auto sub = [this] { fs::create_directories(remote_ / "sub"); };
   const auto entries = [this] {
     for (int i = 0; i <= 10000; ++i) close(creat((remote_ / ("file" + std::to_string(i))).c_str(), 0644));
   };
@@ -533,7 +555,8 @@ TEST_F(Synchronisation, TreeOverWhatARunTakesIsRefusedBeforeAnythingIsWritten) {
   for (const Case& test :
        {Case{"links", {"--no-unique"}, links, "the server's tree goes deeper than 32 folders", 33},
         Case{"folders", {}, folders, "the server's tree has more than 1000 folders", 1},
-        Case{"entries", {}, entries, "the server's tree has more than 10000 entries", 1}}) {
+        Case{"entries", {}, entries, "the server's tree has more than 10000 entries", 1},
+        Case{"listings", {"--bulky"}, sub, "the server's tree takes more than 16777216 bytes to list", 2}}) {
     SCOPED_TRACE(test.what);
     fs::remove_all(remote_);
     fs::create_directories(remote_);
