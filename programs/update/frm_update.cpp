@@ -9,10 +9,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
@@ -63,6 +65,36 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// The text as a terminal should show it: control characters, and bytes that are
+// not part of UTF-8, written as "\x" and two hexadecimal digits, so that a name
+// from the server cannot steer the terminal.
+std::string escapedControls(std::string_view text) {
+  constexpr const char* kHex = "0123456789abcdef";
+  std::string result;
+  while (!text.empty()) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    // The length of the UTF-8 sequence that begins here; 0: none does.
+    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+    for (std::size_t i = 1; i < length; ++i) {
+      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) length = 0;
+    }
+    // The C0 controls, DEL and the C1 controls (U+0080 to U+009F: C2 80 to C2 9F).
+    const bool control =
+        lead < 0x20 || lead == 0x7F || (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0);
+    const std::string_view piece = text.substr(0, std::max<std::size_t>(length, 1));
+    if (length != 0 && !control) {
+      result.append(piece);
+    } else {
+      for (const char c : piece) {
+        const auto byte = static_cast<unsigned char>(c);
+        result += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      }
+    }
+    text.remove_prefix(piece.size());
+  }
+  return result;
 }
 
 }  // namespace
@@ -159,9 +191,7 @@ void frmUpdate::synchronise() {
     std::cerr << "qvn_update: RequireTls is \"0\": the update account goes to " << ftp->Hostname
               << " in clear unless the server offers TLS" << std::endl;
   }
-  if (const std::optional<std::uint64_t> ceiling = wholeNumber(setting("MaxFileBytes"))) {
-    ftp->MaxUnlistedFileBytes = *ceiling;
-  }
+  if (const std::optional<std::uint64_t> ceiling = wholeNumber(setting("MaxFileBytes"))) ftp->MaxFileBytes = *ceiling;
 
   UpdateBusy = true;
   int done = ftp->Connect();
@@ -171,11 +201,14 @@ void frmUpdate::synchronise() {
   }
   if (done == 1) done = ftp->SyncLocalTree(AppPath, 2);
   UpdateBusy = false;
-  for (const std::string& refused : ftp->Refused()) std::cerr << "qvn_update: refused " << refused << std::endl;
+  const auto say = [](const std::string& line) { std::cerr << "qvn_update: " << escapedControls(line) << std::endl; };
+  for (const std::string& warning : ftp->Warnings()) say(warning);
+  for (const std::string& refused : ftp->Refused()) say("refused " + refused);
   // A stop asked for ends the process once the partial file is gone.
   if (UpdateCancelled) CurrentDesktop().EndProcess(0);
   if (done != 1) {
-    std::cerr << "qvn_update: " << ftp->LastErrorText() << std::endl;
+    for (const std::string& failed : ftp->Failed()) say(failed);
+    if (ftp->Failed().empty()) say(ftp->LastErrorText());
     balloon(m001058);
     return;
   }

@@ -25,7 +25,7 @@ inline constexpr const char* kUpdaterTextsSection = "Language\\\\qvn_update";
 // key, written at install: "Host" (a host name or address, optionally with
 // ":port"), "User", "Password", "RequireTls" (the account goes only over TLS
 // unless it is "0", and then in clear to a server that does not offer TLS) and
-// "MaxFileBytes" (the most a download may bring when the listing gives no size).
+// "MaxFileBytes" (the most a downloaded file may have).
 inline constexpr const char* kUpdateAccountSection = "Update";
 
 // The updater's window. It is never shown on its own: its load puts the icon in

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -24,12 +26,16 @@ namespace {
 
 static_assert(std::is_same_v<curl_off_t, std::int64_t>, "the transfer callback's parameters");
 
-// Folders deeper than this below the remote root are refused: a server may list a
-// folder that leads back to itself.
-constexpr int kMaxDepth = 32;
+// The most of the server's tree that a run takes: past any of these, a folder
+// that leads back to itself where the server does not tell it so, or a tree too
+// large to be the program folder, nothing is brought.
+constexpr int kMaxDepth = 32;  // folders below the remote root
+constexpr std::size_t kMaxFolders = 1000;
+constexpr std::size_t kMaxEntries = 10000;  // the names of all the listings
+constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;  // all the listings together
 
-// A folder listing longer than this is refused.
-constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;
+// The most kept of the server's answers to a listing's commands.
+constexpr std::uint64_t kMaxAnswerBytes = 64 << 10;
 
 constexpr auto kAbortCheckEvery = std::chrono::milliseconds(100);
 
@@ -76,6 +82,18 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* sink)
     out->written += static_cast<std::uint64_t>(wrote);
   }
   return size * count;
+}
+
+// Keeps the lines of facts (those that begin with a blank) of the server's
+// answers, as long as they fit.
+std::size_t keepFactLines(char* data, std::size_t size, std::size_t count, void* sink) {
+  auto* out = static_cast<Sink*>(sink);
+  const std::size_t length = size * count;
+  if (length > 0 && data[0] == ' ' && out->written + length <= out->limit) {
+    out->text.append(data, length);
+    out->written += length;
+  }
+  return length;
 }
 
 // Whether the host setting can be put in a URL as it stands: a name or address,
@@ -228,8 +246,12 @@ int FtpClient::perform(const char* what, const std::string& target, std::uint64_
   return 0;
 }
 
-std::string FtpClient::url(const std::string& remotePath, bool folder) const {
-  std::string result = "ftp://" + Hostname + "/" + remoteDir_ + remotePath;
+std::string FtpClient::url(const std::string& relative, bool folder) const {
+  std::string result = "ftp://" + Hostname + "/" + remoteDir_;
+  if (!relative.empty()) {
+    const std::vector<std::string> names = SplitFields(relative, '/');
+    for (std::size_t i = 0; i < names.size(); ++i) result += (i == 0 ? "" : "/") + escape(names[i]);
+  }
   if (folder && !result.ends_with("/")) result += '/';
   return result;
 }
@@ -239,6 +261,10 @@ std::string FtpClient::escape(const std::string& name) const {
   std::string result = escaped;
   curl_free(escaped);
   return result;
+}
+
+std::string FtpClient::localPath(const std::string& relative) const {
+  return relative.empty() ? localRoot_ : localRoot_ + "/" + relative;
 }
 
 int FtpClient::Connect() {
@@ -275,47 +301,73 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
   return 1;
 }
 
-bool FtpClient::list(const std::string& remotePath, const std::string& relative, std::vector<RemoteEntry>& entries) {
+bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entries) {
   CURL* curl = handle(curl_);
   const std::string shown = relative.empty() ? "/" : relative;
+  bool overflowed = false;
   const auto run = [&](const char* command) {
-    Sink listing{-1, {}, kMaxListingBytes};
-    prepare(url(remotePath, true));
+    Sink listing{-1, {}, kMaxListingBytes - listedBytes_};
+    Sink answers{-1, {}, kMaxAnswerBytes};
+    prepare(url(relative, true));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
     curl_slist* facts = nullptr;
+    curl_slist* root = nullptr;
     if (command != nullptr) {
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
-      // Ask for the permission bits too; a server that does not know the command
-      // still answers the listing ("*": a failure here is ignored).
-      facts = curl_slist_append(nullptr, "*OPTS MLST type;size;modify;unix.mode;");
+      // Ask for the permission bits and the unique fact too; a server that does not
+      // know the command still answers the listing ("*": a failure here is ignored).
+      facts = curl_slist_append(nullptr, "*OPTS MLST type;size;modify;unix.mode;unique;");
       curl_easy_setopt(curl, CURLOPT_QUOTE, facts);
+      // The root's own unique fact, from MLST in the folder just listed; the other
+      // folders' come with their parents' listings.
+      if (relative.empty()) {
+        root = curl_slist_append(nullptr, "*MLST");
+        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, root);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepFactLines);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answers);
+      }
     }
-    const bool listed = perform("listing", shown, kMaxListingBytes) == 1;
+    const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, listing.limit) == 1;
     curl_slist_free_all(facts);
-    if (listing.overflow) {
-      lastError_ = "listing " + shown + ": longer than " + std::to_string(kMaxListingBytes) + " bytes";
+    curl_slist_free_all(root);
+    overflowed = listing.overflow;
+    if (overflowed) {
+      lastError_ = std::string(command != nullptr ? "MLSD of " : "listing ") + shown + ": the run's listings take " +
+                   "more than " + std::to_string(kMaxListingBytes) + " bytes";
+    }
+    if (listed) listedBytes_ += listing.written;
+    if (listed && relative.empty()) {
+      if (const std::optional<std::string> unique = ParseMlstUnique(answers.text)) listedFolders_.insert(*unique);
     }
     return listed ? std::optional<std::string>(std::move(listing.text)) : std::nullopt;
   };
+  std::string mlsdError;
   if (!mlsdRefused_) {
     if (const std::optional<std::string> text = run("MLSD")) {
       entries = ParseMlsd(*text);
       return true;
     }
     if (stopped_) return false;
+    mlsdError = lastError_;
   }
   // A server without MLSD: LIST, and the times with MDTM where they are needed.
   const std::optional<std::string> text = run(nullptr);
-  if (!text) return false;
-  mlsdRefused_ = true;
+  if (!text) {
+    if (overflowed) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
+    return false;
+  }
+  if (!mlsdRefused_) {
+    mlsdRefused_ = true;
+    warnings_.push_back(mlsdError + "; the folders are listed with LIST");
+  }
   entries = ParseUnixList(*text);
   return true;
 }
 
-std::optional<std::time_t> FtpClient::remoteTime(const std::string& remotePath, const std::string& relative) {
+std::optional<std::time_t> FtpClient::remoteTime(const std::string& relative) {
   CURL* curl = handle(curl_);
-  prepare(url(remotePath, false));
+  prepare(url(relative, false));
   curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
   if (perform("reading the time of", relative, 0) != 1) return std::nullopt;
@@ -329,48 +381,72 @@ void FtpClient::refuse(const std::string& relative, const std::string& reason) {
   if (ProgressInfo) ProgressInfo("Refused", relative);
 }
 
-void FtpClient::plan(const std::string& remotePath, const std::string& localFolder, const std::string& relative,
-                     int depth, std::vector<Download>& downloads) {
+void FtpClient::overrun(const std::string& relative, const std::string& what) {
+  lastError_ = "listing " + (relative.empty() ? std::string("/") : relative) + ": the server's tree " + what +
+               "; nothing was brought";
+  planFailed_ = true;
+}
+
+void FtpClient::plan(const std::string& relative, int depth, std::vector<Download>& downloads) {
+  const std::string localFolder = localPath(relative);
   removeLeftovers(localFolder);
   std::vector<RemoteEntry> entries;
-  if (!list(remotePath, relative, entries)) {
+  if (!list(relative, entries)) {
     // Without the remote root there is nothing to bring; a folder below it that
     // does not list is left out like a refused name.
-    if (relative.empty() || stopped_) {
+    if (relative.empty() || stopped_ || planFailed_) {
       planFailed_ = true;
     } else {
       refuse(relative, "the folder cannot be listed (" + lastError_ + ")");
     }
     return;
   }
+  entriesSeen_ += entries.size();
+  foldersSeen_ += static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const RemoteEntry& entry) {
+    return entry.type == RemoteEntry::Type::Folder;
+  }));
+  if (entriesSeen_ > kMaxEntries || foldersSeen_ > kMaxFolders) {
+    overrun(relative, entriesSeen_ > kMaxEntries ? "has more than " + std::to_string(kMaxEntries) + " entries"
+                                                 : "has more than " + std::to_string(kMaxFolders) + " folders");
+    return;
+  }
+
   const unsigned mask = creationMask();
+  std::set<std::string> names;
   for (const RemoteEntry& entry : entries) {
     const std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+    // No local file can have a longer path; the message shows its beginning.
+    if (localPath(path).size() >= PATH_MAX) {
+      refuse(path.substr(0, 255) + "...", "the path is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
+      continue;
+    }
     if (!IsSafeRemoteName(entry.name)) {
-      refuse(path, "the name would leave its folder");
+      refuse(path, "not a plain file name");
       continue;
     }
     if (isTemporaryName(entry.name)) {
       refuse(path, "the name has the pattern of the updater's temporary files");
       continue;
     }
+    if (!names.insert(entry.name).second) {
+      refuse(path, "listed twice");
+      continue;
+    }
     if (entry.type == RemoteEntry::Type::Link) {
       refuse(path, "a link");
       continue;
     }
-    const std::string local = localFolder + "/" + entry.name;
-    const std::string remote = remotePath + escape(entry.name);
+    const std::string local = localPath(path);
     struct stat info {};
     const bool exists = lstat(local.c_str(), &info) == 0;
 
     if (entry.type == RemoteEntry::Type::Folder) {
-      if (depth >= kMaxDepth) {
-        refuse(path, "too deep");
+      if (entry.unique && !listedFolders_.insert(*entry.unique).second) {
+        refuse(path, "the same folder as one listed already");
         continue;
       }
-      if (!exists && mkdir(local.c_str(), 0777) != 0) {
-        lastError_ = "creating the folder " + path + ": " + std::strerror(errno);
-        planFailed_ = true;
+      if (depth >= kMaxDepth) {
+        overrun(path, "goes deeper than " + std::to_string(kMaxDepth) + " folders");
         return;
       }
       if (exists && !staysInside(local, localRoot_)) {
@@ -381,7 +457,8 @@ void FtpClient::plan(const std::string& remotePath, const std::string& localFold
         refuse(path, "a local file has the folder's name");
         continue;
       }
-      plan(remote + "/", local, path, depth + 1, downloads);
+      if (!exists) newFolders_.push_back(path);
+      plan(path, depth + 1, downloads);
       if (planFailed_) return;
     } else if (entry.type == RemoteEntry::Type::File) {
       if (exists && S_ISDIR(info.st_mode)) {
@@ -390,7 +467,7 @@ void FtpClient::plan(const std::string& remotePath, const std::string& localFold
       }
       std::optional<std::time_t> modified = entry.modified;
       if (exists && !modified) {
-        modified = remoteTime(remote, path);
+        modified = remoteTime(path);
         if (stopped_) {
           planFailed_ = true;
           return;
@@ -401,7 +478,7 @@ void FtpClient::plan(const std::string& remotePath, const std::string& localFold
       const bool replacesFile = exists && S_ISREG(info.st_mode);
       const unsigned fileMode =
           localMode(entry.mode, replacesFile ? std::optional<unsigned>(info.st_mode) : std::nullopt, mask);
-      downloads.push_back({remote, local, path, entry.size, modified, fileMode});
+      downloads.push_back({path, entry.size, modified, fileMode});
     }
   }
 }
@@ -426,15 +503,21 @@ int FtpClient::onTransfer(void* client, std::int64_t /*dltotal*/, std::int64_t d
 
 bool FtpClient::download(const Download& file) {
   if (ProgressInfo) ProgressInfo("Downloading", file.relative);
-  const std::string folder = file.localPath.substr(0, file.localPath.rfind('/'));
-  std::string temporary = folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX";
-  Sink sink{mkostemp(temporary.data(), O_CLOEXEC), {}, file.size.value_or(MaxUnlistedFileBytes)};
+  const std::string where = "downloading " + file.relative + ": ";
+  if (file.size && *file.size > MaxFileBytes) {
+    lastError_ = where + "listed at " + std::to_string(*file.size) + " bytes, more than the " +
+                 std::to_string(MaxFileBytes) + " bytes a file may have";
+    return false;
+  }
+  const std::string target = localPath(file.relative);
+  std::string temporary = target.substr(0, target.rfind('/') + 1) + std::string(kTemporaryPrefix) + "XXXXXX";
+  Sink sink{mkostemp(temporary.data(), O_CLOEXEC), {}, file.size.value_or(MaxFileBytes)};
   if (sink.fd < 0) {
-    lastError_ = "downloading " + file.relative + ": cannot create a file beside it: " + std::strerror(errno);
+    lastError_ = where + "cannot create a file beside it: " + std::strerror(errno);
     return false;
   }
   CURL* curl = handle(curl_);
-  prepare(url(file.remotePath, false));
+  prepare(url(file.relative, false));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
@@ -446,12 +529,11 @@ bool FtpClient::download(const Download& file) {
   const std::string expected = std::to_string(sink.limit) + " bytes";
   if (sink.overflow) {
     const std::string most =
-        file.size ? "the " + expected + " of its listing" : expected + ", the most for a file of no listed size";
-    lastError_ = "downloading " + file.relative + ": the server sent more than " + most;
+        file.size ? "the " + expected + " of its listing" : expected + ", the most a file may have";
+    lastError_ = where + "the server sent more than " + most;
     whole = false;
   } else if (whole && file.size && sink.written != *file.size) {
-    lastError_ = "downloading " + file.relative + ": " + std::to_string(sink.written) + " of " + expected +
-                 " came over";
+    lastError_ = where + std::to_string(sink.written) + " of " + expected + " came over";
     whole = false;
   }
   if (whole) {
@@ -463,55 +545,72 @@ bool FtpClient::download(const Download& file) {
     timespec times[2] = {{0, UTIME_NOW}, {0, UTIME_OMIT}};
     if (modified) times[1] = {*modified, 0};
     whole = fchmod(sink.fd, file.mode) == 0 && futimens(sink.fd, times) == 0;
-    if (!whole) lastError_ = "downloading " + file.relative + ": " + std::strerror(errno);
+    if (!whole) lastError_ = where + std::strerror(errno);
   }
   if (close(sink.fd) != 0 && whole) {
-    lastError_ = "downloading " + file.relative + ": " + std::strerror(errno);
+    lastError_ = where + std::strerror(errno);
     whole = false;
   }
   if (!whole) {
     unlink(temporary.c_str());
     return false;
   }
-  settling_.push_back({temporary, file.localPath, file.relative});
+  settling_.push_back({temporary, file.relative});
   return true;
 }
 
-bool FtpClient::settle() {
+void FtpClient::settle() {
   // Every file must be whole on disk before it replaces its target, so that a
   // crash leaves the old file or the new one; one flush of each file system
-  // serves all the files waiting.
-  std::string firstError;
-  std::vector<dev_t> flushed;
-  for (const Settling& file : settling_) {
-    const std::string folder = file.temporary.substr(0, file.temporary.rfind('/'));
+  // serves all the files waiting, which were written before it.
+  std::vector<std::pair<dev_t, int>> flushed;  // a file system, and the error of its flush (0: none)
+  const auto flush = [&](const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
     struct stat info {};
-    bool whole = fd >= 0 && fstat(fd, &info) == 0;
-    if (whole && std::find(flushed.begin(), flushed.end(), info.st_dev) == flushed.end()) {
-      whole = syncfs(fd) == 0;
-      if (whole) flushed.push_back(info.st_dev);
+    int error = fstat(fd, &info) == 0 ? 0 : errno;
+    if (error == 0) {
+      const auto known = std::find_if(flushed.begin(), flushed.end(), [&](const auto& done) {
+        return done.first == info.st_dev;
+      });
+      if (known != flushed.end()) {
+        error = known->second;
+      } else {
+        error = syncfs(fd) == 0 ? 0 : errno;
+        flushed.emplace_back(info.st_dev, error);
+      }
     }
-    if (!whole && firstError.empty()) firstError = "writing " + file.relative + ": " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-  }
+    close(fd);
+    return error;
+  };
+  // Each file takes its place or is named, whatever became of the others.
   for (const Settling& file : settling_) {
-    const bool whole = firstError.empty() && rename(file.temporary.c_str(), file.target.c_str()) == 0;
-    if (whole) {
+    std::string failure;
+    if (const int error = flush(file.temporary.substr(0, file.temporary.rfind('/'))); error != 0) {
+      failure = "writing " + file.relative + ": " + std::strerror(error);
+    } else if (rename(file.temporary.c_str(), localPath(file.relative).c_str()) != 0) {
+      failure = "replacing " + file.relative + ": " + std::strerror(errno);
+    }
+    if (failure.empty()) {
       ++downloadCount_;
       continue;
     }
-    if (firstError.empty()) firstError = "replacing " + file.relative + ": " + std::strerror(errno);
     unlink(file.temporary.c_str());
+    failed_.push_back(failure);
   }
   settling_.clear();
-  if (!firstError.empty()) lastError_ = firstError;
-  return firstError.empty();
 }
 
 int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   lastError_.clear();
   refused_.clear();
+  failed_.clear();
+  warnings_.clear();
+  newFolders_.clear();
+  listedFolders_.clear();
+  foldersSeen_ = 1;  // the root
+  entriesSeen_ = 0;
+  listedBytes_ = 0;
   downloadCount_ = 0;
   planFailed_ = false;
   stopped_ = false;
@@ -526,33 +625,32 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
     return 0;
   }
 
+  // The whole tree is listed before anything is written.
   std::vector<Download> downloads;
-  plan("", localRoot_, "", 0, downloads);
+  plan("", 0, downloads);
   if (planFailed_) return 0;
+  for (const std::string& folder : newFolders_) {
+    if (mkdir(localPath(folder).c_str(), 0777) != 0) {
+      failed_.push_back("creating the folder " + folder + ": " + std::strerror(errno));
+    }
+  }
 
   totalBytes_ = 0;
-  for (const Download& file : downloads) totalBytes_ += file.size.value_or(0);
+  for (const Download& file : downloads) totalBytes_ += std::min(file.size.value_or(0), MaxFileBytes);
   doneBytes_ = 0;
   lastPercent_ = 0;
   // A file that fails leaves its old one in place; the others still come, and
   // those that came before a stop stay.
-  std::string firstError;
-  const auto failed = [&] {
-    if (firstError.empty()) firstError = lastError_;
-  };
   for (const Download& file : downloads) {
-    if (!download(file)) failed();
-    if (settling_.size() >= kSettleEvery && !settle()) failed();
-    doneBytes_ += file.size.value_or(0);
+    if (!download(file) && !stopped_) failed_.push_back(lastError_);
+    if (settling_.size() >= kSettleEvery) settle();
+    doneBytes_ += std::min(file.size.value_or(0), MaxFileBytes);
     if (!stopped_) reportProgress(doneBytes_);
-    if (stopped_) {
-      firstError = "synchronising: stopped";
-      break;
-    }
+    if (stopped_) break;
   }
-  if (!settle()) failed();
-  lastError_ = firstError;
-  return firstError.empty() ? 1 : 0;
+  settle();
+  lastError_ = stopped_ ? "synchronising: stopped" : failed_.empty() ? "" : failed_.front();
+  return lastError_.empty() ? 1 : 0;
 }
 
 int FtpClient::Disconnect() {

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,9 @@ class FtpClient {
   // does one that takes this long more than its size takes at MinimumBytesPerSecond.
   long StallSeconds = 60;
   std::uint64_t MinimumBytesPerSecond = 8192;
-  // A download stops, and fails, as soon as it brings more than the size the
-  // listing gave, or more than this when the listing gives none.
-  std::uint64_t MaxUnlistedFileBytes = std::uint64_t{1} << 30;
+  // The most a file may have: one listed larger is not fetched, and a download
+  // stops, and fails, as soon as it brings more than this or than its listed size.
+  std::uint64_t MaxFileBytes = std::uint64_t{1} << 30;
 
   // Events. PercentDone: the share of the synchronisation's bytes brought over, each
   // whole percentage once, rising; ProgressInfo: what the client does ("Downloading"
@@ -62,23 +63,28 @@ class FtpClient {
   // Brings the local tree under localRoot in line with the remote tree under the
   // current remote folder. Mode 2 (the only one): every remote file that is missing
   // locally, or newer on the server than the local file (whole seconds, UTC), is
-  // downloaded, recursively, creating local folders as needed; nothing is deleted
-  // or uploaded. The plan comes from one listing per folder (MLSD, or LIST with
-  // MDTM for the times of files that exist locally). Each file is downloaded to a
+  // downloaded, recursively, creating local folders as needed; nothing is deleted or
+  // uploaded. The whole tree is listed first, one listing per folder (MLSD, or LIST
+  // with MDTM for the times of files that exist locally), each remote folder once: a
+  // folder that MLSD's unique fact shows to be one listed already (a link leading
+  // back) and a name listed twice are refused. A tree deeper than 32 folders, with
+  // more than 1,000 folders or 10,000 entries, or that takes more than 16 MiB to
+  // list, is refused whole before anything is written. Each file is downloaded to a
   // temporary file beside its target (".qvn_update-" and six letters or digits;
-  // leftovers of that pattern in the folders visited are removed first), given
-  // the remote time and its permissions, and renamed over the target once whole
-  // and flushed to disk, so a failed or stopped transfer, or a crash, leaves the
-  // old file as it was. The permissions are
-  // the local file's, or read and write as the creation mask allows for a new one,
-  // with the execute bits the server tells (where reading is allowed); never a
-  // set-id or sticky bit, never writable by all. A remote name that would leave
-  // its folder (absolute, "..", a separator) or that has the temporary files'
-  // pattern, a remote link, a remote folder that cannot be listed and a local
-  // folder that is a link leading out of localRoot are refused and listed in
-  // Refused(); the rest goes on. A file that fails to come over keeps its old one
-  // and the others still come, unless an event asked to stop. Returns 1 when every
-  // file that was not refused came over, else 0.
+  // leftovers of that pattern in the folders visited are removed first), given the
+  // remote time and its permissions, and renamed over the target once whole and
+  // flushed to disk, so a failed or stopped transfer, or a crash, leaves the old file
+  // as it was. The permissions are the local file's, or read and write as the
+  // creation mask allows for a new one, with the execute bits the server tells (the
+  // local file's when it tells none) where reading is allowed; never a set-id or
+  // sticky bit, never writable by all. A remote name that is not plain (absolute,
+  // "..", a separator, a control character), a path longer than the system takes
+  // (PATH_MAX) or a name with the temporary files' pattern, a remote link, a remote
+  // folder that cannot be listed and a local folder that is a link leading out of
+  // localRoot are refused and listed in Refused(); the rest goes on. A file or folder
+  // that fails to come over or to take its place keeps its old one and is listed in
+  // Failed(); the others still come, unless an event asked to stop. Returns 1 when
+  // every file that was not refused came over, else 0.
   int SyncLocalTree(const std::string& localRoot, int mode);
 
   // The number of files the last SyncLocalTree downloaded.
@@ -86,6 +92,13 @@ class FtpClient {
 
   // Relative paths that the last SyncLocalTree refused, with the reason.
   const std::vector<std::string>& Refused() const { return refused_; }
+
+  // What the last SyncLocalTree could not bring: each file or folder, with why.
+  const std::vector<std::string>& Failed() const { return failed_; }
+
+  // What else the last SyncLocalTree has to tell: that the server refused MLSD and
+  // the folders were listed with LIST.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
   // Closes the connection. Returns 1.
   int Disconnect();
@@ -95,9 +108,7 @@ class FtpClient {
 
  private:
   struct Download {
-    std::string remotePath;  // below the current remote folder, escaped for a URL
-    std::string localPath;
-    std::string relative;  // for messages
+    std::string relative;  // below the remote folder and localRoot
     std::optional<std::uint64_t> size;
     std::optional<std::time_t> modified;  // none: asked for with the download
     unsigned mode;  // the local file's permissions
@@ -105,27 +116,33 @@ class FtpClient {
 
   struct Settling {
     std::string temporary;
-    std::string target;
     std::string relative;
   };
 
-  bool list(const std::string& remotePath, const std::string& relative, std::vector<RemoteEntry>& entries);
-  std::optional<std::time_t> remoteTime(const std::string& remotePath, const std::string& relative);
-  void plan(const std::string& remotePath, const std::string& localFolder, const std::string& relative,
-            int depth, std::vector<Download>& downloads);
+  // Lists the remote folder; the listing of the remote root also tells the root's
+  // unique fact.
+  bool list(const std::string& relative, std::vector<RemoteEntry>& entries);
+  std::optional<std::time_t> remoteTime(const std::string& relative);
+  // Adds the files to bring from the remote folder and the folders below it, and
+  // the local folders to make.
+  void plan(const std::string& relative, int depth, std::vector<Download>& downloads);
+  // Gives up the plan: the tree is more than a run takes.
+  void overrun(const std::string& relative, const std::string& what);
   // Downloads the file to a temporary file beside its target, which then waits
   // for settle(); returns whether it came whole.
   bool download(const Download& file);
-  // Flushes the files waiting to disk and renames each over its target.
-  bool settle();
+  // Flushes the files waiting to disk and renames each over its target; a file
+  // that cannot take its place goes to Failed().
+  void settle();
   // Raises PercentDone for each whole percentage up to what doneBytes makes; returns
   // the abort it was given back (and stops the synchronisation when it is set).
   int reportProgress(std::uint64_t doneBytes);
   bool abortAsked();
   static int onTransfer(void* client, std::int64_t dltotal, std::int64_t dlnow, std::int64_t ultotal,
                         std::int64_t ulnow);
-  std::string url(const std::string& remotePath, bool folder) const;
+  std::string url(const std::string& relative, bool folder) const;
   std::string escape(const std::string& name) const;
+  std::string localPath(const std::string& relative) const;
   void prepare(const std::string& requestUrl);
   // Runs the prepared request; sizeBound, the most bytes it may move, sets its
   // time limit. Returns 1 when it succeeded, else 0 (LastErrorText tells why).
@@ -140,9 +157,16 @@ class FtpClient {
   std::string lastError_;
   int downloadCount_ = 0;
   std::vector<std::string> refused_;
+  std::vector<std::string> failed_;
+  std::vector<std::string> warnings_;
   std::vector<Settling> settling_;  // downloaded, waiting to replace their targets
   bool mlsdRefused_ = false;
   std::string localRoot_;  // canonical
+  std::vector<std::string> newFolders_;  // relative, parents first
+  std::set<std::string> listedFolders_;  // the unique facts of the remote folders listed or to list
+  std::size_t foldersSeen_ = 0;
+  std::size_t entriesSeen_ = 0;
+  std::uint64_t listedBytes_ = 0;  // of the listings the run took
   bool planFailed_ = false;
   bool stopped_ = false;  // an event asked to stop
   std::uint64_t totalBytes_ = 0;

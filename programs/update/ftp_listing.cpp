@@ -77,6 +77,39 @@ std::vector<std::string_view> words(std::string_view line, std::size_t count, st
   return result;
 }
 
+// The entry of one line of an MLSD or MLST answer, facts then a blank and the name;
+// false for a line without facts. The folder's own and its parent's entries (cdir,
+// pdir) set parentOrSelf.
+bool readFacts(std::string_view line, RemoteEntry& entry, bool& parentOrSelf) {
+  const std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos || line.substr(0, blank).find('=') == std::string_view::npos) return false;
+  entry.name = line.substr(blank + 1);
+  for (const std::string& fact : SplitFields(std::string(line.substr(0, blank)), ';')) {
+    const std::size_t equals = fact.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = CaseFold(fact.substr(0, equals));
+    const std::string_view value = std::string_view(fact).substr(equals + 1);
+    if (name == "type") {
+      const std::string type = CaseFold(value);
+      if (type == "file") entry.type = RemoteEntry::Type::File;
+      else if (type == "dir") entry.type = RemoteEntry::Type::Folder;
+      else if (type == "cdir" || type == "pdir") parentOrSelf = true;
+      else if (type.starts_with("os.unix=symlink") || type.starts_with("os.unix=slink")) {
+        entry.type = RemoteEntry::Type::Link;
+      }
+    } else if (name == "size") {
+      entry.size = number<std::uint64_t>(value);
+    } else if (name == "modify") {
+      entry.modified = ParseFtpTime(value);
+    } else if (name == "unix.mode") {
+      entry.mode = octalMode(value);
+    } else if (name == "unique" && !value.empty()) {
+      entry.unique = value;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::time_t> ParseFtpTime(std::string_view text) {
@@ -97,35 +130,20 @@ std::optional<std::time_t> ParseFtpTime(std::string_view text) {
 std::vector<RemoteEntry> ParseMlsd(std::string_view text) {
   std::vector<RemoteEntry> entries;
   for (std::string_view line : lines(text)) {
-    const std::size_t blank = line.find(' ');
-    if (blank == std::string_view::npos || line.substr(0, blank).find('=') == std::string_view::npos) continue;
     RemoteEntry entry;
-    entry.name = line.substr(blank + 1);
     bool parentOrSelf = false;
-    for (const std::string& fact : SplitFields(std::string(line.substr(0, blank)), ';')) {
-      const std::size_t equals = fact.find('=');
-      if (equals == std::string::npos) continue;
-      const std::string name = CaseFold(fact.substr(0, equals));
-      const std::string_view value = std::string_view(fact).substr(equals + 1);
-      if (name == "type") {
-        const std::string type = CaseFold(value);
-        if (type == "file") entry.type = RemoteEntry::Type::File;
-        else if (type == "dir") entry.type = RemoteEntry::Type::Folder;
-        else if (type == "cdir" || type == "pdir") parentOrSelf = true;
-        else if (type.starts_with("os.unix=symlink") || type.starts_with("os.unix=slink")) {
-          entry.type = RemoteEntry::Type::Link;
-        }
-      } else if (name == "size") {
-        entry.size = number<std::uint64_t>(value);
-      } else if (name == "modify") {
-        entry.modified = ParseFtpTime(value);
-      } else if (name == "unix.mode") {
-        entry.mode = octalMode(value);
-      }
-    }
-    if (!parentOrSelf) entries.push_back(std::move(entry));
+    if (readFacts(line, entry, parentOrSelf) && !parentOrSelf) entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+std::optional<std::string> ParseMlstUnique(std::string_view answer) {
+  for (std::string_view line : lines(answer)) {
+    RemoteEntry entry;
+    bool parentOrSelf = false;
+    if (line.starts_with(' ') && readFacts(line.substr(1), entry, parentOrSelf)) return entry.unique;
+  }
+  return std::nullopt;
 }
 
 std::vector<RemoteEntry> ParseUnixList(std::string_view text) {
@@ -146,6 +164,7 @@ std::vector<RemoteEntry> ParseUnixList(std::string_view text) {
       default: entry.type = RemoteEntry::Type::Other; break;
     }
     if (entry.type == RemoteEntry::Type::Link) name = name.substr(0, name.find(" -> "));
+    if (name == "." || name == "..") continue;
     entry.name = name;
     entry.size = number<std::uint64_t>(fields[4]);
     entry.mode = listedMode(fields[0]);

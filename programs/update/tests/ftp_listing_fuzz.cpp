@@ -1,5 +1,5 @@
 // Reads an arbitrary answer of an FTP server as the updater does: as an MLSD listing,
-// as a Unix LIST listing and as a time of MLSD's modify fact. Every entry must keep
+// as an MLST answer, as a Unix LIST listing and as a time of MLSD's modify fact. Every entry must keep
 // permission bits within 7777 octal and a name that holds no line feed; a time read
 // must be the UTC time its digits give. Nothing may crash or read out of bounds.
 #include <cstddef>
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   checkEntries(qorven::ParseMlsd(text));
   checkEntries(qorven::ParseUnixList(text));
+  if (const auto unique = qorven::ParseMlstUnique(text); unique && unique->empty()) __builtin_trap();
 
   if (const auto time = qorven::ParseFtpTime(text)) {
     std::tm fields{};

@@ -14,7 +14,7 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
   const std::vector<RemoteEntry> entries = ParseMlsd(
       "type=cdir;modify=20240101000000; .\r\n"
       "type=pdir;modify=20240101000000; ..\r\n"
-      "type=file;size=12;modify=20240131120005;UNIX.mode=0755; qvn_update\r\n"
+      "type=file;size=12;modify=20240131120005;UNIX.mode=0755;unique=803g1a; qvn_update\r\n"
       "type=file;size=1;modify=20240131120005.123;unix.mode=0o750; tool\r\n"
       "type=file;size=1;unix.mode=0o9; bad mode\r\n"
       "Type=dir;modify=20240131120000; help files\r\n"
@@ -28,7 +28,9 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
   EXPECT_EQ(entries[0].size, 12u);
   EXPECT_EQ(entries[0].modified, 1706702405);
   EXPECT_EQ(entries[0].mode, 0755u);
+  EXPECT_EQ(entries[0].unique, "803g1a");
   EXPECT_EQ(entries[1].name, "tool");
+  EXPECT_FALSE(entries[1].unique.has_value());
   EXPECT_EQ(entries[1].modified, 1706702405);
   EXPECT_EQ(entries[1].mode, 0750u);
   EXPECT_FALSE(entries[2].mode.has_value());
@@ -39,9 +41,17 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
   EXPECT_FALSE(entries[5].modified.has_value());
 }
 
+TEST(FtpListing, MlstAnswerTellsTheUniqueFactOfWhatItDescribes) {
+  EXPECT_EQ(ParseMlstUnique("250-Listing \"/\":\r\n type=cdir;unique=fe00g2; /\r\n250 End MLST.\r\n"), "fe00g2");
+  EXPECT_EQ(ParseMlstUnique("250-Listing /\r\n type=dir;size=4096; /\r\n250 End MLST.\r\n"), std::nullopt);
+  EXPECT_EQ(ParseMlstUnique("220-type=dir;unique=1; not facts\r\n Welcome\r\n220 ready\r\n"), std::nullopt);
+}
+
 TEST(FtpListing, UnixListEntries) {
   const std::vector<RemoteEntry> entries = ParseUnixList(
       "total 12\r\n"
+      "drwxr-xr-x   3 owner group     4096 Jan 31 12:00 .\r\n"
+      "drwxr-xr-x   9 owner group     4096 Jan 31 12:00 ..\r\n"
       "-rw-r--r--   1 owner group     1234 Jan 31 12:00 read me.txt\r\n"
       "drwxr-xr-x   2 owner group     4096 Jan 31  2023 palettes\r\n"
       "lrwxrwxrwx   1 owner group        4 Jan 31 12:00 up -> ../..\r\n"

@@ -13,8 +13,17 @@ listing tells it):
   --refuse NAME    entering or listing the folder NAME is refused
   --hostile        the root's listing also names "../outside.txt" (the file
                    ROOT/../outside.txt must exist)
+  --claim NAME     the listings and SIZE give NAME as 1 TB; a download sends
+                   what the file holds
+  --long-name NAME the folder of NAME lists first a name of 300 bytes (NAME
+                   and "x"s) that stands for NAME, a file or a folder
+  --twice NAME     the folder of NAME lists it twice
+  --dots           every listing also names "." and ".."
+  --bulky          every listing also holds 9 MB of lines that are no entries
   --no-mlsd        the server knows no MLSD and MLST (clients use LIST)
-  --no-size        MLSD gives no size
+  --no-size        MLSD gives no size, and SIZE tells none
+  --no-mode        MLSD gives no permission bits (unix.mode)
+  --no-unique      MLSD gives no unique fact
 Other options:
   --tls CERTFILE   offers explicit TLS with a self-signed certificate for
                    127.0.0.1, made now and written to CERTFILE (its key beside it,
@@ -39,13 +48,16 @@ arguments = argparse.ArgumentParser()
 arguments.add_argument("root")
 arguments.add_argument("user")
 arguments.add_argument("password")
-for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--tls", "--commands"):
+for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--claim", "--long-name", "--twice",
+               "--tls", "--commands"):
     arguments.add_argument(option)
-arguments.add_argument("--hostile", action="store_true")
-arguments.add_argument("--no-mlsd", action="store_true")
-arguments.add_argument("--no-size", action="store_true")
+for switch in ("--hostile", "--dots", "--bulky", "--no-mlsd", "--no-size", "--no-mode", "--no-unique"):
+    arguments.add_argument(switch, action="store_true")
 arguments.add_argument("--lifetime", type=float, default=120)
 options = arguments.parse_args()
+
+CLAIMED_SIZE = 1 << 40
+LONG_NAME = options.long_name + "x" * (300 - len(options.long_name)) if options.long_name else None
 
 
 class MisbehavingFile:
@@ -91,11 +103,52 @@ def misbehaviour(path):
     return None
 
 
+def bulk():
+    """Lines of a listing that are no entries, 9 MB."""
+    return (b"x" * 998 + b"\r\n" for _ in range(9000)) if options.bulky else iter(())
+
+
+def claimed(path, status):
+    """The status of a file as the listings give it."""
+    if options.claim != os.path.basename(path):
+        return status
+    values = list(status[:10])
+    values[6] = CLAIMED_SIZE
+    return os.stat_result(values)
+
+
 class TestFS(AbstractedFS):
+    def real(self, path):
+        """The path that a path served names: the long name stands for its file or folder."""
+        if not LONG_NAME:
+            return path
+        return "/".join(options.long_name if part == LONG_NAME else part for part in path.split("/"))
+
     def open(self, filename, mode):
-        file = super().open(filename, mode)
+        file = super().open(self.real(filename), mode)
         kind = misbehaviour(filename)
         return MisbehavingFile(file, self.cmd_channel, kind) if kind else file
+
+    def stat(self, path):
+        return claimed(path, super().stat(self.real(path)))
+
+    def lstat(self, path):
+        return claimed(path, super().lstat(self.real(path)))
+
+    def format_list(self, basedir, listing, ignore_err=True):
+        yield from super().format_list(basedir, listing, ignore_err)
+        yield from bulk()
+
+    def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+        if ignore_err:  # MLSD, not MLST
+            yield from bulk()
+
+    def isfile(self, path):
+        return super().isfile(self.real(path))
+
+    def getsize(self, path):
+        return CLAIMED_SIZE if options.claim == os.path.basename(path) else super().getsize(self.real(path))
 
     def refused(self, path):
         if options.refuse and os.path.basename(os.path.normpath(path)) == options.refuse:
@@ -103,13 +156,22 @@ class TestFS(AbstractedFS):
 
     def chdir(self, path):
         self.refused(path)
-        super().chdir(path)
+        super().chdir(self.real(path))
+
+    def isdir(self, path):
+        return super().isdir(self.real(path))
 
     def listdir(self, path):
         self.refused(path)
-        names = super().listdir(path)
+        names = super().listdir(self.real(path))
         if options.hostile and os.path.realpath(path) == os.path.realpath(options.root):
             names.append("../outside.txt")
+        if LONG_NAME and options.long_name in names:
+            names.insert(0, LONG_NAME)
+        if options.twice in names:
+            names.append(options.twice)
+        if options.dots:
+            names += [".", ".."]
         return names
 
 
@@ -153,12 +215,13 @@ else:
 class Handler(BaseHandler):
     def __init__(self, conn, server, ioloop=None):
         super().__init__(conn, server, ioloop)
-        if options.no_size:
-            self._current_facts = [fact for fact in self._current_facts if fact != "size"]
-            self._available_facts = [fact for fact in self._available_facts if fact != "size"]
+        hidden = {fact for fact, switch in (("size", options.no_size), ("unix.mode", options.no_mode),
+                                            ("unique", options.no_unique)) if switch}
+        self._current_facts = [fact for fact in self._current_facts if fact not in hidden]
+        self._available_facts = [fact for fact in self._available_facts if fact not in hidden]
 
     def ftp_SIZE(self, path):
-        if misbehaviour(path):
+        if options.no_size or misbehaviour(path):
             self.respond("502 SIZE not implemented.")
             return None
         return super().ftp_SIZE(path)

@@ -7,9 +7,12 @@
 #include <QAction>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -260,11 +263,15 @@ TEST_F(Synchronisation, NewerRemoteFileReplacesTheLocalOneAndAnOlderOneDoesNot) 
 TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
   writeFile(remote_ / "newer.txt", "remote", kJanuary + 3600);
   writeFile(remote_ / "new.txt", "remote", kJanuary);
+  writeFile(remote_ / "esc\x1b[31mRED", "remote", kJanuary);
   fs::create_symlink("new.txt", remote_ / "alias");
-  // LIST shows the link; this server's MLSD shows the file it leads to.
+  // LIST shows the link; this server's MLSD shows the file it leads to. Both name
+  // the folder itself and its parent.
   for (const bool list : {false, true}) {
     SCOPED_TRACE(list ? "LIST" : "MLSD");
-    const auto server = serve(list ? std::vector<std::string>{"--no-mlsd"} : std::vector<std::string>{});
+    std::vector<std::string> options = {"--dots"};
+    if (list) options.push_back("--no-mlsd");
+    const auto server = serve(options);
     account(server->Host());
     writeFile(program_ / "newer.txt", "local", kJanuary);
     fs::remove(program_ / "new.txt");
@@ -273,8 +280,22 @@ TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
     const std::vector<std::string> balloons = synchronise();
     std::vector<std::string> expected = {"qvn_update: RequireTls is \"0\": the update account goes to " +
                                          server->Host() + " in clear unless the server offers TLS"};
-    if (list) expected.push_back("qvn_update: refused alias: a link");
-    EXPECT_EQ(output.Stop(), expected);
+    if (list) {
+      expected.push_back("qvn_update: MLSD of /: (libcurl's words); the folders are listed with LIST");
+      expected.push_back("qvn_update: refused alias: a link");
+    }
+    expected.push_back("qvn_update: refused esc\\x1b[31mRED: not a plain file name");
+    std::vector<std::string> lines = output.Stop();
+    // How the server's refusal of MLSD reads is libcurl's.
+    for (std::string& line : lines) {
+      const std::string said = "qvn_update: MLSD of /: ", then = "; the folders are listed with LIST";
+      if (line.starts_with(said) && line.ends_with(then) && line.size() > said.size() + then.size()) {
+        line = said + "(libcurl's words)" + then;
+      }
+    }
+    std::sort(lines.begin() + 1, lines.end());
+    std::sort(expected.begin() + 1, expected.end());
+    EXPECT_EQ(lines, expected);
     EXPECT_EQ(balloons.back(), kFilesCame);
     EXPECT_EQ(readFile(program_ / "newer.txt"), "remote");
   }
@@ -353,19 +374,21 @@ TEST_F(Synchronisation, ServerSendingMoreThanItListedIsStoppedAndTheOldFileKept)
   writeFile(remote_ / "first.txt", "first", kJanuary);
   struct Case {
     std::vector<std::string> options;
-    std::string ceiling;  // MaxFileBytes
+    std::string ceiling;  // MaxFileBytes; "" leaves it at its default
     std::uintmax_t most;
     std::string why;
   };
-  for (const Case& test : {Case{{"--endless", "qvn_volsup"}, "", 2, "more than the 2 bytes of its listing"},
-                           Case{{"--endless", "qvn_volsup", "--no-size"}, "1000", 1000,
-                                "more than 1000 bytes, the most for a file of no listed size"}}) {
+  for (const Case& test :
+       {Case{{"--endless", "qvn_volsup"}, "", 2, "more than the 2 bytes of its listing"},
+        Case{{"--endless", "qvn_volsup", "--no-size"}, "1000", 1000, "more than 1000 bytes, the most a file may have"},
+        Case{{"--endless", "qvn_volsup", "--claim", "qvn_volsup"}, "", 0,
+             "listed at 1099511627776 bytes, more than the 1073741824 bytes a file may have"}}) {
     SCOPED_TRACE(test.why);
     fs::remove(program_ / "first.txt");
     writeFile(program_ / "qvn_volsup", "old program", kJanuary);
     const auto server = serve(test.options);
     account(server->Host());
-    if (!test.ceiling.empty()) WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", test.ceiling);
+    WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", test.ceiling);
     // The partial file as the message loop sees it during the transfer.
     std::uintmax_t largest = 0;
     test::FakeHost host;
@@ -401,6 +424,153 @@ TEST_F(Synchronisation, TransferThatEndsShortKeepsTheOldFile) {
   }
   EXPECT_NE(window_.ftp->LastErrorText().find("1000 of 200000 bytes came over"), std::string::npos)
       << window_.ftp->LastErrorText();
+}
+
+TEST_F(Synchronisation, FileOfNoListedSizeComesUpToMaxFileBytesAndNotOneByteMore) {
+  writeFile(remote_ / "exact.bin", std::string(100000, 'e'), kJanuary + 3600);
+  writeFile(remote_ / "over.bin", std::string(100001, 'o'), kJanuary + 3600);
+  writeFile(program_ / "exact.bin", "old", kJanuary);
+  writeFile(program_ / "over.bin", "old", kJanuary);
+  // Neither MLSD nor SIZE tells the size: only the bytes that come do.
+  const auto server = serve({"--no-size"});
+  account(server->Host());
+  WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", "100000");
+
+  EXPECT_EQ(synchronise().back(), kFailed);
+  EXPECT_EQ(readFile(program_ / "exact.bin"), std::string(100000, 'e'));
+  EXPECT_EQ(readFile(program_ / "over.bin"), "old");
+  EXPECT_NE(window_.ftp->LastErrorText().find("over.bin: the server sent more than 100000 bytes"), std::string::npos)
+      << window_.ftp->LastErrorText();
+}
+
+TEST_F(Synchronisation, ReplacedProgramKeepsItsExecuteBitsWhenTheListingGivesNoMode) {
+  writeFile(remote_ / "tool", "#!/bin/sh\nnew\n", kJanuary + 3600, 0644);
+  writeFile(remote_ / "data.txt", "new", kJanuary + 3600, 0755);
+  writeFile(remote_ / "fresh", "new", kJanuary, 0755);
+  writeFile(program_ / "tool", "#!/bin/sh\n", kJanuary, 0755);
+  writeFile(program_ / "data.txt", "old", kJanuary, 0640);
+  // A replaced file keeps its own execute bits; a new one gets none.
+  const mode_t savedMask = umask(022);
+  const auto server = serve({"--no-mode"});
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  umask(savedMask);
+  EXPECT_EQ(readFile(program_ / "tool"), "#!/bin/sh\nnew\n");
+  EXPECT_EQ(modeOf(program_ / "tool"), 0755u);
+  EXPECT_EQ(modeOf(program_ / "data.txt"), 0640u);
+  EXPECT_EQ(modeOf(program_ / "fresh"), 0644u);
+}
+
+TEST_F(Synchronisation, FileOrFolderThatCannotTakeItsPlaceIsNamedAndTheRestComes) {
+  // The server lists first a name of 300 bytes, which no local file or folder can
+  // have, for a.txt or for sub (without the unique fact that would tell the two
+  // names of sub for one folder).
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "z.txt", "z", kJanuary);
+  writeFile(remote_ / "sub" / "b.txt", "b", kJanuary);
+  const auto tooLong = [](const std::string& name) { return name + std::string(300 - name.size(), 'x'); };
+  const std::string tooLongError = std::strerror(ENAMETOOLONG);  // in the user's language
+  const std::vector<std::pair<std::string, std::string>> all = {
+      {"a.txt", "a"}, {"sub/b.txt", "b"}, {"z.txt", "z"}};
+  for (const auto& [name, said] :
+       {std::pair<std::string, std::string>{"a.txt", "replacing " + tooLong("a.txt") + ": " + tooLongError},
+        {"sub", "creating the folder " + tooLong("sub") + ": " + tooLongError}}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(program_);
+    fs::create_directories(program_);
+    const auto server = serve({"--long-name", name, "--no-unique"});
+    account(server->Host());
+
+    CapturedOutput output(registry_.Folder() / "output.txt");
+    EXPECT_EQ(synchronise().back(), kFailed);
+    const std::vector<std::string> lines = output.Stop();
+    EXPECT_EQ(tree(program_), all);
+    EXPECT_EQ(window_.ftp->DownloadCount(), 3);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "qvn_update: " + said), lines.end());
+    EXPECT_EQ(temporaryFileSizes(program_), std::vector<std::uintmax_t>{});
+  }
+}
+
+TEST_F(Synchronisation, PathLongerThanTheSystemTakesIsRefusedAndTheRestComes) {
+  // A program folder whose path leaves room for a.txt but not for a name of 300
+  // bytes, which the server lists first.
+  fs::path deep = program_;
+  while (deep.string().size() < 3800) deep /= std::string(200, 'd');
+  fs::create_directories(deep);
+  window_.AppPath = deep.string();
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "z.txt", "z", kJanuary);
+  const auto server = serve({"--long-name", "a.txt"});
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(tree(deep), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"z.txt", "z"}}));
+  EXPECT_EQ(window_.ftp->Refused(), std::vector<std::string>{"a.txt" + std::string(250, 'x') +
+                                                             "...: the path is longer than 4095 bytes"});
+}
+
+TEST_F(Synchronisation, FolderThatLeadsBackIsListedOnce) {
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "sub" / "b.txt", "b", kJanuary);
+  fs::create_directory_symlink(".", remote_ / "loop");
+  fs::create_directory_symlink("..", remote_ / "sub" / "up");
+  // This server's MLSD lists a link to a folder as a folder.
+  const auto server = serve({"--twice", "sub"});
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"sub/b.txt", "b"}}));
+  EXPECT_EQ(received("MLSD"), 2);
+  std::vector<std::string> refused = window_.ftp->Refused();
+  std::sort(refused.begin(), refused.end());
+  EXPECT_EQ(refused, (std::vector<std::string>{"loop: the same folder as one listed already",
+                                               "sub/up: the same folder as one listed already", "sub: listed twice"}));
+}
+
+TEST_F(Synchronisation, TreeOverWhatARunTakesIsRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::function<void()> make;  // the remote tree
+    std::string why;
+    int most;  // listings
+  };
+  const auto links = [this] {
+    writeFile(remote_ / "a.txt", "a", kJanuary);
+    fs::create_directory_symlink(".", remote_ / "loop");
+    fs::create_directory_symlink(".", remote_ / "again");
+  };
+  // Links, which this server's MLSD lists as the folder they lead to, are quicker to
+  // make and remove than folders.
+  const auto folders = [this] {
+    fs::create_directories(remote_ / "folder");
+    for (int i = 1; i <= 1000; ++i) fs::create_directory_symlink("folder", remote_ / ("folder" + std::to_string(i)));
+  };
+  const auto sub = [this] { fs::create_directories(remote_ / "sub"); };
+  const auto entries = [this] {
+    for (int i = 0; i <= 10000; ++i) close(creat((remote_ / ("file" + std::to_string(i))).c_str(), 0644));
+  };
+  // Without MLSD's unique fact a link to a folder cannot be told from the folder.
+  for (const Case& test :
+       {Case{"links", {"--no-unique"}, links, "the server's tree goes deeper than 32 folders", 33},
+        Case{"folders", {}, folders, "the server's tree has more than 1000 folders", 1},
+        Case{"entries", {}, entries, "the server's tree has more than 10000 entries", 1},
+        Case{"listings", {"--bulky"}, sub, "the server's tree takes more than 16777216 bytes to list", 2}}) {
+    SCOPED_TRACE(test.what);
+    fs::remove_all(remote_);
+    fs::create_directories(remote_);
+    fs::remove(commands_);
+    test.make();
+    const auto server = serve(test.options);
+    account(server->Host());
+
+    EXPECT_EQ(synchronise(), (std::vector<std::string>{kConnected, kFailed}));
+    EXPECT_TRUE(fs::is_empty(program_));
+    EXPECT_LE(received("MLSD"), test.most);
+    EXPECT_EQ(received("RETR"), 0);
+    EXPECT_NE(window_.ftp->LastErrorText().find(test.why), std::string::npos) << window_.ftp->LastErrorText();
+  }
 }
 
 TEST_F(Synchronisation, LocalFolderLinkLeadingOutIsRefused) {
