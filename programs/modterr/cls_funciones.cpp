@@ -11,7 +11,6 @@
 #include "platform/ui/desktop.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_folder.h"
-#include "programs/common/surface_name.h"
 #include "programs/common/tin_text.h"
 #include "programs/modterr/list_result.h"
 #include "programs/modterr/surface_queries.h"
@@ -20,6 +19,7 @@
 #include "surface/support/huge_text_file.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 namespace {
@@ -57,9 +57,7 @@ Result InSkipMode(Result fallback, Body&& body) {
 
 // The file `name` + extension in folder, refusing a name that would leave the folder.
 std::string FileInFolder(const std::string& folder, const std::string& name, const std::string& extension) {
-  if (!IsPlainName(name)) {
-    Raise(errBadFileNameOrNumber, "The surface name \"" + name + "\" cannot be used as a file name");
-  }
+  RequirePlainName(name);
   return WithTrailingSeparator(folder) + name + extension;
 }
 
