@@ -223,6 +223,7 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
 
 Variant clsFunciones::saveDTM(const std::string& Tag, const std::string& nombre) {
   return InSkipMode(Variant(), [&] {
+    RequirePlainName(Tag);
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     surface->Tag = Tag;
     surface->SaveToBinary(nombre);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -64,6 +65,11 @@ std::string TabPointText(const std::vector<std::array<double, 3>>& points) {
     text << std::llround(p[0]) << '\t' << std::llround(p[1]) << '\t' << std::llround(p[2]) << "\r\n";
   }
   return text.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A request line of the wire protocol.
@@ -197,9 +203,23 @@ TEST_F(QvnModterr, ClientsShareOneModelAndErrorsReachThem) {
   EXPECT_FALSE(second.Call(file, "IsOpen").IntegerValue());
 }
 
-TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
-  folder_.Write("keep.tin", "((0 0 0)(1 0 0)(0 1 0))\r\n");
+// A surface named "*" would have files named "*.dsp", and a later killTin of
+// "folder/*.tin", meant for that surface, would remove every surface's triangle list.
+TEST_F(QvnModterr, ASurfaceNameWithWildcardsNamesNoFileAndNoSurface) {
+  TriangleMesh a;
+  for (const auto& p : HillPoints(3)) a.AddPoint(p[0], p[1], p[2], 0);
+  a.Tag = "a";
+  a.SaveToBinary(folder_.File("a.dsp"));
+  folder_.Write("a.tin", "((0 0 0)(1 0 0)(0 1 0))\r\n");
+  folder_.Write("b.tin", "((5 5 5)(6 5 5)(5 6 5))\r\n");
   const std::string points = folder_.Write("points.txt", TabPointText(HillPoints()));
+  const auto contents = [this] {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : Files()) bytes[name] = ReadFile(folder_.File(name));
+    return bytes;
+  };
+  const auto before = contents();
+
   AutomationClient client;
   const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
   client.Call(f, "Reset");
@@ -211,10 +231,16 @@ TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
               }),
               errBadFileNameOrNumber)
         << name;
-    client.Call(f, "saveDTM", {name, folder_.File("named.dsp")});
+    client.Call(f, "saveDTM", {name, folder_.File("star.dsp")});
+    client.Call(f, "saveDTM", {name, folder_.File("a.dsp")});
     client.Call(f, "generaTin", {folder_.Path().string()});
   }
-  EXPECT_EQ(Files(), (std::set<std::string>{"keep.tin", "points.txt", "named.dsp"}));
+  const ObjectRef mesh = client.Call(f, "openDTM", {folder_.File("a.dsp")}).ObjectValue();
+  for (const Variant& name : {Variant("*"), Variant("a?"), Variant("../a"), Variant()}) {
+    EXPECT_EQ(ErrorNumberOf([&] { client.Put(mesh, "Tag", name); }), errBadFileNameOrNumber);
+  }
+  EXPECT_EQ(client.Call(mesh, "Tag"), Variant("a"));
+  EXPECT_EQ(contents(), before);
 }
 
 TEST_F(QvnModterr, WhatAWriteKilledHalfWayLeftGoesWithTheNextSurface) {
