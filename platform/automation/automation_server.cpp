@@ -29,9 +29,13 @@ namespace {
 
 struct UnknownMethod {};
 
-// What the socket reads ahead of the server: a client that sends more waits until
-// the server has taken it.
+// What the server reads of a client ahead of serving it: its socket buffers this
+// much, and once the client's messages read and not yet served hold as much, the
+// socket is not read until they have been served. A client that sends more waits.
 constexpr qint64 kReadAhead = 1024 * 1024;
+// What may wait to be written to a client: one that leaves more of its answers
+// unread is closed, with the objects it holds.
+constexpr qint64 kWriteBacklog = 16 * 1024 * 1024;
 // After a message this long is served, the heap's free memory goes back to the
 // system (a large argument takes many times its size while it is read).
 constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
@@ -47,6 +51,7 @@ struct AutomationServer::Connection {
   QLocalSocket* socket = nullptr;
   QByteArray buffer;     // bytes of messages not yet complete
   qsizetype scanned = 0;  // how much of buffer holds no line end
+  qsizetype unserved = 0;  // bytes of its messages read and not yet served
   HandleTable handles;
   bool open = true;
 };
@@ -144,13 +149,18 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
     connection->socket->readAll();
     return;
   }
+  if (readingPaused(*connection)) return;
   QByteArray& buffer = connection->buffer;
-  buffer += connection->socket->readAll();
+  // Read in one piece: readAll would grow its result chunk by chunk.
+  const qint64 available = connection->socket->bytesAvailable();
+  const qsizetype had = buffer.size();
+  buffer.resize(had + available);
+  buffer.resize(had + std::max<qint64>(0, connection->socket->read(buffer.data() + had, available)));
   qsizetype start = 0;
   for (qsizetype end; (end = buffer.indexOf('\n', std::max(start, connection->scanned))) != -1; start = end + 1) {
-    if (end - start > kMaxMessageBytes) return refuseTooLong(connection);
     QByteArray line = buffer.mid(start, end - start);
     if (line.endsWith('\r')) line.chop(1);
+    if (line.size() > kMaxMessageBytes) return refuseTooLong(connection);
     if (line.trimmed().isEmpty()) continue;
     QJsonValue idOfInvalid;
     auto parsed = ReadMessage(line, &idOfInvalid);
@@ -166,12 +176,24 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
       continue;
     }
     queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size()});
+    connection->unserved += line.size();
   }
   buffer.remove(0, start);
   connection->scanned = buffer.size();
-  if (buffer.size() > kMaxMessageBytes) return refuseTooLong(connection);
+  // A CR may come before the line end that has not come yet.
+  if (buffer.size() - (buffer.endsWith('\r') ? 1 : 0) > kMaxMessageBytes) return refuseTooLong(connection);
   if (buffer.capacity() > kReadAhead && buffer.size() < buffer.capacity() / 4) buffer.squeeze();
   scheduleDispatch();
+}
+
+// Whether the client's messages read and not yet served fill what is read ahead of
+// it. A client whose reply to an event is awaited is read on: the reply may come
+// behind its calls, which wait for the call that raised the event.
+bool AutomationServer::readingPaused(const Connection& connection) const {
+  if (connection.unserved < kReadAhead) return false;
+  return std::none_of(pendingEvents_.begin(), pendingEvents_.end(), [&connection](const auto& pending) {
+    return pending.second->connection.lock().get() == &connection;
+  });
 }
 
 // A message beyond the limit: one error line, then the connection closes, with
@@ -220,6 +242,9 @@ void AutomationServer::dispatchNext() {
     serve(connection, queued);
     --depth_;
     callsLetIn = outerLetIn;
+    // What the socket holds raises no new readyRead.
+    connection->unserved -= queued.bytes;
+    if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
   }
   if (queued.bytes > kTrimAfterBytes) {
     queued = {};
@@ -344,6 +369,8 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
   send(*connection,
        RequestLine(id, "event", {{"object", static_cast<double>(handle)}, {"name", QString::fromStdString(name)},
                                  {"args", wireArgs}}));
+  // The reply may wait behind what was read ahead of the client.
+  if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
   // Other clients' calls are served while the listener answers, as during any
   // call out of the server.
   ++depth_;
@@ -364,7 +391,15 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
 }
 
 void AutomationServer::send(Connection& connection, const QByteArray& line) {
-  if (connection.open) connection.socket->write(line);
+  if (!connection.open) return;
+  if (connection.socket->bytesToWrite() > kWriteBacklog) {
+    connection.open = false;
+    connection.socket->abort();
+    return;
+  }
+  connection.socket->write(line);
+  // Out now, not when the loop next runs: the next call may take long.
+  connection.socket->flush();
 }
 
 // Whether a message has come that is not served yet, also one the sockets have not

@@ -35,7 +35,9 @@ enum class NestedCalls {
 // every client. Runs on the thread of the application's event loop: messages are
 // queued as they arrive and served one at a time from the loop, so a member that
 // lets the message loop run (Host().DoEvents()) serves the calls that are waiting,
-// from any client, to their end before it goes on. The server quits the
+// from any client, to their end before it goes on. A client's messages are read
+// at most about 1 MiB ahead of what has been served of them, and a client that
+// leaves more than 16 MiB of answers unread is closed. The server quits the
 // application once no client holds an object and no window of the program is
 // loaded. A QCoreApplication (or QApplication) must exist.
 class AutomationServer : public QObject {
@@ -82,6 +84,7 @@ class AutomationServer : public QObject {
 
   void acceptConnections();
   void readFrom(const std::shared_ptr<Connection>& connection);
+  bool readingPaused(const Connection& connection) const;
   void refuseTooLong(const std::shared_ptr<Connection>& connection);
   bool messagesWaiting();
   void dropConnection(const std::shared_ptr<Connection>& connection);

@@ -5,12 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocalSocket>
 #include <QThread>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +27,7 @@
 #include "platform/automation/automation_client.h"
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/json_values.h"
+#include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/automation/tests/server_ends.h"
@@ -282,6 +287,74 @@ TEST_F(QvnModterr, ACallSentBehindAnImportWithoutWaitingRunsAfterIt) {
   EXPECT_GT(imported.TriangleCount, 39000);
   EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.tin")));
   EXPECT_EQ(client.Call(keeper, "GetExtents").StringValue(), "(1E+30 -1E+30 1E+30 -1E+30)");
+}
+
+// The peak of a process's resident memory since it was last reset, in bytes.
+std::int64_t PeakResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  }
+  return -1;
+}
+
+void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+
+// A client pipelines 3.9 MB calls as fast as its socket takes them, through an
+// import that holds every call: the server reads it only a little ahead of serving
+// it, so its memory stays near its level without the flood, and other clients are
+// answered within a second once the import is over.
+TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead) {
+  // The memory that the address sanitizer holds back after it is freed would count
+  // as the server's own.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string outerOptions = sanitizer != nullptr ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (outerOptions + ":quarantine_size_mb=4").c_str(), 1);
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(100000, 100000)));
+  AutomationClient keeper;
+  const ObjectRef f = keeper.CreateObject("qvn_modTerr.clsFunciones");
+  setenv("ASAN_OPTIONS", outerOptions.c_str(), 1);
+  const pid_t server = RawPeer("qvn_modterr").PeerPid();
+  const QByteArray large = CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0});
+
+  qint64 slowest = 0;
+  const auto importPeak = [&](bool flood) {
+    ResetPeakResident(server);
+    std::atomic<bool> stop = false;
+    QThread* flooder = QThread::create([&] {
+      QLocalSocket socket;
+      socket.connectToServer(QString::fromStdString(SocketPath("qvn_modterr")));
+      if (!socket.waitForConnected(5000)) return;
+      // As much in flight as the system lets one socket hold.
+      const int sendBuffer = 64 * 1024 * 1024;
+      setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+      while (!stop && socket.state() == QLocalSocket::ConnectedState) {
+        socket.write(large);
+        while (!stop && socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
+          socket.waitForBytesWritten(100);
+        }
+      }
+    });
+    RawPeer importer("qvn_modterr");
+    const QJsonValue handle = importer.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    importer.Write(CallLine(2, handle, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1e6, 0}));
+    if (flood) flooder->start();
+    EXPECT_TRUE(importer.Reply(120000).contains("result"));
+    for (int i = 0; i < 5; ++i) {
+      QElapsedTimer answered;
+      answered.start();
+      EXPECT_EQ(keeper.Call(f, "dist", {0.0, 0.0, 3.0, 4.0}).FloatValue(), 5);
+      slowest = std::max(slowest, answered.elapsed());
+    }
+    stop = true;
+    flooder->wait();
+    delete flooder;
+    return PeakResidentBytes(server);
+  };
+  const std::int64_t quiet = importPeak(false);
+  const std::int64_t flooded = importPeak(true);
+  EXPECT_LT(flooded - quiet, 50 * 1024 * 1024) << "peak without the flood " << quiet << ", with it " << flooded;
+  EXPECT_LT(slowest, 1000) << "ms";
 }
 
 // One client's random walk through the modeller's members; each call is a member
