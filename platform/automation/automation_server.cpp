@@ -175,7 +175,7 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
       }
       continue;
     }
-    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size()});
+    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size(), nextArrival_++});
     connection->unserved += line.size();
   }
   buffer.remove(0, start);
@@ -235,35 +235,71 @@ void AutomationServer::dispatchNext() {
   QueuedMessage queued = std::move(queue_.front());
   queue_.pop_front();
   scheduleDispatch();  // the rest may be served while this one lets the loop run
-  if (const std::shared_ptr<Connection> connection = queued.connection.lock(); connection && connection->open) {
-    const int outerLetIn = callsLetIn;
-    callsLetIn = 0;
-    ++depth_;
-    serve(connection, queued);
-    --depth_;
-    callsLetIn = outerLetIn;
-    // What the socket holds raises no new readyRead.
-    connection->unserved -= queued.bytes;
-    if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
+  const std::shared_ptr<Connection> connection = queued.connection.lock();
+  if (connection && connection->open) {
+    std::optional<int> waitsFor = parkedLevel(*connection);
+    if (!waitsFor) {
+      const int outerLetIn = callsLetIn;
+      callsLetIn = 0;
+      ++depth_;
+      waitsFor = serve(connection, queued);
+      --depth_;
+      callsLetIn = outerLetIn;
+    }
+    if (waitsFor) {
+      parked_.push_back({std::move(queued), *waitsFor});
+    } else {
+      // What the socket holds raises no new readyRead.
+      connection->unserved -= queued.bytes;
+      if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
+    }
   }
   if (queued.bytes > kTrimAfterBytes) {
     queued = {};
     malloc_trim(0);
   }
+  unparkEnded();
   if (depth_ == 0 && idleCheckDue_) CheckIdle();
   scheduleDispatch();
 }
 
-void AutomationServer::serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued) {
+// The level whose end the client's parked messages wait for, if it has any.
+std::optional<int> AutomationServer::parkedLevel(const Connection& connection) const {
+  for (const ParkedMessage& parked : parked_) {
+    if (parked.queued.connection.lock().get() == &connection) return parked.level;
+  }
+  return std::nullopt;
+}
+
+// Puts the messages whose level has ended back among the waiting ones, in their
+// order of arrival.
+void AutomationServer::unparkEnded() {
+  const auto ended = std::stable_partition(parked_.begin(), parked_.end(),
+                                           [this](const ParkedMessage& parked) { return parked.level <= depth_; });
+  for (auto parked = ended; parked != parked_.end(); ++parked) {
+    const auto at = std::upper_bound(
+        queue_.begin(), queue_.end(), parked->queued.arrival,
+        [](std::uint64_t arrival, const QueuedMessage& waiting) { return arrival < waiting.arrival; });
+    queue_.insert(at, std::move(parked->queued));
+  }
+  parked_.erase(ended, parked_.end());
+}
+
+// Serves one message; a call that was deferred (CallDeferred) gives the level it
+// waits for and has been answered nothing.
+std::optional<int> AutomationServer::serve(const std::shared_ptr<Connection>& connection,
+                                           const QueuedMessage& queued) {
   if (const auto* error = std::get_if<RpcError>(&queued.message)) {
     send(*connection, ErrorLine(queued.idOfInvalid, error->code, error->message));
-    return;
+    return std::nullopt;
   }
   const RpcMessage& message = std::get<RpcMessage>(queued.message);
   const bool answer = message.kind == RpcMessage::Kind::Request;
   try {
     const QJsonValue result = handleRequest(connection, message);
     if (answer) send(*connection, ResultLine(message.id, result));
+  } catch (const CallDeferred& deferred) {
+    return deferred.level;
   } catch (const AutomationError& error) {
     if (answer) {
       send(*connection, ErrorLine(message.id, error.Number(), QString::fromStdString(error.Description()),
@@ -278,6 +314,7 @@ void AutomationServer::serve(const std::shared_ptr<Connection>& connection, cons
   } catch (const std::exception& error) {
     if (answer) send(*connection, ErrorLine(message.id, rpcInternalError, QString("Internal error: ") + error.what()));
   }
+  return std::nullopt;
 }
 
 namespace {
@@ -471,6 +508,8 @@ void LetWaitingCallsRun() {
   const WaitingCallsLetIn letIn;
   Host().DoEvents();
 }
+
+int CallLevel() { return runningServer != nullptr ? runningServer->depth_ : 0; }
 
 int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
                         std::function<bool()> windowsLoaded, NestedCalls nested) {

@@ -66,6 +66,22 @@ class ServerTest : public ::testing::Test {
 
 int errorCode(const QJsonObject& reply) { return reply["error"].toObject()["code"].toInt(); }
 
+// Calls `member` of a Probe of a client of its own in another thread, which keeps
+// whether the call answered true in `answer`; returns once the server waits in the
+// call, as `other`, another client, sees through `probe`.
+QThread* StartWaitingCall(AutomationClient& other, const ObjectRef& probe, const std::string& member,
+                          std::vector<Variant> args, bool& answer) {
+  QThread* thread = QThread::create([member, args, &answer] {
+    AutomationClient client;
+    const ObjectRef own = client.CreateObject("qvn_test.Probe");
+    answer = client.Call(own, member, args).IntegerValue() != 0;
+  });
+  thread->start();
+  const QDeadlineTimer deadline(10000);
+  while (other.Call(probe, "Waiting") != Variant(true) && !deadline.hasExpired()) QThread::msleep(5);
+  return thread;
+}
+
 // Creates a Probe on the peer's connection; its handle, as message text.
 template <class Peer>
 QByteArray CreateProbe(Peer& peer) {
@@ -169,15 +185,8 @@ TEST_F(ServerTest, AMethodThatLetsTheMessageLoopRunServesAnotherClientToItsEnd) 
   AutomationClient other;
   const ObjectRef probe = other.CreateObject("qvn_test.Probe");
   bool signalled = false;
-  QThread* waiter = QThread::create([&signalled] {
-    AutomationClient client;
-    const ObjectRef own = client.CreateObject("qvn_test.Probe");
-    signalled = client.Call(own, "WaitForSignal", {Variant(20.0)}).IntegerValue() != 0;
-  });
-  waiter->start();
   // Each of these calls runs inside the waiting method.
-  const QDeadlineTimer deadline(10000);
-  while (other.Call(probe, "Waiting") != Variant(true) && !deadline.hasExpired()) QThread::msleep(5);
+  QThread* waiter = StartWaitingCall(other, probe, "WaitForSignal", {Variant(20.0)}, signalled);
   other.Call(probe, "Signal");
   waiter->wait();
   delete waiter;
@@ -371,6 +380,34 @@ TEST_F(ServerTest, AClientThatLeavesItsAnswersUnreadIsClosed) {
   EXPECT_LT(sent, 60);
   EXPECT_LT(answers, 40);
   EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));  // other clients are served on
+}
+
+// A call that would write the files that the call which let it in is writing runs
+// once that call has ended, with its client's later calls behind it; other calls
+// are served meanwhile.
+TEST_F(ServerTest, ACallOnFilesThatAnOuterCallHoldsWaitsForItsEnd) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  bool held = false;
+  QThread* holder = StartWaitingCall(keeper, probe, "HoldFiles", {Variant("/surfaces/site.dsp"), Variant(20.0)}, held);
+
+  RawPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  const auto holdFiles = [&own](int id, const char* path) {
+    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" + own +
+           R"(,"member":"HoldFiles","args":[")" + path + R"(",0]}})" + "\n";
+  };
+  EXPECT_TRUE(peer.Exchange(holdFiles(2, "/surfaces/other.dsp").trimmed()).contains("result"));
+  peer.Write(holdFiles(3, "/surfaces//./site.tin") + holdFiles(4, "/surfaces/other.xyz"));
+  EXPECT_TRUE(peer.Reply(500).isEmpty()) << "the call ran inside the one that holds its files";
+  EXPECT_EQ(keeper.Call(probe, "Waiting"), Variant(true));
+
+  keeper.Call(probe, "Signal");
+  holder->wait();
+  delete holder;
+  EXPECT_TRUE(held);
+  EXPECT_EQ(peer.Reply()["id"].toInt(), 3);
+  EXPECT_EQ(peer.Reply()["id"].toInt(), 4);
 }
 
 TEST_F(ServerTest, AServerNameThatIsNoPlainNameStartsNothing) {

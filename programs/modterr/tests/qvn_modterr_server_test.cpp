@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -287,6 +288,84 @@ TEST_F(QvnModterr, ACallSentBehindAnImportWithoutWaitingRunsAfterIt) {
   EXPECT_GT(imported.TriangleCount, 39000);
   EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.tin")));
   EXPECT_EQ(client.Call(keeper, "GetExtents").StringValue(), "(1E+30 -1E+30 1E+30 -1E+30)");
+}
+
+// The comma point file's lines, the triangle list's lines and the binary surface
+// file of one surface name must come from one build: "" when they do, or when none
+// of the three is there; else what disagrees.
+std::string MixedSurfaceFiles(const TempFolder& folder, const std::string& name) {
+  const std::string dsp = folder.File(name + ".dsp");
+  const std::string tin = folder.File(name + ".tin");
+  const std::string xyz = folder.File(name + ".xyz");
+  const int present = std::filesystem::exists(dsp) + std::filesystem::exists(tin) + std::filesystem::exists(xyz);
+  if (present == 0) return {};
+  if (present < 3) return "only some of the files are there";
+  const auto lines = [](const std::string& path) {
+    const std::string text = ReadFile(path);
+    return static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  TriangleMesh surface;
+  if (!surface.LoadFromBinary(dsp)) return "unreadable .dsp";
+  std::ostringstream mixed;
+  if (lines(tin) != surface.TriangleCount) {
+    mixed << lines(tin) << " lines in .tin, " << surface.TriangleCount << " triangles in .dsp; ";
+  }
+  if (lines(xyz) != surface.PointCount) {
+    mixed << lines(xyz) << " lines in .xyz, " << surface.PointCount << " points in .dsp";
+  }
+  return mixed.str();
+}
+
+// While creaDTM writes a surface's files it lets other clients' calls in; a call
+// that would write or remove the same surface's files runs after it instead.
+TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFromOneBuild) {
+  const std::string folder = folder_.Path().string();
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(20000, 100000)));
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<Variant>>> calls;
+    std::set<std::string> files;
+    std::int32_t points;  // of the surface in the .dsp: the second client's call ran last
+  } cases[] = {
+      {"a second build of the name",
+       {{"nuevoPt", {}},
+        {"getPT", {10.0, 10.0, 1.0}},
+        {"getPT", {90.0, 10.0, 2.0}},
+        {"getPT", {10.0, 90.0, 3.0}},
+        {"creaDTM", {folder, "site", 0.001, 1e6}}},
+       {"site.dsp", "site.tin", "site.xyz"},
+       3},
+      {"a removal of the name's files", {{"killTin", {folder + "/site.???"}}}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    AutomationClient host;
+    const ObjectRef f = host.CreateObject("qvn_modTerr.clsFunciones");
+    host.Call(f, "Reset");
+    host.Call(f, "fileImp", {points, folder, "loaded", 0.001, 1e6, 0});  // the points of the first build
+
+    RawPeer builder("qvn_modterr"), other("qvn_modterr");
+    const QJsonValue b = builder.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    const QJsonValue o = other.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    builder.Write(CallLine(2, b, "creaDTM", {folder, "site", 0.001, 1e6}));
+    QThread::msleep(300);  // the build has begun; the calls below wait for its first let-in point
+    QByteArray calls;
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      calls += CallLine(static_cast<int>(i + 2), o, c.calls[i].first, c.calls[i].second);
+    }
+    other.Write(calls);
+    EXPECT_TRUE(builder.Reply(60000).contains("result")) << c.what;
+    for (std::size_t i = 0; i < c.calls.size(); ++i) EXPECT_TRUE(other.Reply(60000).contains("result")) << c.what;
+
+    std::set<std::string> site;
+    for (const std::string& name : Files()) {
+      if (name.rfind("site.", 0) == 0) site.insert(name);
+    }
+    EXPECT_EQ(site, c.files) << c.what;
+    EXPECT_EQ(MixedSurfaceFiles(folder_, "site"), "") << c.what;
+    TriangleMesh built;
+    if (site.count("site.dsp") != 0) built.LoadFromBinary(folder_.File("site.dsp"));
+    EXPECT_EQ(built.PointCount, c.points) << c.what;
+  }
 }
 
 // The peak of a process's resident memory since it was last reset, in bytes.
