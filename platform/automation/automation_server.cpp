@@ -29,9 +29,13 @@ namespace {
 
 struct UnknownMethod {};
 
-// What the socket reads ahead of the server: a client that sends more waits until
-// the server has taken it.
+// What the server reads of a client ahead of serving it: its socket buffers this
+// much, and once the client's messages read and not yet served hold as much, the
+// socket is not read until they have been served. A client that sends more waits.
 constexpr qint64 kReadAhead = 1024 * 1024;
+// What may wait to be written to a client: one that leaves more of its answers
+// unread is closed, with the objects it holds.
+constexpr qint64 kWriteBacklog = 16 * 1024 * 1024;
 // After a message this long is served, the heap's free memory goes back to the
 // system (a large argument takes many times its size while it is read).
 constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
@@ -47,6 +51,7 @@ struct AutomationServer::Connection {
   QLocalSocket* socket = nullptr;
   QByteArray buffer;     // bytes of messages not yet complete
   qsizetype scanned = 0;  // how much of buffer holds no line end
+  qsizetype unserved = 0;  // bytes of its messages read and not yet served
   HandleTable handles;
   bool open = true;
 };
@@ -144,13 +149,18 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
     connection->socket->readAll();
     return;
   }
+  if (readingPaused(*connection)) return;
   QByteArray& buffer = connection->buffer;
-  buffer += connection->socket->readAll();
+  // Read in one piece: readAll would grow its result chunk by chunk.
+  const qint64 available = connection->socket->bytesAvailable();
+  const qsizetype had = buffer.size();
+  buffer.resize(had + available);
+  buffer.resize(had + std::max<qint64>(0, connection->socket->read(buffer.data() + had, available)));
   qsizetype start = 0;
   for (qsizetype end; (end = buffer.indexOf('\n', std::max(start, connection->scanned))) != -1; start = end + 1) {
-    if (end - start > kMaxMessageBytes) return refuseTooLong(connection);
     QByteArray line = buffer.mid(start, end - start);
     if (line.endsWith('\r')) line.chop(1);
+    if (line.size() > kMaxMessageBytes) return refuseTooLong(connection);
     if (line.trimmed().isEmpty()) continue;
     QJsonValue idOfInvalid;
     auto parsed = ReadMessage(line, &idOfInvalid);
@@ -165,13 +175,25 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
       }
       continue;
     }
-    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size()});
+    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size(), nextArrival_++});
+    connection->unserved += line.size();
   }
   buffer.remove(0, start);
   connection->scanned = buffer.size();
-  if (buffer.size() > kMaxMessageBytes) return refuseTooLong(connection);
+  // A CR may come before the line end that has not come yet.
+  if (buffer.size() - (buffer.endsWith('\r') ? 1 : 0) > kMaxMessageBytes) return refuseTooLong(connection);
   if (buffer.capacity() > kReadAhead && buffer.size() < buffer.capacity() / 4) buffer.squeeze();
   scheduleDispatch();
+}
+
+// Whether the client's messages read and not yet served fill what is read ahead of
+// it. A client whose reply to an event is awaited is read on: the reply may come
+// behind its calls, which wait for the call that raised the event.
+bool AutomationServer::readingPaused(const Connection& connection) const {
+  if (connection.unserved < kReadAhead) return false;
+  return std::none_of(pendingEvents_.begin(), pendingEvents_.end(), [&connection](const auto& pending) {
+    return pending.second->connection.lock().get() == &connection;
+  });
 }
 
 // A message beyond the limit: one error line, then the connection closes, with
@@ -213,32 +235,71 @@ void AutomationServer::dispatchNext() {
   QueuedMessage queued = std::move(queue_.front());
   queue_.pop_front();
   scheduleDispatch();  // the rest may be served while this one lets the loop run
-  if (const std::shared_ptr<Connection> connection = queued.connection.lock(); connection && connection->open) {
-    const int outerLetIn = callsLetIn;
-    callsLetIn = 0;
-    ++depth_;
-    serve(connection, queued);
-    --depth_;
-    callsLetIn = outerLetIn;
+  const std::shared_ptr<Connection> connection = queued.connection.lock();
+  if (connection && connection->open) {
+    std::optional<int> waitsFor = parkedLevel(*connection);
+    if (!waitsFor) {
+      const int outerLetIn = callsLetIn;
+      callsLetIn = 0;
+      ++depth_;
+      waitsFor = serve(connection, queued);
+      --depth_;
+      callsLetIn = outerLetIn;
+    }
+    if (waitsFor) {
+      parked_.push_back({std::move(queued), *waitsFor});
+    } else {
+      // What the socket holds raises no new readyRead.
+      connection->unserved -= queued.bytes;
+      if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
+    }
   }
   if (queued.bytes > kTrimAfterBytes) {
     queued = {};
     malloc_trim(0);
   }
+  unparkEnded();
   if (depth_ == 0 && idleCheckDue_) CheckIdle();
   scheduleDispatch();
 }
 
-void AutomationServer::serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued) {
+// The level whose end the client's parked messages wait for, if it has any.
+std::optional<int> AutomationServer::parkedLevel(const Connection& connection) const {
+  for (const ParkedMessage& parked : parked_) {
+    if (parked.queued.connection.lock().get() == &connection) return parked.level;
+  }
+  return std::nullopt;
+}
+
+// Puts the messages whose level has ended back among the waiting ones, in their
+// order of arrival.
+void AutomationServer::unparkEnded() {
+  const auto ended = std::stable_partition(parked_.begin(), parked_.end(),
+                                           [this](const ParkedMessage& parked) { return parked.level <= depth_; });
+  for (auto parked = ended; parked != parked_.end(); ++parked) {
+    const auto at = std::upper_bound(
+        queue_.begin(), queue_.end(), parked->queued.arrival,
+        [](std::uint64_t arrival, const QueuedMessage& waiting) { return arrival < waiting.arrival; });
+    queue_.insert(at, std::move(parked->queued));
+  }
+  parked_.erase(ended, parked_.end());
+}
+
+// Serves one message; a call that was deferred (CallDeferred) gives the level it
+// waits for and has been answered nothing.
+std::optional<int> AutomationServer::serve(const std::shared_ptr<Connection>& connection,
+                                           const QueuedMessage& queued) {
   if (const auto* error = std::get_if<RpcError>(&queued.message)) {
     send(*connection, ErrorLine(queued.idOfInvalid, error->code, error->message));
-    return;
+    return std::nullopt;
   }
   const RpcMessage& message = std::get<RpcMessage>(queued.message);
   const bool answer = message.kind == RpcMessage::Kind::Request;
   try {
     const QJsonValue result = handleRequest(connection, message);
     if (answer) send(*connection, ResultLine(message.id, result));
+  } catch (const CallDeferred& deferred) {
+    return deferred.level;
   } catch (const AutomationError& error) {
     if (answer) {
       send(*connection, ErrorLine(message.id, error.Number(), QString::fromStdString(error.Description()),
@@ -253,6 +314,7 @@ void AutomationServer::serve(const std::shared_ptr<Connection>& connection, cons
   } catch (const std::exception& error) {
     if (answer) send(*connection, ErrorLine(message.id, rpcInternalError, QString("Internal error: ") + error.what()));
   }
+  return std::nullopt;
 }
 
 namespace {
@@ -344,6 +406,8 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
   send(*connection,
        RequestLine(id, "event", {{"object", static_cast<double>(handle)}, {"name", QString::fromStdString(name)},
                                  {"args", wireArgs}}));
+  // The reply may wait behind what was read ahead of the client.
+  if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
   // Other clients' calls are served while the listener answers, as during any
   // call out of the server.
   ++depth_;
@@ -364,7 +428,15 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
 }
 
 void AutomationServer::send(Connection& connection, const QByteArray& line) {
-  if (connection.open) connection.socket->write(line);
+  if (!connection.open) return;
+  if (connection.socket->bytesToWrite() > kWriteBacklog) {
+    connection.open = false;
+    connection.socket->abort();
+    return;
+  }
+  connection.socket->write(line);
+  // Out now, not when the loop next runs: the next call may take long.
+  connection.socket->flush();
 }
 
 // Whether a message has come that is not served yet, also one the sockets have not
@@ -436,6 +508,8 @@ void LetWaitingCallsRun() {
   const WaitingCallsLetIn letIn;
   Host().DoEvents();
 }
+
+int CallLevel() { return runningServer != nullptr ? runningServer->depth_ : 0; }
 
 int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
                         std::function<bool()> windowsLoaded, NestedCalls nested) {

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/type_library.h"
@@ -35,7 +37,9 @@ enum class NestedCalls {
 // every client. Runs on the thread of the application's event loop: messages are
 // queued as they arrive and served one at a time from the loop, so a member that
 // lets the message loop run (Host().DoEvents()) serves the calls that are waiting,
-// from any client, to their end before it goes on. The server quits the
+// from any client, to their end before it goes on. A client's messages are read
+// at most about 1 MiB ahead of what has been served of them, and a client that
+// leaves more than 16 MiB of answers unread is closed. The server quits the
 // application once no client holds an object and no window of the program is
 // loaded. A QCoreApplication (or QApplication) must exist.
 class AutomationServer : public QObject {
@@ -76,18 +80,29 @@ class AutomationServer : public QObject {
     std::weak_ptr<Connection> connection;
     std::variant<RpcMessage, RpcError> message;
     QJsonValue idOfInvalid;
-    qsizetype bytes = 0;  // the line's length
+    qsizetype bytes = 0;        // the line's length
+    std::uint64_t arrival = 0;  // the order of arrival, over every connection
+  };
+  // A message that waits for the call at `level` to end: its call was deferred
+  // (CallDeferred), or it came behind such a call from the same client.
+  struct ParkedMessage {
+    QueuedMessage queued;
+    int level;
   };
   friend class WaitingCallsLetIn;
+  friend int CallLevel();
 
   void acceptConnections();
   void readFrom(const std::shared_ptr<Connection>& connection);
+  bool readingPaused(const Connection& connection) const;
   void refuseTooLong(const std::shared_ptr<Connection>& connection);
   bool messagesWaiting();
   void dropConnection(const std::shared_ptr<Connection>& connection);
   void scheduleDispatch();
   void dispatchNext();
-  void serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued);
+  std::optional<int> parkedLevel(const Connection& connection) const;
+  void unparkEnded();
+  std::optional<int> serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued);
   QJsonValue handleRequest(const std::shared_ptr<Connection>& connection, const RpcMessage& message);
   void raiseEvent(const std::weak_ptr<Connection>& target, std::int64_t handle, const std::string& name,
                   std::vector<Variant>& args);
@@ -105,6 +120,8 @@ class AutomationServer : public QObject {
   std::map<QLocalSocket*, std::shared_ptr<Connection>> connections_;
   // Messages waiting to be served, in arrival order.
   std::deque<QueuedMessage> queue_;
+  std::vector<ParkedMessage> parked_;
+  std::uint64_t nextArrival_ = 0;
   bool dispatchScheduled_ = false;
   int depth_ = 0;  // calls being served, nested ones counted
   bool idleCheckDue_ = false;
@@ -129,6 +146,19 @@ class WaitingCallsLetIn {
 
 // One pass of the message loop (Host().DoEvents()) with the waiting calls let in.
 void LetWaitingCallsRun();
+
+// The nesting level of the call being served: 1 for a call that the message loop
+// serves, one more for each call let in inside another; 0 outside calls.
+int CallLevel();
+
+// Raised by a member, before it has changed anything, that must not run inside the
+// call at `level` (a call further out, which let it in). The server answers nothing
+// yet: it serves the call again once that call has ended, and holds the calls that
+// its client sent after it until then, so that they keep their order. It derives
+// from no standard exception, so that handlers of failing steps let it through.
+struct CallDeferred {
+  int level;
+};
 
 // Registers every creatable class of the library in the registry store as served
 // by `serverName` and started with this executable.

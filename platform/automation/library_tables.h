@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/automation/class_builder.h"
+#include "platform/automation/file_sets_in_use.h"
 
 namespace qorven {
 
@@ -55,8 +56,16 @@ void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName, void 
       .IndexedProperty(
           "ClassProperty", {RefString("key")}, tVariant, [](T& o, CallArgs& a) { return o.ClassProperty(a.String(0)); },
           [](T& o, CallArgs& a, const Variant& v) { o.SetClassProperty(a.String(0), v); })
-      .Sub("SaveToBinary", {RefString("file")}, [](T& o, CallArgs& a) { o.SaveToBinary(a.String(0)); })
-      .Sub("WriteProperties", {RefString("file")}, [](T& o, CallArgs& a) { o.WriteProperties(a.String(0)); })
+      .Sub("SaveToBinary", {RefString("file")},
+           [](T& o, CallArgs& a) {
+             const FileSetsInUse writing({FileSet::Of(a.String(0))});
+             o.SaveToBinary(a.String(0));
+           })
+      .Sub("WriteProperties", {RefString("file")},
+           [](T& o, CallArgs& a) {
+             const FileSetsInUse writing({FileSet::Of(a.String(0))});
+             o.WriteProperties(a.String(0));
+           })
       .Sub("ReadProperties", {RefString("file")}, [](T& o, CallArgs& a) { o.ReadProperties(a.String(0)); });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/automation/library_classes.h"
 #include "platform/automation/library_tables.h"
+#include "surface/support/surface_name.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -245,7 +246,13 @@ ClassInfo TriangleMeshClass() {
       .Field("GroupCount", &M::GroupCount)
       .Field("PointCount", &M::PointCount)
       .Field("TriangleCount", &M::TriangleCount)
-      .Field("Tag", &M::Tag)
+      .Property(
+          "Tag", tVariant, [](M& m) { return m.Tag; },
+          [](M& m, const Variant& v) {
+            // The surface's name is the base name of its files.
+            RequirePlainName(v.ToText());
+            m.Tag = v;
+          })
       .Field("EdgeColor", &M::EdgeColor)
       .Field("FillColor", &M::FillColor)
       .Field("LastErrorCode", &M::LastErrorCode)

@@ -20,11 +20,11 @@
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_folder.h"
-#include "programs/common/surface_name.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 namespace {

@@ -4,10 +4,10 @@
 #include "programs/adminsup/landxml_document.h"
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/line_table.h"
-#include "programs/common/surface_name.h"
 #include "programs/common/survey_files.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 namespace {

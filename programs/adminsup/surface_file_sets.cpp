@@ -11,9 +11,9 @@
 #include "programs/adminsup/file_set_change.h"
 #include "programs/common/line_table.h"
 #include "programs/common/surface_folder.h"
-#include "programs/common/surface_name.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 namespace fs = std::filesystem;

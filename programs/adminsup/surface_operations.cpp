@@ -5,9 +5,9 @@
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/line_table.h"
 #include "programs/common/skip_failure.h"
-#include "programs/common/surface_name.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
+#include "surface/support/surface_name.h"
 #include "surface/tin/quad_mesh.h"
 
 namespace qorven {

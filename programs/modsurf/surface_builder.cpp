@@ -5,11 +5,11 @@
 #include "platform/ui/desktop.h"
 #include "programs/common/line_table.h"
 #include "programs/common/skip_failure.h"
-#include "programs/common/surface_name.h"
 #include "programs/modsurf/centroid_clipping.h"
 #include "programs/modsurf/constraint_cleanup.h"
 #include "surface/support/number_text.h"
 #include "surface/support/status.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 

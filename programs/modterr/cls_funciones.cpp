@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/automation/automation_server.h"
+#include "platform/automation/file_sets_in_use.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/skip_failure.h"
 #include "programs/common/surface_folder.h"
-#include "programs/common/surface_name.h"
 #include "programs/common/tin_text.h"
 #include "programs/modterr/list_result.h"
 #include "programs/modterr/surface_queries.h"
@@ -20,6 +20,7 @@
 #include "surface/support/huge_text_file.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
+#include "surface/support/surface_name.h"
 
 namespace qorven {
 namespace {
@@ -57,9 +58,7 @@ Result InSkipMode(Result fallback, Body&& body) {
 
 // The file `name` + extension in folder, refusing a name that would leave the folder.
 std::string FileInFolder(const std::string& folder, const std::string& name, const std::string& extension) {
-  if (!IsPlainName(name)) {
-    Raise(errBadFileNameOrNumber, "The surface name \"" + name + "\" cannot be used as a file name");
-  }
+  RequirePlainName(name);
   return WithTrailingSeparator(folder) + name + extension;
 }
 
@@ -150,6 +149,9 @@ Variant clsFunciones::addHole() {
 // (LetWaitingCallsRun, ShowMessage): never inside a library operation, which works
 // through objects that such a call could change. There each method holds its own
 // reference to what it still reads, as a call may replace any member of the model.
+// A method that writes or removes files holds their set (FileSetsInUse) from
+// before it changes anything: a call let in that would write the same surface's
+// files runs after it instead.
 
 std::shared_ptr<TriangleMesh> clsFunciones::buildAndSave(PointList& points, const std::string& dspPath,
                                                          const std::string& name, double ladoMax) {
@@ -168,6 +170,7 @@ Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag
     const std::string dsp = FileInFolder(rutaSup, Tag, ".dsp");
     const std::string tin = FileInFolder(rutaSup, Tag, ".tin");
     const std::string xyz = FileInFolder(rutaSup, Tag, ".xyz");
+    const FileSetsInUse writing({FileSet::Of(dsp)});
     progress_.Show();
     const std::shared_ptr<PointList> points = model_.InputPoints;
     if (!points) Raise(errObjectNotSet);
@@ -196,6 +199,7 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
                               double Radius, double ladoMax, std::int16_t creatin) {
   const std::string dsp = FileInFolder(rutaSup, supName, ".dsp");
   const std::string tin = FileInFolder(rutaSup, supName, ".tin");
+  const FileSetsInUse writing({FileSet::Of(dsp)});
   model_.CurrentSurface = std::make_shared<TriangleMesh>();
   HugeTextFile file;
   const auto points = std::make_shared<PointList>();
@@ -225,6 +229,8 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
 
 Variant clsFunciones::saveDTM(const std::string& Tag, const std::string& nombre) {
   return InSkipMode(Variant(), [&] {
+    RequirePlainName(Tag);
+    const FileSetsInUse writing({FileSet::Of(nombre)});
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     surface->Tag = Tag;
     surface->SaveToBinary(nombre);
@@ -242,18 +248,20 @@ std::shared_ptr<TriangleMesh> clsFunciones::openDTM(const std::string& nombre) {
 void clsFunciones::generaTin(const std::string& ruta) {
   (void)SkipFailure([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
-    WriteTriangleListFile(FileInFolder(ruta, surface->Tag.ToText(), ".tin"), *surface, false, separator_,
-                          [] { LetWaitingCallsRun(); });
+    const std::string tin = FileInFolder(ruta, surface->Tag.ToText(), ".tin");
+    const FileSetsInUse writing({FileSet::Of(tin)});
+    WriteTriangleListFile(tin, *surface, false, separator_, [] { LetWaitingCallsRun(); });
   });
 }
 
 void clsFunciones::killTin(const std::string& file) {
   const std::string path = NormalizePath(file);
   const bool wildcards = path.find_first_of("*?", path.rfind('/') + 1) != std::string::npos;
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const FileSetsInUse removing({wildcards ? FileSet::Folder(folder) : FileSet::Of(path)});
   std::vector<std::string> targets;
   if (wildcards) {
     const FileNameList names = ListFiles(path);
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
     for (std::size_t i = 1; i < names.size(); ++i) targets.push_back(folder + names[i]);
   } else if (std::filesystem::is_regular_file(path)) {
     targets.push_back(path);
@@ -267,6 +275,7 @@ void clsFunciones::killTin(const std::string& file) {
 
 Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
   return InMessageMode([&] {
+    const FileSetsInUse writing({FileSet::Of(rutaXyz)});
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     WriteCommaPointFile(rutaXyz, *surface, [](std::int32_t, std::int32_t) { LetWaitingCallsRun(); });
   });
@@ -396,6 +405,7 @@ std::string clsFunciones::getCurva(std::int32_t i) {
 }
 
 void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
+  const FileSetsInUse writing({FileSet::Of(FileGrid)});
   const std::shared_ptr<TriangleMesh> surface = model_.SurfaceOrEmpty();
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <sys/socket.h>
+
 #include <string>
 
 #include "platform/automation/server_folder.h"
@@ -27,6 +30,15 @@ class RawPeer {
     socket_.flush();
   }
   void Send(const QByteArray& line) { Write(line + "\n"); }
+  // Sends the bytes, waiting while the server does not take them, until they are
+  // all sent, the connection closes or a minute has passed; whether they were all
+  // sent.
+  bool WriteAll(const QByteArray& bytes) {
+    socket_.write(bytes);
+    const QDeadlineTimer deadline(60000);
+    while (socket_.bytesToWrite() > 0 && Connected() && !deadline.hasExpired()) socket_.waitForBytesWritten(100);
+    return socket_.bytesToWrite() == 0;
+  }
 
   // The next message; an empty object when none came within the time or the server
   // closed the connection.
@@ -42,6 +54,13 @@ class RawPeer {
   }
 
   bool Connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+  // The process at the other end: the server's.
+  pid_t PeerPid() const {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    getsockopt(static_cast<int>(socket_.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size);
+    return peer.pid;
+  }
   void Close() { socket_.abort(); }
 
  private:

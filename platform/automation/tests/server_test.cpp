@@ -66,6 +66,30 @@ class ServerTest : public ::testing::Test {
 
 int errorCode(const QJsonObject& reply) { return reply["error"].toObject()["code"].toInt(); }
 
+// Calls `member` of a Probe of a client of its own in another thread, which keeps
+// whether the call answered true in `answer`; returns once the server waits in the
+// call, as `other`, another client, sees through `probe`.
+QThread* StartWaitingCall(AutomationClient& other, const ObjectRef& probe, const std::string& member,
+                          std::vector<Variant> args, bool& answer) {
+  QThread* thread = QThread::create([member, args, &answer] {
+    AutomationClient client;
+    const ObjectRef own = client.CreateObject("qvn_test.Probe");
+    answer = client.Call(own, member, args).IntegerValue() != 0;
+  });
+  thread->start();
+  const QDeadlineTimer deadline(10000);
+  while (other.Call(probe, "Waiting") != Variant(true) && !deadline.hasExpired()) QThread::msleep(5);
+  return thread;
+}
+
+// Creates a Probe on the peer's connection; its handle, as message text.
+template <class Peer>
+QByteArray CreateProbe(Peer& peer) {
+  const QJsonObject created =
+      peer.Exchange(R"({"jsonrpc":"2.0","id":1,"method":"create","params":{"progid":"qvn_test.Probe"}})");
+  return QByteArray::number(created["result"].toObject()["$object"].toInteger());
+}
+
 TEST_F(ServerTest, TwoClientsShareOneModel) {
   AutomationClient first;
   AutomationClient second;
@@ -161,15 +185,8 @@ TEST_F(ServerTest, AMethodThatLetsTheMessageLoopRunServesAnotherClientToItsEnd) 
   AutomationClient other;
   const ObjectRef probe = other.CreateObject("qvn_test.Probe");
   bool signalled = false;
-  QThread* waiter = QThread::create([&signalled] {
-    AutomationClient client;
-    const ObjectRef own = client.CreateObject("qvn_test.Probe");
-    signalled = client.Call(own, "WaitForSignal", {Variant(20.0)}).IntegerValue() != 0;
-  });
-  waiter->start();
   // Each of these calls runs inside the waiting method.
-  const QDeadlineTimer deadline(10000);
-  while (other.Call(probe, "Waiting") != Variant(true) && !deadline.hasExpired()) QThread::msleep(5);
+  QThread* waiter = StartWaitingCall(other, probe, "WaitForSignal", {Variant(20.0)}, signalled);
   other.Call(probe, "Signal");
   waiter->wait();
   delete waiter;
@@ -230,9 +247,7 @@ TEST_F(ServerTest, ReleasingAHandleTheConnectionDoesNotHoldIsAnError) {
   AutomationClient keeper;
   const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
   RawPeer peer("qvn_test");
-  const QJsonObject created =
-      peer.Exchange(R"({"jsonrpc":"2.0","id":1,"method":"create","params":{"progid":"qvn_test.Probe"}})");
-  const QByteArray own = QByteArray::number(created["result"].toObject()["$object"].toInteger());
+  const QByteArray own = CreateProbe(peer);
   const QByteArray release = R"({"jsonrpc":"2.0","id":2,"method":"release","params":{"object":)" + own + "}}";
   EXPECT_TRUE(peer.Exchange(release).contains("result"));
   EXPECT_EQ(errorCode(peer.Exchange(release)), rpcInvalidParams);  // already released
@@ -273,9 +288,16 @@ TEST_F(ServerTest, AMessageBeyondTheLimitIsRefusedAndItsConnectionClosed) {
     return callHead + QByteArray(bytes - callHead.size() - callTail.size(), 'a') + callTail;
   };
   {
-    // Within the limit: read and answered like any other call.
+    // Within the limit: read and answered like any other call, also with a CR LF
+    // line end, whose CR may come before its LF.
     RawPeer peer("qvn_test");
     EXPECT_EQ(errorCode(peer.Exchange(callOfLength(kMaxMessageBytes))), errObjectNotSet);
+    peer.Write(callOfLength(kMaxMessageBytes) + "\r\n");
+    EXPECT_EQ(errorCode(peer.Reply()), errObjectNotSet);
+    peer.WriteAll(callOfLength(kMaxMessageBytes) + "\r");
+    QThread::msleep(200);
+    peer.Write("\n");
+    EXPECT_EQ(errorCode(peer.Reply()), errObjectNotSet);
     EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
   }
   for (const QByteArray& bytes : {callOfLength(kMaxMessageBytes + 1) + "\n", QByteArray(kMaxMessageBytes + 1, ' ')}) {
@@ -292,6 +314,100 @@ TEST_F(ServerTest, AMessageBeyondTheLimitIsRefusedAndItsConnectionClosed) {
   EXPECT_EQ(ErrorNumberOf([&] { client.Call(probe, "Fail", {Variant(std::string(kMaxMessageBytes, 'a'))}); }),
             rpcInvalidRequest);
   EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// A client on a plain blocking socket, which reads only when the test asks.
+class PlainPeer {
+ public:
+  explicit PlainPeer(const std::string& serverName) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", SocketPath(serverName).c_str());
+    EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const timeval wait{5, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  ~PlainPeer() { close(fd_); }
+  PlainPeer(const PlainPeer&) = delete;
+  PlainPeer& operator=(const PlainPeer&) = delete;
+
+  // Whether all the bytes went out before the connection closed.
+  bool Send(const QByteArray& bytes) {
+    for (qsizetype sent = 0; sent < bytes.size();) {
+      const ssize_t n = send(fd_, bytes.data() + sent, static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += n;
+    }
+    return true;
+  }
+
+  // The next message; empty at the end of the connection or after 5 s without one.
+  QJsonObject Reply() {
+    for (qsizetype end; (end = buffer_.indexOf('\n')) == -1;) {
+      char chunk[65536];
+      const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
+      if (n <= 0) return {};
+      buffer_.append(chunk, n);
+    }
+    const qsizetype end = buffer_.indexOf('\n');
+    const QJsonObject message = QJsonDocument::fromJson(buffer_.left(end)).object();
+    buffer_.remove(0, end + 1);
+    return message;
+  }
+  QJsonObject Exchange(const QByteArray& line) { return Send(line + "\n") ? Reply() : QJsonObject(); }
+
+ private:
+  int fd_;
+  QByteArray buffer_;
+};
+
+// Each call's answer brings its 1 MB by-reference argument back; the client reads
+// none of them.
+TEST_F(ServerTest, AClientThatLeavesItsAnswersUnreadIsClosed) {
+  AutomationClient client;
+  const ObjectRef probe = client.CreateObject("qvn_test.Probe");
+  PlainPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  const QJsonObject model = peer.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"call","params":{"object":)" + own +
+                                          R"(,"member":"Model"}})");
+  const QByteArray mesh = QByteArray::number(model["result"].toObject()["value"].toObject()["$object"].toInteger());
+  const QByteArray call = R"({"jsonrpc":"2.0","id":3,"method":"call","params":{"object":)" + mesh +
+                          R"(,"member":"ClassProperty","args":[")" + QByteArray(1000000, 'k') + "\"]}}\n";
+  int sent = 0;
+  while (sent < 60 && peer.Send(call)) ++sent;
+  int answers = 0;
+  while (!peer.Reply().isEmpty()) ++answers;
+  EXPECT_LT(sent, 60);
+  EXPECT_LT(answers, 40);
+  EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));  // other clients are served on
+}
+
+// A call that would write the files that the call which let it in is writing runs
+// once that call has ended, with its client's later calls behind it; other calls
+// are served meanwhile.
+TEST_F(ServerTest, ACallOnFilesThatAnOuterCallHoldsWaitsForItsEnd) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  bool held = false;
+  QThread* holder = StartWaitingCall(keeper, probe, "HoldFiles", {Variant("/surfaces/site.dsp"), Variant(20.0)}, held);
+
+  RawPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  const auto holdFiles = [&own](int id, const char* path) {
+    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" + own +
+           R"(,"member":"HoldFiles","args":[")" + path + R"(",0]}})" + "\n";
+  };
+  EXPECT_TRUE(peer.Exchange(holdFiles(2, "/surfaces/other.dsp").trimmed()).contains("result"));
+  peer.Write(holdFiles(3, "/surfaces//./site.tin") + holdFiles(4, "/surfaces/other.xyz"));
+  EXPECT_TRUE(peer.Reply(500).isEmpty()) << "the call ran inside the one that holds its files";
+  EXPECT_EQ(keeper.Call(probe, "Waiting"), Variant(true));
+
+  keeper.Call(probe, "Signal");
+  holder->wait();
+  delete holder;
+  EXPECT_TRUE(held);
+  EXPECT_EQ(peer.Reply()["id"].toInt(), 3);
+  EXPECT_EQ(peer.Reply()["id"].toInt(), 4);
 }
 
 TEST_F(ServerTest, AServerNameThatIsNoPlainNameStartsNothing) {

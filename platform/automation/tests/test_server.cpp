@@ -1,12 +1,14 @@
 // The automation server that the end-to-end tests start through activation. It
 // publishes "qvn_test.Probe", whose members let a test share an object between
-// clients, watch objects die, let the message loop run and raise errors.
+// clients, watch objects die, let the message loop run, hold file sets and raise
+// errors.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
 #include "platform/automation/automation_server.h"
 #include "platform/automation/class_builder.h"
+#include "platform/automation/file_sets_in_use.h"
 #include "platform/automation/library_classes.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
@@ -69,6 +71,13 @@ TypeLibrary probeLibrary() {
           .Method("WaitForSignal", {ByVal("seconds", tDouble)}, tBoolean,
                   [](Probe&, CallArgs& a) { return Variant(waitForSignal(a.Double(0))); })
           .Sub("Signal", {}, [](Probe&, CallArgs&) { signalled = true; })
+          // Holds the file set of `path` while it waits for a signal (for `seconds`
+          // greater than 0).
+          .Method("HoldFiles", {ByVal("path", tString), ByVal("seconds", tDouble)}, tBoolean,
+                  [](Probe&, CallArgs& a) {
+                    const FileSetsInUse holding({FileSet::Of(a.String(0))});
+                    return Variant(a.Double(1) <= 0 || waitForSignal(a.Double(1)));
+                  })
           .Sub("Fail", {ByVal("number", tLong)}, [](Probe&, CallArgs& a) { Raise(a.Long(0), "Probe failed", "Probe"); })
           .Property(
               "WindowLoaded", tBoolean, [](Probe&) { return Variant(windowLoaded); },

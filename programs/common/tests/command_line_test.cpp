@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "programs/common/surface_name.h"
-
 namespace qorven {
 namespace {
 
@@ -22,16 +20,6 @@ TEST(CommandLine, FieldsAreCutAtEverySeparator) {
 TEST(CommandLine, TrimBlanksKeepsInnerBlanksAndTabs) {
   EXPECT_EQ(TrimBlanks("  a b\t "), "a b\t");
   EXPECT_EQ(TrimBlanks("   "), "");
-}
-
-TEST(SurfaceName, OnlyPlainNamesBecomeFileNames) {
-  for (const char* name : {"Terrain", "Phase 2 - north", "cota.1", "..x", "Montaña"}) {
-    EXPECT_TRUE(IsPlainName(name)) << name;
-  }
-  for (const char* name : {"", ".", "..", "a/b", "../up", "a\\b", "tab\tname", "line\nname", "del\x7F", "*", "a*b",
-                           "?", "a?b"}) {
-    EXPECT_FALSE(IsPlainName(name)) << name;
-  }
 }
 
 }  // namespace

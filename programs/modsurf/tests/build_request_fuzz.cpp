@@ -9,11 +9,11 @@
 #include <string>
 
 #include "platform/ui/scripted_desktop.h"
-#include "programs/common/surface_name.h"
 #include "programs/modsurf/build_request.h"
 #include "programs/modsurf/surface_builder.h"
 #include "programs/modsurf/tests/recording_view.h"
 #include "surface/support/file_access.h"
+#include "surface/support/surface_name.h"
 #include "tests/support/temp_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,17 +5,23 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLocalSocket>
 #include <QThread>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -23,6 +29,7 @@
 #include "platform/automation/automation_client.h"
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/json_values.h"
+#include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/automation/tests/server_ends.h"
@@ -65,6 +72,11 @@ std::string TabPointText(const std::vector<std::array<double, 3>>& points) {
     text << std::llround(p[0]) << '\t' << std::llround(p[1]) << '\t' << std::llround(p[2]) << "\r\n";
   }
   return text.str();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A request line of the wire protocol.
@@ -198,9 +210,23 @@ TEST_F(QvnModterr, ClientsShareOneModelAndErrorsReachThem) {
   EXPECT_FALSE(second.Call(file, "IsOpen").IntegerValue());
 }
 
-TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
-  folder_.Write("keep.tin", "((0 0 0)(1 0 0)(0 1 0))\r\n");
+// A surface named "*" would have files named "*.dsp", and a later killTin of
+// "folder/*.tin", meant for that surface, would remove every surface's triangle list.
+TEST_F(QvnModterr, ASurfaceNameWithWildcardsNamesNoFileAndNoSurface) {
+  TriangleMesh a;
+  for (const auto& p : HillPoints(3)) a.AddPoint(p[0], p[1], p[2], 0);
+  a.Tag = "a";
+  a.SaveToBinary(folder_.File("a.dsp"));
+  folder_.Write("a.tin", "((0 0 0)(1 0 0)(0 1 0))\r\n");
+  folder_.Write("b.tin", "((5 5 5)(6 5 5)(5 6 5))\r\n");
   const std::string points = folder_.Write("points.txt", TabPointText(HillPoints()));
+  const auto contents = [this] {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : Files()) bytes[name] = ReadFile(folder_.File(name));
+    return bytes;
+  };
+  const auto before = contents();
+
   AutomationClient client;
   const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
   client.Call(f, "Reset");
@@ -212,10 +238,16 @@ TEST_F(QvnModterr, ASurfaceNameWithWildcardsWritesNoFile) {
               }),
               errBadFileNameOrNumber)
         << name;
-    client.Call(f, "saveDTM", {name, folder_.File("named.dsp")});
+    client.Call(f, "saveDTM", {name, folder_.File("star.dsp")});
+    client.Call(f, "saveDTM", {name, folder_.File("a.dsp")});
     client.Call(f, "generaTin", {folder_.Path().string()});
   }
-  EXPECT_EQ(Files(), (std::set<std::string>{"keep.tin", "points.txt", "named.dsp"}));
+  const ObjectRef mesh = client.Call(f, "openDTM", {folder_.File("a.dsp")}).ObjectValue();
+  for (const Variant& name : {Variant("*"), Variant("a?"), Variant("../a"), Variant()}) {
+    EXPECT_EQ(ErrorNumberOf([&] { client.Put(mesh, "Tag", name); }), errBadFileNameOrNumber);
+  }
+  EXPECT_EQ(client.Call(mesh, "Tag"), Variant("a"));
+  EXPECT_EQ(contents(), before);
 }
 
 // A user's report.tmp-final1 beside a saveDTM target went with the save, taken for
@@ -263,6 +295,152 @@ TEST_F(QvnModterr, ACallSentBehindAnImportWithoutWaitingRunsAfterIt) {
   EXPECT_GT(imported.TriangleCount, 39000);
   EXPECT_TRUE(std::filesystem::exists(folder_.File("imported.tin")));
   EXPECT_EQ(client.Call(keeper, "GetExtents").StringValue(), "(1E+30 -1E+30 1E+30 -1E+30)");
+}
+
+// The comma point file's lines, the triangle list's lines and the binary surface
+// file of one surface name must come from one build: "" when they do, or when none
+// of the three is there; else what disagrees.
+std::string MixedSurfaceFiles(const TempFolder& folder, const std::string& name) {
+  const std::string dsp = folder.File(name + ".dsp");
+  const std::string tin = folder.File(name + ".tin");
+  const std::string xyz = folder.File(name + ".xyz");
+  const int present = std::filesystem::exists(dsp) + std::filesystem::exists(tin) + std::filesystem::exists(xyz);
+  if (present == 0) return {};
+  if (present < 3) return "only some of the files are there";
+  const auto lines = [](const std::string& path) {
+    const std::string text = ReadFile(path);
+    return static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n'));
+  };
+  TriangleMesh surface;
+  if (!surface.LoadFromBinary(dsp)) return "unreadable .dsp";
+  std::ostringstream mixed;
+  if (lines(tin) != surface.TriangleCount) {
+    mixed << lines(tin) << " lines in .tin, " << surface.TriangleCount << " triangles in .dsp; ";
+  }
+  if (lines(xyz) != surface.PointCount) {
+    mixed << lines(xyz) << " lines in .xyz, " << surface.PointCount << " points in .dsp";
+  }
+  return mixed.str();
+}
+
+// While creaDTM writes a surface's files it lets other clients' calls in; a call
+// that would write or remove the same surface's files runs after it instead.
+TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFromOneBuild) {
+  const std::string folder = folder_.Path().string();
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(20000, 100000)));
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<Variant>>> calls;
+    std::set<std::string> files;
+    std::int32_t points;  // of the surface in the .dsp: the second client's call ran last
+  } cases[] = {
+      {"a second build of the name",
+       {{"nuevoPt", {}},
+        {"getPT", {10.0, 10.0, 1.0}},
+        {"getPT", {90.0, 10.0, 2.0}},
+        {"getPT", {10.0, 90.0, 3.0}},
+        {"creaDTM", {folder, "site", 0.001, 1e6}}},
+       {"site.dsp", "site.tin", "site.xyz"},
+       3},
+      {"a removal of the name's files", {{"killTin", {folder + "/site.???"}}}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    AutomationClient host;
+    const ObjectRef f = host.CreateObject("qvn_modTerr.clsFunciones");
+    host.Call(f, "Reset");
+    host.Call(f, "fileImp", {points, folder, "loaded", 0.001, 1e6, 0});  // the points of the first build
+
+    RawPeer builder("qvn_modterr"), other("qvn_modterr");
+    const QJsonValue b = builder.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    const QJsonValue o = other.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    builder.Write(CallLine(2, b, "creaDTM", {folder, "site", 0.001, 1e6}));
+    QThread::msleep(300);  // the build has begun; the calls below wait for its first let-in point
+    QByteArray calls;
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      calls += CallLine(static_cast<int>(i + 2), o, c.calls[i].first, c.calls[i].second);
+    }
+    other.Write(calls);
+    EXPECT_TRUE(builder.Reply(60000).contains("result")) << c.what;
+    for (std::size_t i = 0; i < c.calls.size(); ++i) EXPECT_TRUE(other.Reply(60000).contains("result")) << c.what;
+
+    std::set<std::string> site;
+    for (const std::string& name : Files()) {
+      if (name.rfind("site.", 0) == 0) site.insert(name);
+    }
+    EXPECT_EQ(site, c.files) << c.what;
+    EXPECT_EQ(MixedSurfaceFiles(folder_, "site"), "") << c.what;
+    TriangleMesh built;
+    if (site.count("site.dsp") != 0) built.LoadFromBinary(folder_.File("site.dsp"));
+    EXPECT_EQ(built.PointCount, c.points) << c.what;
+  }
+}
+
+// The peak of a process's resident memory since it was last reset, in bytes.
+std::int64_t PeakResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+  }
+  return -1;
+}
+
+void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
+
+// A client pipelines 3.9 MB calls as fast as its socket takes them, through an
+// import that holds every call: the server reads it only a little ahead of serving
+// it, so its memory stays near its level without the flood, and other clients are
+// answered within a second once the import is over.
+TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead) {
+  // The memory that the address sanitizer holds back after it is freed would count
+  // as the server's own.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string outerOptions = sanitizer != nullptr ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (outerOptions + ":quarantine_size_mb=4").c_str(), 1);
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(100000, 100000)));
+  AutomationClient keeper;
+  const ObjectRef f = keeper.CreateObject("qvn_modTerr.clsFunciones");
+  setenv("ASAN_OPTIONS", outerOptions.c_str(), 1);
+  const pid_t server = RawPeer("qvn_modterr").PeerPid();
+  const QByteArray large = CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0});
+
+  qint64 slowest = 0;
+  const auto importPeak = [&](bool flood) {
+    ResetPeakResident(server);
+    std::atomic<bool> stop = false;
+    QThread* flooder = QThread::create([&] {
+      QLocalSocket socket;
+      socket.connectToServer(QString::fromStdString(SocketPath("qvn_modterr")));
+      if (!socket.waitForConnected(5000)) return;
+      // As much in flight as the system lets one socket hold.
+      const int sendBuffer = 64 * 1024 * 1024;
+      setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+      while (!stop && socket.state() == QLocalSocket::ConnectedState) {
+        socket.write(large);
+        while (!stop && socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
+          socket.waitForBytesWritten(100);
+        }
+      }
+    });
+    RawPeer importer("qvn_modterr");
+    const QJsonValue handle = importer.Exchange(CreateLine(1))["result"].toObject()["$object"];
+    importer.Write(CallLine(2, handle, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1e6, 0}));
+    if (flood) flooder->start();
+    EXPECT_TRUE(importer.Reply(120000).contains("result"));
+    for (int i = 0; i < 5; ++i) {
+      QElapsedTimer answered;
+      answered.start();
+      EXPECT_EQ(keeper.Call(f, "dist", {0.0, 0.0, 3.0, 4.0}).FloatValue(), 5);
+      slowest = std::max(slowest, answered.elapsed());
+    }
+    stop = true;
+    flooder->wait();
+    delete flooder;
+    return PeakResidentBytes(server);
+  };
+  const std::int64_t quiet = importPeak(false);
+  const std::int64_t flooded = importPeak(true);
+  EXPECT_LT(flooded - quiet, 50 * 1024 * 1024) << "peak without the flood " << quiet << ", with it " << flooded;
+  EXPECT_LT(slowest, 1000) << "ms";
 }
 
 // One client's random walk through the modeller's members; each call is a member

@@ -7,6 +7,7 @@
 #include "surface/support/cp1252.h"
 #include "surface/support/host_services.h"
 #include "surface/support/rounding.h"
+#include "surface/support/surface_name.h"
 #include "surface/support/variant.h"
 #include "tests/support/error_number.h"
 #include "tests/support/process_locale.h"
@@ -96,6 +97,16 @@ TEST(Collection, IsOneBasedAndChecked) {
   items.Remove(1);
   EXPECT_EQ(items.Count(), 1);
   EXPECT_NE(items.Item(1), first);
+}
+
+TEST(SurfaceName, OnlyPlainNamesBecomeFileNames) {
+  for (const char* name : {"Terrain", "Phase 2 - north", "cota.1", "..x", "Montaña"}) {
+    EXPECT_TRUE(IsPlainName(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "a/b", "../up", "a\\b", "tab\tname", "line\nname", "del\x7F", "*", "a*b",
+                           "?", "a?b"}) {
+    EXPECT_FALSE(IsPlainName(name)) << name;
+  }
 }
 
 TEST(HostServices, DefaultsAnswerWithoutADesktop) {

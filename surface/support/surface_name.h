@@ -9,4 +9,7 @@ namespace qorven {
 // that a file pattern would read as many files) or control characters.
 bool IsPlainName(std::string_view name);
 
+// Raises Bad file name or number (52), naming the name, unless it is a plain name.
+void RequirePlainName(std::string_view name);
+
 }  // namespace qorven

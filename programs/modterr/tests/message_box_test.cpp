@@ -1,0 +1,119 @@
+// Serves the modeller's class from this process over its socket, with a desktop
+// whose message box waits as a user's does: the loop runs until the user answers.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QThread>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/automation/automation_server.h"
+#include "platform/automation/json_rpc.h"
+#include "platform/automation/library_classes.h"
+#include "platform/automation/tests/raw_peer.h"
+#include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/offscreen_application.h"
+#include "programs/modterr/cls_funciones.h"
+#include "programs/modterr/funciones_class.h"
+#include "programs/modterr/tests/recording_view.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/temp_folder.h"
+
+namespace qorven {
+namespace {
+
+using testing_support::RawPeer;
+using testing_support::TempFolder;
+
+// A message box that stays open, letting the message loop run, until `closeWhen`
+// holds or 5 s pass; it tells whether `closeWhen` came while it was open.
+class WaitingBox : public ScriptedDesktop {
+ public:
+  explicit WaitingBox(const std::atomic<bool>& closeWhen) : closeWhen_(closeWhen) {}
+
+  MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override {
+    open = true;
+    const QDeadlineTimer deadline(5000);
+    while (!closeWhen_ && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    closedByIt = closeWhen_.load();
+    open = false;
+    return ScriptedDesktop::MessageBox(text, style, title);
+  }
+
+  std::atomic<bool> open = false;
+  bool closedByIt = false;
+
+ private:
+  const std::atomic<bool>& closeWhen_;
+};
+
+QByteArray Call(int id, const QJsonValue& object, const char* member, const QJsonArray& args = {}) {
+  return RequestLine(id, "call", {{"object", object}, {"member", member}, {"args", args}});
+}
+
+QByteArray Create(int id) { return RequestLine(id, "create", {{"progid", "qvn_modTerr.clsFunciones"}}); }
+
+class ModellerMessageBox : public OffscreenApplicationTest {};
+
+TEST_F(ModellerMessageBox, AnotherClientIsAnsweredWhileTheBoxWaits) {
+  const TempFolder runtime = TempFolder::ForSockets();
+  setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  std::atomic<bool> otherAnswered = false;
+  WaitingBox box(otherAnswered);
+  test::FakeHost host;
+  host.onDoEvents = [] { QCoreApplication::processEvents(); };
+  SetHostServices(&host);
+  SetDesktop(&box);
+
+  RecordingView view;
+  const MessageList texts({"", "Sí", "No", "QORVEN"});
+  ProgressForm progress(view, texts);
+  TerrainModel model;
+  TypeLibrary library;
+  AddLibraryClasses(library);
+  library.AddClass(clsFuncionesClass());
+  library.AddCreatable("qvn_modTerr.clsFunciones", "clsFunciones",
+                       [&] { return std::make_shared<clsFunciones>(model, progress, '.'); });
+  {
+    AutomationServer server("qvn_modterr", library);
+    server.SetNestedCalls(NestedCalls::Held);
+    ASSERT_EQ(server.Start(), AutomationServer::StartResult::Listening);
+
+    std::atomic<bool> done = false;
+    QThread* clients = QThread::create([&] {
+      RawPeer first("qvn_modterr");
+      const QJsonValue f = first.Exchange(Create(1))["result"].toObject()["$object"];
+      first.Exchange(Call(2, f, "Reset"));
+      first.Send(Call(3, f, "info"));  // the box shows the number of input points
+      const QDeadlineTimer deadline(5000);
+      while (!box.open && !deadline.hasExpired()) QThread::msleep(1);
+
+      RawPeer second("qvn_modterr");
+      const QJsonValue g = second.Exchange(Create(1))["result"].toObject()["$object"];
+      otherAnswered = second.Exchange(Call(2, g, "dist", {0, 0, 3, 4})).contains("result");
+      first.Reply();
+      done = true;
+    });
+    clients->start();
+    const QDeadlineTimer deadline(30000);
+    while (!done && !deadline.hasExpired()) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
+    clients->wait();
+    delete clients;
+  }
+  EXPECT_TRUE(box.closedByIt) << "the other client's call waited for the box";
+  EXPECT_EQ(box.MessagesShown(), std::vector<std::string>{"0"});
+  SetDesktop(nullptr);
+  SetHostServices(nullptr);
+}
+
+}  // namespace
+}  // namespace qorven
