@@ -95,7 +95,7 @@ class HugeTextFile : public AutomationObject {
 
   // Opens FileName ("\" and "/" both separate folders). Creation 0 takes the access
   // mode's default; BufferSize is made even (odd sizes lose one byte) and must leave
-  // at least 2 bytes. Unicode reads and writes UTF-16LE: reading skips a leading
+  // at least 2 bytes; a buffer holds at most 16 MiB, whatever it asks. Unicode reads and writes UTF-16LE: reading skips a leading
   // byte-order mark; WriteBOM writes one when writing starts at the beginning of
   // the file (appending to a file with content adds none). Sharing is checked for
   // unknown bits but not enforced: Linux has no mandatory share modes, and the
