@@ -397,6 +397,8 @@ struct CallerNumberCase {
   std::string described;
 };
 
+void PrintTo(const CallerNumberCase& c, std::ostream* out) { *out << c.name; }
+
 class QvnModterrCallerNumbers : public QvnModterr, public testing::WithParamInterface<CallerNumberCase> {};
 
 // Over a surface about 3 km across and 450 m high, each number either works within its

@@ -99,6 +99,8 @@ struct MemberCase {
   Outcome expected;
 };
 
+void PrintTo(const MemberCase& c, std::ostream* out) { *out << c.name; }
+
 class CallerNumbers : public testing::TestWithParam<MemberCase> {};
 
 TEST_P(CallerNumbers, WorkWithinTheirBoundOrRefuseBeforeTheyStart) { EXPECT_EQ(GetParam().call(), GetParam().expected); }
