@@ -41,8 +41,9 @@ bool WithinCoordinateRange(double coordinate);
 bool UsableStep(double step);
 
 // The whole steps of `step` that fit in `span`: floor(span / step), 0 for a negative
-// span. Nothing when step is not a UsableStep, when span is not a number, or when the count exceeds `budget` (also where
-// the quotient is beyond the range of a double, as a step of 1E-320 gives).
+// span. Nothing when step is not a UsableStep, when span is not a number, or when the
+// count exceeds `budget` (also where the quotient is beyond the range of a double, as
+// a step of 1E-320 gives).
 std::optional<std::int64_t> StepsWithin(double span, double step, std::int64_t budget);
 
 // The positions from one end of `span` to the other `step` apart, both ends counted

@@ -58,8 +58,12 @@ TEST(GridPoints, MultiplyWithoutOverflowingTheBudget) {
 }
 
 TEST(WithinCoordinateRange, TakesProjectedCoordinatesAndRefusesTheRest) {
-  for (const double c : {0.0, -0.0, 1e-320, 500000.0, 4100000.0, -2147483647.0}) EXPECT_TRUE(WithinCoordinateRange(c)) << c;
-  for (const double c : {2147483648.0, -2147483648.0, 1e308, kInf, -kInf, kNaN}) EXPECT_FALSE(WithinCoordinateRange(c)) << c;
+  for (const double c : {0.0, -0.0, 1e-320, 500000.0, 4100000.0, -2147483647.0}) {
+    EXPECT_TRUE(WithinCoordinateRange(c)) << c;
+  }
+  for (const double c : {2147483648.0, -2147483648.0, 1e308, kInf, -kInf, kNaN}) {
+    EXPECT_FALSE(WithinCoordinateRange(c)) << c;
+  }
 }
 
 }  // namespace

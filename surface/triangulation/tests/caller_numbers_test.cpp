@@ -103,7 +103,9 @@ void PrintTo(const MemberCase& c, std::ostream* out) { *out << c.name; }
 
 class CallerNumbers : public testing::TestWithParam<MemberCase> {};
 
-TEST_P(CallerNumbers, WorkWithinTheirBoundOrRefuseBeforeTheyStart) { EXPECT_EQ(GetParam().call(), GetParam().expected); }
+TEST_P(CallerNumbers, WorkWithinTheirBoundOrRefuseBeforeTheyStart) {
+  EXPECT_EQ(GetParam().call(), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     InterpolateCurveLevel, CallerNumbers,
