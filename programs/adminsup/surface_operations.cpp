@@ -5,9 +5,11 @@
 #include "programs/adminsup/surface_file_sets.h"
 #include "programs/common/line_table.h"
 #include "programs/common/skip_failure.h"
+#include "programs/common/step_refusal.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
 #include "surface/support/surface_name.h"
+#include "surface/support/work_budget.h"
 #include "surface/tin/quad_mesh.h"
 
 namespace qorven {
@@ -123,6 +125,10 @@ OperationOutcome SurfaceOperations::SquareGrid(TriangleMesh& surface, std::int32
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   RecordStep(outcome.failed, Action::Write, state_.SurfacePath(name, ".grd"), [&] {
     const std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
+    // The library refuses, before it samples anything, a grid of more points than its budget.
+    if (!grid && surface.LastErrorCode == ecGeneralFailure) {
+      RefuseStepOverBudget("the cell side", side, GridPointBudget, "points", LocaleDecimalSeparator());
+    }
     if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
   });
   return outcome;

@@ -4,6 +4,8 @@
 #include <exception>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/automation/file_sets_in_use.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/skip_failure.h"
+#include "programs/common/step_refusal.h"
 #include "programs/common/surface_folder.h"
 #include "programs/common/tin_text.h"
 #include "programs/modterr/list_result.h"
@@ -21,6 +24,7 @@
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 #include "surface/support/surface_name.h"
+#include "surface/support/work_budget.h"
 
 namespace qorven {
 namespace {
@@ -379,6 +383,8 @@ std::string clsFunciones::txt2list(const std::string& text, const std::string& d
 
 std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, double /*inicio*/,
                                                                  std::int32_t /*modo*/, std::int32_t /*suaviz*/) {
+  // The levels start at the lowest elevation: only an interval above 0 reaches any.
+  if (!UsableStep(inter)) RefuseStepNotAboveZero("the contour interval", inter, separator_);
   progress_.ListenToNewStatus();
   progress_.Show();
   const std::shared_ptr<TriangleMesh> surface = model_.Surface();
@@ -388,6 +394,10 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
   LetWaitingCallsRun();
   model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
   progress_.Close();
+  // The library refuses, before it cuts anything, a series of more levels than its budget.
+  if (!model_.ContourLines && surface->LastErrorCode == ecGeneralFailure) {
+    RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
+  }
   return model_.ContourLines;
 }
 
@@ -409,9 +419,16 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
   const std::shared_ptr<TriangleMesh> surface = model_.SurfaceOrEmpty();
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  // The nodes are counted before the window shows or the file opens; a surface
+  // without points (empty extents) has none.
+  if (!UsableStep(lado)) RefuseStepNotAboveZero("the grid step", lado, separator_);
+  const bool sampled = surface->PointCount > 0;
+  const std::optional<std::int64_t> columns = StepsWithin(sampled ? xmax - xmin : 0, lado, GridPointBudget);
+  const std::optional<std::int64_t> rows = StepsWithin(sampled ? ymax - ymin : 0, lado, GridPointBudget);
+  if (!GridPoints(columns, rows, GridPointBudget)) {
+    RefuseStepOverBudget("the grid step", lado, GridPointBudget, "nodes", separator_);
+  }
   progress_.Show();
-  // Without a usable step or surface no node is sampled.
-  const bool sampled = lado > 0 && std::isfinite(lado) && surface->PointCount > 0;
   const double nx = sampled ? (xmax - xmin) / lado : 0;
   const double ny = sampled ? (ymax - ymin) / lado : 0;
   const double total = std::trunc((nx + 1) * (ny + 1));
@@ -423,9 +440,9 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
     WriteFileAtomically(FileGrid, [&](std::ostream& out) {
       double c = 1;
       double x = xmin;
-      for (double i = 1; i <= nx; ++i) {
+      for (std::int64_t i = 1; i <= *columns; ++i) {
         double y = ymin;
-        for (double j = 1; j <= ny; ++j) {
+        for (std::int64_t j = 1; j <= *rows; ++j) {
           // Nodes outside the surface are left out; a node at elevation 0 is written.
           const double z = surface->InterpolateZ(x, y, std::numeric_limits<double>::quiet_NaN());
           if (!std::isnan(z)) {
@@ -447,7 +464,15 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
 }
 
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
-  (void)SkipFailure([&] { model_.Surface()->GetSquareQuadMesh(lado); });
+  if (lado <= 0) RefuseStepNotAboveZero("the grid side", lado, separator_);
+  // The library refuses, before it samples anything, a grid of more points than its
+  // budget.
+  bool refused = false;
+  (void)SkipFailure([&] {
+    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+    refused = !surface->GetSquareQuadMesh(lado) && surface->LastErrorCode == ecGeneralFailure;
+  });
+  if (refused) RefuseStepOverBudget("the grid side", lado, GridPointBudget, "points", separator_);
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
   ShowMessage(NumberText(points, separator_));
 }

@@ -13,18 +13,16 @@ namespace {
 // Positions along one axis: from the minimum while not past the maximum. A side of
 // more positions than the whole budget counts as the budget plus one.
 std::int64_t positionsAlong(double length, double step) {
-  const double count = std::floor(length / step) + 1;
-  return count <= static_cast<double>(kGridPointBudget) ? static_cast<std::int64_t>(count) : kGridPointBudget + 1;
+  return PositionsAlong(length, step, GridPointBudget).value_or(GridPointBudget + 1);
 }
 
 // Whether the zone's coordinates hold grid positions step apart.
 bool holdsTheStep(const ZoneExtents& zone, double step) {
   double largest = 0;
   for (const double c : {zone.xmin, zone.ymin, zone.xmax, zone.ymax}) {
-    if (!std::isfinite(c)) return false;
+    if (!WithinCoordinateRange(c)) return false;
     largest = std::max(largest, std::fabs(c));
   }
-  if (largest >= kLargestCoordinate) return false;
   const double spacing = std::nextafter(largest, INFINITY) - largest;
   return spacing * 1000 <= step;
 }
@@ -51,28 +49,27 @@ GridLines GridOver(const ZoneExtents& zone, double step) {
 
 std::int64_t GridPositions(const ZoneExtents& zone, double step) {
   const GridLines grid = GridOver(zone, step);
-  if (grid.columns > kGridPointBudget || grid.rows > kGridPointBudget) return kGridPointBudget + 1;
-  return grid.columns * grid.rows;
+  return GridPoints(grid.columns, grid.rows, GridPointBudget).value_or(GridPointBudget + 1);
 }
 
 double StepWithinBudget(const ZoneExtents& zone) {
   // (W / s + 1) (H / s + 1) <= B solved for s, then rounded up to whole hundredths.
   const double w = zone.Width();
   const double h = zone.Height();
-  const double b = static_cast<double>(kGridPointBudget) - 1;
+  const double b = static_cast<double>(GridPointBudget) - 1;
   const double exact = ((w + h) + std::sqrt((w + h) * (w + h) + 4 * b * w * h)) / (2 * b);
   double step = std::max(0.01, std::ceil(exact * 100) / 100);
-  while (GridPositions(zone, step) > kGridPointBudget) step += 0.01;
+  while (GridPositions(zone, step) > GridPointBudget) step += 0.01;
   return step;
 }
 
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts) {
-  if (!std::isfinite(step) || step <= 0) {
+  if (!UsableStep(step)) {
     throw RunRefused(texts.Text(19) + " " + (std::isfinite(step) ? NumberText(step) : std::string("-")));
   }
   if (!holdsTheStep(zone, step)) throw RunRefused(texts.Text(61) + " " + NumberText(step));
-  if (GridPositions(zone, step) > kGridPointBudget) {
-    throw RunRefused(texts.Text(20) + " " + std::to_string(kGridPointBudget) + "; " + texts.Text(31) + " " +
+  if (GridPositions(zone, step) > GridPointBudget) {
+    throw RunRefused(texts.Text(20) + " " + std::to_string(GridPointBudget) + "; " + texts.Text(31) + " " +
                      FormatNumber(StepWithinBudget(zone), "0.00"));
   }
 }

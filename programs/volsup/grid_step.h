@@ -4,11 +4,9 @@
 
 #include "programs/common/message_list.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/work_budget.h"
 
 namespace qorven {
-
-// The most grid positions one zone's calculation grid may hold.
-constexpr std::int64_t kGridPointBudget = 5'000'000;
 
 // The plan extents of a zone.
 struct ZoneExtents {
@@ -50,23 +48,20 @@ GridLines GridOver(const ZoneExtents& zone, double step);
 double AutomaticGridStep(const ZoneExtents& zone);
 
 // The grid positions that step lays over the zone: columns x rows, each counted from
-// the minimum to the maximum inclusive.
+// the minimum to the maximum inclusive; GridPointBudget + 1 for a grid beyond the
+// budget.
 std::int64_t GridPositions(const ZoneExtents& zone, double step);
 
-// The least step, in whole hundredths, whose grid over the zone stays within the
-// budget.
+// The least step, in whole hundredths, whose grid over the zone stays within
+// GridPointBudget.
 double StepWithinBudget(const ZoneExtents& zone);
 
-// The largest coordinate a zone may have: beyond it a double no longer separates
-// millimetres, and the triangulation refuses it.
-constexpr double kLargestCoordinate = 2147483648.0;  // 2^31
-
 // Checks a grid step before any grid is laid: a step that is not a finite number
-// above 0 raises RunRefused with text 19 and the step; a zone with a coordinate that
-// is not a finite number, of kLargestCoordinate or more, or so large that the doubles
-// there lie more than a thousandth of the step apart, raises RunRefused with text 61
-// and the step; a grid above the budget raises RunRefused with text 20, the budget,
-// text 31 and a step that fits.
+// above 0 raises RunRefused with text 19 and the step; a zone with a coordinate
+// outside the range the triangulation takes (WithinCoordinateRange), or so large that
+// the doubles there lie more than a thousandth of the step apart, raises RunRefused
+// with text 61 and the step; a grid above the budget raises RunRefused with text 20,
+// the budget, text 31 and a step that fits.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);
 
 }  // namespace qorven

@@ -37,10 +37,12 @@ CellHash::CellHash(const std::vector<VertexRecord>& vertices, std::int32_t n, do
       const double c = std::fabs(coordinate(vertices[i], a));
       if (std::isfinite(c) && c > maxAbs) maxAbs = c;
     }
-    // Written so that a NaN or infinite quotient counts as not fitting.
-    const bool fits = std::isfinite(axis.cell) && std::isfinite(maxAbs + 2 * axis.cell) &&
-                      maxAbs / axis.cell <= maxCellIndex;
-    if (!fits) oneBucket_ = true;
+    // Cells too small for the coordinates to count them are widened until they can be:
+    // a wider cell holds more candidates but loses none, and at that width a cell
+    // spans only a few doubles, so a tiny search box still finds few. Only a box or
+    // coordinates beyond the doubles leave one bucket.
+    axis.cell = std::max(axis.cell, maxAbs / maxCellIndex);
+    if (!std::isfinite(axis.cell) || !std::isfinite(maxAbs + 2 * axis.cell)) oneBucket_ = true;
   }
   std::size_t capacity = 16;
   if (!oneBucket_) {

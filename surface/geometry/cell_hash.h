@@ -11,16 +11,19 @@ namespace qorven {
 
 // Buckets vertices by the cell of a regular grid they fall in, so that the vertices near
 // a point are found without scanning them all. The grid spans X and Y, and Z when asked;
-// its cells are four times the search box's half-widths, so a search box touches one or
-// two cells per axis (three where rounding puts an edge on a cell boundary): for points
-// spread wider than the box, about half the buckets that cells of twice the half-widths
-// would read.
+// its cells are (at least) four times the search box's half-widths, so a search box
+// touches one or two cells per axis (three where rounding puts an edge on a cell
+// boundary): for points spread wider than the box, about half the buckets that cells of
+// twice the half-widths would read.
 //
 // Cells are found through a 64-bit hash of their integer coordinates; cells whose hashes
 // meet share a bucket, which only adds candidates. A vertex with a non-finite coordinate
 // on a grid axis is neither bucketed nor searched: no box or distance test holds for it.
-// When the coordinates are too large for their cells to be counted exactly, every vertex
-// goes to one bucket and a search visits every bucketed vertex.
+// Where the coordinates are too large for cells that small to be counted exactly (a tiny
+// box, or coordinates far from the origin), the cells are widened until they can be, so
+// a search still reads a few buckets. Only a half-width or coordinates so large that
+// the cells' edges are not finite put every vertex in one bucket, where a search visits
+// every bucketed vertex.
 class CellHash {
  public:
   // A grid for searches around vertices 1..n of `vertices` (which must hold them) with a
@@ -78,7 +81,7 @@ class CellHash {
 
   std::array<Axis, 3> axes_;
   std::size_t axisCount_ = 2;
-  bool oneBucket_ = false;      // the coordinates do not fit the cells
+  bool oneBucket_ = false;      // the cells' edges are not finite
   std::vector<Slot> slots_;     // open addressing, linear probing; size a power of two
   std::vector<std::int32_t> next_;  // next (earlier) vertex of the same bucket; 0 ends it
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/work_budget.h"
 
 namespace qorven {
 
@@ -20,6 +22,8 @@ const VertexRecord& PointList::vertex(std::int32_t i) const { return const_cast<
 
 void PointList::resizeVertexTable(std::int32_t newCount) {
   if (newCount < 0) Raise(errSubscriptOutOfRange);
+  // Only a count a client wrote moves the end by more than one vertex.
+  if (std::cmp_greater(newCount, vertexTable_.size() + TableGrowthBudget)) Raise(errOutOfMemory);
   vertexTable_.resize(static_cast<std::size_t>(newCount) + 1);
 }
 
@@ -32,8 +36,8 @@ bool PointList::isClosedKind() const { return Model == tdPolygon || Model == csH
 
 void PointList::AddVertex(double X, double Y, double z, double t) {
   if (count == std::numeric_limits<std::int32_t>::max()) Raise(errOverflow);
+  resizeVertexTable(count + 1);
   ++count;
-  resizeVertexTable(count);
   VertexRecord& v = vertexTable_[static_cast<std::size_t>(count)];
   v = VertexRecord{X, Y, z, t != 0 ? t : count};
   GrowExtents(listExtents_, v);

@@ -40,7 +40,9 @@ class PointList : public AutomationObject {
   // ---- Data model and editing ----
 
   // Appends (X, Y, z) with T = t, or T = the new count when t is 0, and grows the
-  // extents. No test for duplicates. Raises Overflow (6) past 2 147 483 647 vertices.
+  // extents. No test for duplicates. Raises Overflow (6) past 2 147 483 647 vertices,
+  // and Out of memory (7), nothing added, when a count written past the table would
+  // grow it by more than TableGrowthBudget vertices.
   void AddVertex(double X, double Y, double z, double t = 0);
   // Makes room for n vertices in all, so that adding up to that many allocates once.
   void Reserve(std::int32_t n);
@@ -233,7 +235,8 @@ class PointList : public AutomationObject {
   // for a negative Index, and for Index 0 before any set exists.
   Variant PointProperty(std::int32_t Index, const std::string& key) const;
   // Sets `key` of set Index to value, growing the sets to Index when needed (any
-  // Index from 0 upward, also beyond count). Same errors as PointProperty.
+  // Index from 0 upward, also beyond count). Same errors as PointProperty, and Out of
+  // memory (7), nothing set, for an Index more than TableGrowthBudget sets past them.
   void SetPointProperty(std::int32_t Index, const std::string& key, const Variant& value);
   // The value of the object-level property `key`; empty when none.
   Variant ClassProperty(const std::string& key) const;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/registry/case_fold.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/work_budget.h"
 
 namespace qorven {
 
@@ -49,6 +51,7 @@ Variant PropertyTables::ItemProperty(std::int32_t Index, const std::string& key,
 void PropertyTables::SetItemProperty(std::int32_t Index, const std::string& key, const Variant& value,
                                      KeyMatch match) {
   checkItemIndex(*this, Index);
+  if (std::cmp_greater(Index, Sets.size() + TableGrowthBudget)) Raise(errOutOfMemory);
   if (Index > SetCount) {
     SetCount = Index;
     Sets.resize(static_cast<std::size_t>(Index) + 1);

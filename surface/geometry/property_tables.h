@@ -30,7 +30,8 @@ struct PropertyTables {
   Variant ItemProperty(std::int32_t Index, const std::string& key, KeyMatch match) const;
   // Sets the first matching entry of set Index, or appends an entry with the key as
   // given; grows the table to Index when Index > SetCount. Same errors as the getter;
-  // Overflow (6) for a count past 2 147 483 647.
+  // Overflow (6) for a count past 2 147 483 647; Out of memory (7), nothing changed,
+  // for an Index more than TableGrowthBudget sets past the table.
   void SetItemProperty(std::int32_t Index, const std::string& key, const Variant& value, KeyMatch match);
 
   // The value of the first object-level entry whose key matches; empty when none.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -106,6 +107,9 @@ int openWithDisposition(const std::string& path, bool reading, std::int32_t crea
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return fd;
 }
+
+// The most bytes a buffer holds, whatever BufferSize asks.
+constexpr std::size_t kLargestBuffer = std::size_t{16} << 20;
 
 // The line count that SkipLines takes from a number.
 std::int64_t lineCountOf(double value) {
@@ -212,7 +216,10 @@ bool HugeTextFile::OpenFile(std::string FileName, std::int32_t Access, std::int3
   fileName_ = std::move(FileName);
   unicode_ = Unicode;
   lfNewLine_ = LfNewLine;
-  bufferBytes_ = static_cast<std::size_t>(BufferSize / 2 * 2);
+  // A client's size up to 2 GB would be held, zeroed, by every open object; past a
+  // budget the buffer stays at it, which changes only how often the disk is read or
+  // written.
+  bufferBytes_ = std::min(static_cast<std::size_t>(BufferSize / 2 * 2), kLargestBuffer);
   buffer_.assign(bufferBytes_, 0);
   atEof_ = false;
   linesCounted_ = 0;

@@ -95,9 +95,10 @@ class HugeTextFile : public AutomationObject {
 
   // Opens FileName ("\" and "/" both separate folders). Creation 0 takes the access
   // mode's default; BufferSize is made even (odd sizes lose one byte) and must leave
-  // at least 2 bytes. Unicode reads and writes UTF-16LE: reading skips a leading
-  // byte-order mark; WriteBOM writes one when writing starts at the beginning of
-  // the file (appending to a file with content adds none). Sharing is checked for
+  // at least 2 bytes; a buffer holds at most 16 MiB, whatever it asks. Unicode reads
+  // and writes UTF-16LE: reading skips a leading byte-order mark; WriteBOM writes one
+  // when writing starts at the beginning of the file (appending to a file with
+  // content adds none). Sharing is checked for
   // unknown bits but not enforced: Linux has no mandatory share modes, and the
   // other party to these files, the CAD host, takes no advisory locks.
   // Returns True when creation HTF_CREATE_ALWAYS or HTF_OPEN_ALWAYS found the file

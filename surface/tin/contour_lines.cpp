@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
+#include "surface/support/work_budget.h"
 #include "surface/tin/contour_chaining.h"
 #include "surface/tin/contour_output.h"
 #include "surface/tin/contour_slicing.h"
@@ -26,10 +28,21 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
   // ---- The level series ----
   const double z0 = zStart == NoElevation ? meshExtents_.Min.Z : zStart;
   const double zTop = meshExtents_.Max.Z;
+  // The levels the series climbs (or descends) before it passes the top are counted
+  // before any is cut: an interval of 0, not a number or infinite, or a series beyond
+  // the budget, is refused. A surface without points has nothing to cut.
+  if (!UsableStep(std::fabs(OffSet))) {
+    LastErrorCode = ecGeneralFailure;
+    return nullptr;
+  }
+  if (!(meshExtents_.Min.Z <= meshExtents_.Max.Z)) return nullptr;
+  if (!StepsWithin(OffSet > 0 ? zTop - z0 : z0 - zTop, std::fabs(OffSet), ContourLevelBudget)) {
+    LastErrorCode = ecGeneralFailure;
+    return nullptr;
+  }
   // The rounded level count scales the progress and refuses a series without levels;
-  // the series itself decides which levels are cut. It stays 0 when the quotient
-  // cannot be had: OffSet 0, or a quotient beyond 32 bits (the empty extents of a
-  // surface without points give one).
+  // the series itself decides which levels are cut. A start beyond the top gives a
+  // count of 0 or below; one so far beyond it that the count leaves 32 bits, 0.
   std::int32_t levelCount = 0;
   try {
     levelCount = RoundToInt32((zTop - z0) / OffSet);

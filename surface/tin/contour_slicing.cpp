@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "surface/geometry/conrec_cases.h"
 #include "surface/support/automation_error.h"
@@ -39,7 +40,7 @@ ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet) {
   ContourLevelSeries series;
   const auto within = [&](double z) { return OffSet >= 0 ? z <= zTop : z >= zTop; };
   for (double z = z0; within(z);) {
-    if (series.Elevations.size() == MaxContourLevels) {
+    if (std::cmp_equal(series.Elevations.size(), ContourLevelBudget)) {
       series.Elevations.clear();
       series.TooLong = true;
       break;

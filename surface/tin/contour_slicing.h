@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "surface/support/types.h"
+#include "surface/support/work_budget.h"
 
 // The first step of contouring a surface: the series of levels, and the segments in
 // which each level cuts the triangles.
@@ -27,9 +28,6 @@ struct ContourLevel {
   std::vector<ContourSegment> Segments;
 };
 
-// The most levels one contour operation slices; a longer series is refused.
-inline constexpr std::size_t MaxContourLevels = 100000;
-
 // The levels z0, z0 + OffSet, ... while they stay at or below zTop (at or above it
 // for a negative OffSet). Each level is the previous one plus OffSet, so rounding
 // accumulates. OffSet must be neither 0 nor NaN.
@@ -37,7 +35,7 @@ struct ContourLevelSeries {
   std::vector<double> Elevations;
   // OffSet is too small to move the last level on: the series stops there.
   bool Stalled = false;
-  // The series would hold more than MaxContourLevels levels; Elevations is then empty.
+  // The series would hold more than ContourLevelBudget levels; Elevations is then empty.
   bool TooLong = false;
 };
 ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet);

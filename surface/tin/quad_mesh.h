@@ -36,7 +36,8 @@ class QuadMesh : public AutomationObject {
 
   // Appends a quad with the corners (xk, yk, zk), T 0, unchecked. The table becomes
   // 0..QuadCount + 1 whatever it held before, keeping its contents. Raises Overflow (6)
-  // past 2 147 483 647 quads.
+  // past 2 147 483 647 quads, and Out of memory (7), nothing added, when a QuadCount
+  // written past the table would grow it by more than TableGrowthBudget quads.
   void AddQuad(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
                double x4, double y4, double z4);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
+#include "surface/support/work_budget.h"
 #include "surface/tin/point_in_triangle.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_grid.h"
@@ -46,10 +48,9 @@ void addCells(QuadMesh& quads, const Column& west, const Column& east, const std
 }  // namespace
 
 std::shared_ptr<QuadMesh> TriangleMesh::GetSquareQuadMesh(std::int32_t side) {
-  auto quads = std::make_shared<QuadMesh>();
-  quads->Model = tdSquareQuadMesh;
   if (side == 0) Raise(errDivisionByZero);
-  if (side < 0) return quads;
+  // Empty extents (no points) give a grid beyond any count.
+  if (!(meshExtents_.Min.X <= meshExtents_.Max.X)) Raise(errOverflow);
 
   // The extents grow to the north or east until they are square.
   ExtentsRecord square = meshExtents_;
@@ -61,11 +62,22 @@ std::shared_ptr<QuadMesh> TriangleMesh::GetSquareQuadMesh(std::int32_t side) {
   } else {
     square.Max.Y += growth;
   }
+  // The grid is counted before anything is sampled: a negative side, or one that lays
+  // more points than the budget over the extents (or over extents that are not finite
+  // numbers), is refused.
   const double step = side;
-  const double nx = std::floor((square.Max.X - square.Min.X) / step) + 1;
-  const double ny = std::floor((square.Max.Y - square.Min.Y) / step) + 1;
-  // Empty extents (no points) give a size beyond the 32-bit range as well.
-  const std::int64_t total = RoundToInt32(nx * ny);
+  const std::optional<std::int64_t> columns = PositionsAlong(square.Max.X - square.Min.X, step, GridPointBudget);
+  const std::optional<std::int64_t> points =
+      GridPoints(columns, PositionsAlong(square.Max.Y - square.Min.Y, step, GridPointBudget), GridPointBudget);
+  if (!points) {
+    LastErrorCode = ecGeneralFailure;
+    return nullptr;
+  }
+  const double nx = static_cast<double>(*columns);
+  const std::int64_t total = *points;
+
+  auto quads = std::make_shared<QuadMesh>();
+  quads->Model = tdSquareQuadMesh;
 
   // Every column steps down through the same rows. The count of points sampled stops
   // the sampling at total, also where the steps no longer move the coordinate.

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "surface/support/automation_error.h"
+#include "surface/support/work_budget.h"
 
 // Access to the 1-based tables of the surface classes: element 0 is a spare, the public
 // count fields may be written by clients, so every access is checked against the real
@@ -19,10 +21,12 @@ inline std::int32_t GrownCount(std::int32_t count) {
 }
 
 // Makes a table 0..count, keeping its contents. A client may have written a negative
-// count into the public field.
+// count into the public field, or one past the table: more than TableGrowthBudget
+// records past its end raise Out of memory (7).
 template <class Record>
 void ResizeTable(std::vector<Record>& table, std::int32_t count) {
   if (count < 0) Raise(errSubscriptOutOfRange);
+  if (std::cmp_greater(count, table.size() + TableGrowthBudget)) Raise(errOutOfMemory);
   table.resize(static_cast<std::size_t>(count) + 1);
 }
 

@@ -57,7 +57,9 @@ struct EdgeRecord {
 //
 // Indexes are 1-based; point 0 and triangle 0 are spare elements, never part of the
 // surface. The public fields are plain: writing one triggers nothing (writing a count
-// resizes nothing; an access beyond a real table raises Subscript out of range (9)).
+// resizes nothing; an access beyond a real table raises Subscript out of range (9)). An
+// append after a count written past its table grows the table to that count, and raises
+// Out of memory (7), nothing added, when that is more than TableGrowthBudget records.
 // Derived state is not kept current by the edits: the extents stay as they were after
 // AddTriangle, ChangePoint, Translate and RemoveUnusedPoints until Reindex, and the
 // edge list describes the triangles of the last GenerateEdgeList.
@@ -155,7 +157,8 @@ class TriangleMesh : public AutomationObject {
   // sets are tied to triangles by index only, so Index may exceed TriangleCount.
   // A negative Index raises Subscript out of range (9).
   Variant TriProperty(std::int32_t Index, const std::string& key) const;
-  // Sets the property of triangle Index, growing the property sets up to Index.
+  // Sets the property of triangle Index, growing the property sets up to Index; Out of
+  // memory (7), nothing set, for an Index more than TableGrowthBudget sets past them.
   void SetTriProperty(std::int32_t Index, const std::string& key, const Variant& value);
 
   // ==== Binary surface file ====
@@ -442,11 +445,12 @@ class TriangleMesh : public AutomationObject {
   //
   // Resets LastErrorCode and raises nothing. Returns no collection (nullptr), the
   // result emptied:
-  // - when (highest Z - first level) / OffSet rounds to 0 or cannot be computed (OffSet
-  //   0, a quotient beyond 32 bits, a surface without points), or the first level lies
-  //   beyond the highest Z (below it for a negative OffSet): LastErrorCode stays
-  //   ecNoErrors;
-  // - when the series would hold more than 100 000 levels: ecGeneralFailure;
+  // - for a surface without points, or when (highest Z - first level) / OffSet rounds
+  //   to 0, or the first level lies beyond the highest Z (below it for a negative
+  //   OffSet): LastErrorCode stays ecNoErrors;
+  // - when OffSet is 0, not a number or infinite, or the series up to the highest Z
+  //   would hold more than ContourLevelBudget (100 000) levels (as a first level that is
+  //   not a number, or a tiny OffSet, gives), before any level is cut: ecGeneralFailure;
   // - when the user cancels while the levels are cut: ecInterruptByUser.
   // Otherwise returns the result, possibly incomplete:
   // - a cancel while the segments are joined keeps the lines of the levels joined
@@ -473,9 +477,11 @@ class TriangleMesh : public AutomationObject {
   // north-west; the result is a new QuadMesh of Model tdSquareQuadMesh. Each column
   // reports progress to ActiveStatus (timer check off) and then lets the message loop
   // run; on CancelRequested clears it, sets LastErrorCode = ecInterruptByUser and
-  // returns no object. Otherwise leaves LastErrorCode as it was. A negative side gives
-  // a QuadMesh without quads. Raises Division by zero (11) for side 0 and Overflow (6)
-  // for a surface without points or a grid of more than 2 147 483 647 points.
+  // returns no object. A negative side, or a grid of more than GridPointBudget
+  // (5 000 000) points over the squared extents (or over extents that are not finite
+  // numbers), is refused before any point is sampled: no object, LastErrorCode =
+  // ecGeneralFailure. Otherwise leaves LastErrorCode as it was. Raises Division by zero
+  // (11) for side 0 and Overflow (6) for a surface without points.
   std::shared_ptr<QuadMesh> GetSquareQuadMesh(std::int32_t side);
 
   // ==== Horizontal split, cross-sections and refinement ====
@@ -540,7 +546,13 @@ class TriangleMesh : public AutomationObject {
   //   on the segment's line, at the elevation of that triangle's plane.
   // Points closer than 0.001 in X and in Y to an earlier one are left out, so the first
   // elevation found for a place stays. Sets nothing in LastErrorCode. Raises Subscript out
-  // of range (9) for a negative count or when TriangleCount exceeds the triangle table.
+  // of range (9) for a negative count, a count beyond the polyline's vertices, or when
+  // TriangleCount exceeds the triangle table. Raises Overflow (6), with a description,
+  // before any point is found, for a polyline vertex whose X or Y is not a plan
+  // coordinate (WithinCoordinateRange), and for a polyline that meets triangles more
+  // than SectionPairBudget times; after the other work, for more points than
+  // ExchangeOrderBudget when two distinct ones share a distance beyond the least
+  // (section_order.h).
   std::shared_ptr<PointList> GetCrossSection(const PointList& PolyLine,
                                              bool OutsideSectionVertexAsElevation0 = true) const;
 

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "surface/geometry/cell_hash.h"
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
+#include "surface/support/work_budget.h"
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_grid.h"
 #include "surface/tin/triangle_mesh.h"
@@ -196,10 +199,18 @@ std::shared_ptr<PointList> TriangleMesh::GetCrossSection(const PointList& PolyLi
   // ---- The polyline ----
   const std::int32_t n = PolyLine.count;
   if (n < 0) Raise(errSubscriptOutOfRange);
-  std::vector<VertexRecord> line(static_cast<std::size_t>(n) + 1);
+  // Grown vertex by vertex: a count written past the list's vertices raises at the
+  // first missing one instead of sizing the copy.
+  std::vector<VertexRecord> line(1);
   for (std::int32_t i = 1; i <= n; ++i) {
-    VertexRecord& v = line[static_cast<std::size_t>(i)];
+    VertexRecord& v = line.emplace_back();
     PolyLine.GetPoint(i, v.X, v.Y, v.Z);
+    // Beyond the range a vertex would meet every triangle and its distances would
+    // overflow, leaving the points nothing to be ordered by.
+    if (!WithinCoordinateRange(v.X) || !WithinCoordinateRange(v.Y)) {
+      Raise(errOverflow, StandardDescription(errOverflow) + ": section line vertex " + std::to_string(i) +
+                             " is not a plan coordinate within " + NumberText(LargestCoordinate));
+    }
   }
 
   // ---- Its vertices ----
@@ -224,6 +235,10 @@ std::shared_ptr<PointList> TriangleMesh::GetCrossSection(const PointList& PolyLi
     near.clear();
     triangleGrid().AppendNearSegment(a.X, a.Y, b.X, b.Y, near);
     for (const std::int32_t t : near) pairs.emplace_back(t, s);
+    if (std::cmp_greater(pairs.size(), SectionPairBudget)) {
+      Raise(errOverflow, StandardDescription(errOverflow) + ": the section line meets triangles more than " +
+                             std::to_string(SectionPairBudget) + " times");
+    }
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surface/support/work_budget.h"
+
 namespace qorven {
 
 namespace {
-
-constexpr double largestCoordinate = 0x1p31;
 
 // The offset for coordinates from min to max: none while the range lies around the
 // origin; otherwise its end nearer the origin. The range then lies within a factor
@@ -35,7 +35,7 @@ void PlanFrame::Include(double x, double y) {
 
 bool PlanFrame::Fix() {
   for (const double c : {minX_, maxX_, minY_, maxY_}) {
-    if (!(std::fabs(c) < largestCoordinate)) return false;
+    if (!WithinCoordinateRange(c)) return false;
   }
   offsetX_ = offsetOf(minX_, maxX_);
   offsetY_ = offsetOf(minY_, maxY_);

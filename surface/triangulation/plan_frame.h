@@ -15,9 +15,10 @@ class PlanFrame {
   // lie in it.
   void Include(double x, double y);
 
-  // Fixes the offsets. False when a coordinate is 2^31 (about 2.1e9) or more in
-  // size: there a double keeps fewer than 12 bits below the 0.001 point tolerance,
-  // too few for the tolerance tests of the constraints and of the result.
+  // Fixes the offsets. False when a coordinate is outside WithinCoordinateRange
+  // (2^31 or more in size, or not a number): there a double keeps too few bits below
+  // the 0.001 point tolerance for the tolerance tests of the constraints and of the
+  // result.
   bool Fix();
 
   VertexRecord Moved(const VertexRecord& v) const { return VertexRecord{v.X - offsetX_, v.Y - offsetY_, v.Z, v.T}; }

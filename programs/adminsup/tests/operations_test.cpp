@@ -340,6 +340,25 @@ TEST_F(OperationsTest, SquareGridOfAPlaneIsWrittenAsAGridTriangleList) {
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
 }
 
+// Cells of side 2 over a sliver 5 km long lay 6 250 000 grid points, past the budget:
+// the grid is refused before it is sampled, the reason is shown and no grid file is
+// written.
+TEST_F(OperationsTest, SquareGridPastTheBudgetIsRefusedAndWritesNothing) {
+  TriangleMesh wide;
+  for (const auto& [x, y] : {std::pair{0, 0}, {5000, 5000}, {0, 1}}) wide.AddPoint(x, y, 10);
+  wide.AddTriangle(0, 0, 10, 1, 5000, 5000, 10, 2, 0, 1, 10, 3);
+  wide.Tag = "WIDE";
+  wide.SaveToBinary(Surfaces.File("WIDE.dsp"));
+  auto* window = OpenOperations();
+  Apply(window, "Option3", "2");
+  EXPECT_FALSE(std::filesystem::exists(Surfaces.File("WIDE.grd")));
+  EXPECT_EQ(Desktop.MessagesShown(),
+            std::vector<std::string>{"t95\r\nt96 " + Surfaces.File("WIDE.grd") +
+                                     ": Invalid procedure call or argument: the cell side 2 gives more than 5000000 "
+                                     "points over the surface"});
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+}
+
 // Lets the message loop run by pressing the window's commands again.
 class PressingAgain : public HostServices {
  public:

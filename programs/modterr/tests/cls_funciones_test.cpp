@@ -291,8 +291,6 @@ TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {
   const std::string grid = folder_.File("grid.txt");
   f_.getGrid(grid, 10);
   EXPECT_EQ(ReadFile(grid), " 0  0  0 \r\n 0  10  0 \r\n 10  0  0 \r\n 10  10  0 \r\n");
-  f_.getGrid(grid, 0);
-  EXPECT_EQ(ReadFile(grid), "");
 }
 
 TEST_F(ClsFuncionesTest, ClientDrivenProgressRefusesValuesOutsideTheBar) {

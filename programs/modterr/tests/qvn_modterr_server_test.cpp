@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -568,6 +569,104 @@ TEST_F(QvnModterr, TenClientsCallingAtRandomForThirtySecondsLeaveTheServerServin
   for (std::size_t i = 0; i < failures.size(); ++i) EXPECT_EQ(failures[i], "") << "client " << i;
   EXPECT_EQ(keeper.Call(f, "dist", {0.0, 0.0, 3.0, 4.0}).FloatValue(), 5);
 }
+
+// ---- Numbers from the client that size the work ----
+
+// A method called with one number of the client's, and what the server answers: the
+// automation error number (0 for none) and a piece of its description.
+struct CallerNumberCase {
+  const char* name;
+  std::string member;
+  std::vector<Variant> args;
+  int error;
+  std::string described;
+};
+
+void PrintTo(const CallerNumberCase& c, std::ostream* out) { *out << c.name; }
+
+class QvnModterrCallerNumbers : public QvnModterr, public testing::WithParamInterface<CallerNumberCase> {};
+
+// Over a surface about 3 km across and 450 m high, each number either works within its
+// bound or is refused at once with its description, nothing written, and the server
+// goes on serving.
+TEST_P(QvnModterrCallerNumbers, AreRefusedBeforeAnyWorkAndTheServerKeepsServing) {
+  const CallerNumberCase& c = GetParam();
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& p : HillPoints(60, 3000)) client.Call(f, "getPT", {p[0], p[1], p[2]});
+  client.Call(f, "creaDTM", {folder_.Path().string(), "hill", 0.001, 1e6});
+  const std::set<std::string> before = Files();
+
+  RawPeer peer("qvn_modterr");
+  const QJsonValue handle = peer.Exchange(CreateLine(1))["result"].toObject()["$object"];
+  std::vector<Variant> args = c.args;
+  if (c.member == "getGrid") args.insert(args.begin(), Variant(folder_.File("grid.txt")));
+  if (c.member == "getGrid2") args.insert(args.begin(), Variant(folder_.File("grid2.txt")));
+  peer.Send(CallLine(2, handle, c.member, args));
+  const QJsonObject reply = peer.Reply(60000);
+  ASSERT_FALSE(reply.isEmpty()) << "no answer within a minute";
+  const QJsonObject error = reply["error"].toObject();
+  EXPECT_EQ(error["code"].toInt(), c.error) << error["message"].toString().toStdString();
+  EXPECT_NE(error["message"].toString().toStdString().find(c.described), std::string::npos)
+      << error["message"].toString().toStdString();
+  std::set<std::string> written = before;
+  if (c.member == "getGrid" && c.error == 0) written.insert("grid.txt");
+  EXPECT_EQ(Files(), written);
+  EXPECT_EQ(client.Call(f, "dist", {0.0, 0.0, 3.0, 4.0}).FloatValue(), 5);
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, QvnModterrCallerNumbers,
+    testing::Values(
+        CallerNumberCase{"getGrid_step_100", "getGrid", {100.0}, 0, ""},
+        CallerNumberCase{"getGrid_step_0", "getGrid", {0.0}, 5, "the grid step 0 is not a number above 0"},
+        CallerNumberCase{"getGrid_step_minus_0", "getGrid", {-0.0}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid_step_negative", "getGrid", {-10.0}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid_step_1e_minus_320", "getGrid", {1e-320}, 5, "gives more than 5000000 nodes"},
+        // One node or none: the empty grid point file.
+        CallerNumberCase{"getGrid_step_1e308", "getGrid", {1e308}, 0, ""},
+        CallerNumberCase{"getGrid_step_nan", "getGrid", {kNaN}, 5, "the grid step is not a number above 0"},
+        CallerNumberCase{"getGrid_step_infinite", "getGrid", {kInf}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid_step_past_the_budget", "getGrid", {1.0}, 5, "gives more than 5000000 nodes"},
+        CallerNumberCase{"getGrid2_side_100", "getGrid2", {100}, 0, ""},
+        // A Long argument takes the number rounded: 0 for -0 and 1E-320.
+        CallerNumberCase{"getGrid2_side_0", "getGrid2", {0.0}, 5, "the grid side 0 is not a number above 0"},
+        CallerNumberCase{"getGrid2_side_minus_0", "getGrid2", {-0.0}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid2_side_1e_minus_320", "getGrid2", {1e-320}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid2_side_negative", "getGrid2", {-10}, 5, "is not a number above 0"},
+        CallerNumberCase{"getGrid2_side_1e308", "getGrid2", {1e308}, 6, "Overflow"},
+        CallerNumberCase{"getGrid2_side_nan", "getGrid2", {kNaN}, 6, "Overflow"},
+        CallerNumberCase{"getGrid2_side_infinite", "getGrid2", {kInf}, 6, "Overflow"},
+        CallerNumberCase{"getGrid2_side_past_the_budget", "getGrid2", {1}, 5, "gives more than 5000000 points"},
+        CallerNumberCase{"creaCurvas_interval_10", "creaCurvas", {10.0, 0.0, 0, 0}, 0, ""},
+        CallerNumberCase{"creaCurvas_interval_0", "creaCurvas", {0.0, 0.0, 0, 0}, 5,
+                         "the contour interval 0 is not a number above 0"},
+        CallerNumberCase{"creaCurvas_interval_minus_0", "creaCurvas", {-0.0, 0.0, 0, 0}, 5, "is not a number above 0"},
+        CallerNumberCase{"creaCurvas_interval_negative", "creaCurvas", {-1.0, 0.0, 0, 0}, 5,
+                         "is not a number above 0"},
+        CallerNumberCase{"creaCurvas_interval_1e_minus_320", "creaCurvas", {1e-320, 0.0, 0, 0}, 5,
+                         "gives more than 100000 levels"},
+        // Fewer than half a level: no collection, and nothing wrong.
+        CallerNumberCase{"creaCurvas_interval_1e308", "creaCurvas", {1e308, 0.0, 0, 0}, 0, ""},
+        CallerNumberCase{"creaCurvas_interval_nan", "creaCurvas", {kNaN, 0.0, 0, 0}, 5, "is not a number above 0"},
+        CallerNumberCase{"creaCurvas_interval_infinite", "creaCurvas", {kInf, 0.0, 0, 0}, 5,
+                         "is not a number above 0"},
+        CallerNumberCase{"creaCurvas_interval_past_the_budget", "creaCurvas", {0.001, 0.0, 0, 0}, 5,
+                         "gives more than 100000 levels"},
+        CallerNumberCase{"GetXsec_from_0", "GetXsec", {0.0, 1500.0, 3000.0, 1500.0, 1}, 0, ""},
+        CallerNumberCase{"GetXsec_from_minus_0", "GetXsec", {-0.0, 1500.0, 3000.0, 1500.0, 1}, 0, ""},
+        CallerNumberCase{"GetXsec_from_1e_minus_320", "GetXsec", {1e-320, 1500.0, 3000.0, 1500.0, 1}, 0, ""},
+        CallerNumberCase{"GetXsec_from_1e308", "GetXsec", {1e308, 1500.0, 3000.0, 1500.0, 1}, 6,
+                         "section line vertex 1"},
+        CallerNumberCase{"GetXsec_from_nan", "GetXsec", {kNaN, 1500.0, 3000.0, 1500.0, 1}, 6, "section line vertex 1"},
+        CallerNumberCase{"GetXsec_to_infinity", "GetXsec", {0.0, 1500.0, kInf, 1500.0, 1}, 6, "section line vertex 2"},
+        CallerNumberCase{"GetXper_from_0", "GetXper", {"0,1500,3000,1500"}, 0, ""},
+        CallerNumberCase{"GetXper_from_1e308", "GetXper", {"1e308,1500,3000,1500"}, 6, "section line vertex 1"}),
+    [](const testing::TestParamInfo<CallerNumberCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

@@ -83,13 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GridStep, TheStepNamedInTheRefusalFits) {
   for (const ZoneExtents zone : {ZoneExtents{0, 0, 10, 1000}, ZoneExtents{0, 0, 1e6, 3}}) {
-    EXPECT_LE(GridPositions(zone, StepWithinBudget(zone)), kGridPointBudget);
+    EXPECT_LE(GridPositions(zone, StepWithinBudget(zone)), GridPointBudget);
   }
   // For a square zone it is the least step in hundredths that fits.
   const ZoneExtents square{0, 0, 10000, 10000};
   const double step = StepWithinBudget(square);
-  EXPECT_LE(GridPositions(square, step), kGridPointBudget);
-  EXPECT_GT(GridPositions(square, step - 0.01), kGridPointBudget) << step;
+  EXPECT_LE(GridPositions(square, step), GridPointBudget);
+  EXPECT_GT(GridPositions(square, step - 0.01), GridPointBudget) << step;
 }
 
 TEST(PrismRule, CutAndFillSplitWhereTheDifferenceIsZeroWhateverTheOrientation) {

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(CellHash, CellHashEdges,
                          testing::Values(EdgeCase{"millimetre_near_origin", 0.0, 0.001},
                                          EdgeCase{"millimetre_far_from_origin", 5e6 + 0.123, 0.001},
                                          EdgeCase{"unit_far_from_origin", -3e5, 1.0},
-                                         EdgeCase{"odd_half_width", 1234.5678, 0.3}),
+                                         EdgeCase{"odd_half_width", 1234.5678, 0.3},
+                                         EdgeCase{"half_width_below_a_step_of_the_doubles", 5e5 + 0.123, 1e-11}),
                          [](const testing::TestParamInfo<EdgeCase>& p) { return p.param.name; });
 
 TEST(CellHash, SearchVisitsOnlyNearbyCells) {
@@ -98,9 +99,29 @@ TEST(CellHash, NonFiniteCoordinatesAreNeitherBucketedNorSearched) {
   EXPECT_TRUE(visitedAround(grid, points[3]).empty());
 }
 
-TEST(CellHash, CoordinatesTooLargeForTheCellsShareOneBucket) {
+// A thinning radius of 1E-320 over a survey in projected coordinates: cells that small
+// could not be counted, and a single bucket made every search read every vertex, so a
+// thinning took time in the square of the points.
+TEST(CellHash, ATinyBoxOverProjectedCoordinatesStillReadsFewVertices) {
+  std::vector<VertexRecord> points(1);
+  for (int i = 0; i < 1000; ++i) points.push_back({500000 + i * 0.37, 4100000 + (i % 7) * 0.5, 0, 0});
+  CellHash grid(points, 1000, 1e-320, 1e-320, std::nullopt);
+  for (std::int32_t i = 1; i <= 1000; ++i) grid.Insert(i, points[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(visitedAround(grid, points[500]), (std::set<std::int32_t>{500}));
+}
+
+TEST(CellHash, CoordinatesFarBeyondTheCellsWidenThem) {
   std::vector<VertexRecord> points{{}, {0, 0, 0, 0}, {1e300, 0, 0, 0}, {-1e300, 5, 0, 0}};
   CellHash grid(points, 3, 0.001, 0.001, std::nullopt);
+  for (std::int32_t i = 1; i <= 3; ++i) grid.Insert(i, points[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(visitedAround(grid, points[1]), (std::set<std::int32_t>{1}));
+  EXPECT_EQ(visitedAround(grid, points[2]), (std::set<std::int32_t>{2}));
+}
+
+TEST(CellHash, AnInfiniteBoxSharesOneBucket) {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<VertexRecord> points{{}, {0, 0, 0, 0}, {1e6, 0, 0, 0}, {-1e6, 5, 0, 0}};
+  CellHash grid(points, 3, inf, inf, std::nullopt);
   for (std::int32_t i = 1; i <= 3; ++i) grid.Insert(i, points[static_cast<std::size_t>(i)]);
   EXPECT_EQ(visitedAround(grid, points[1]), (std::set<std::int32_t>{1, 2, 3}));
 }

@@ -74,7 +74,8 @@ std::string utf16le(std::u16string_view text) {
   return bytes;
 }
 
-const std::vector<std::int32_t> kBufferSizes = {2, 3, 4, 6, 7, 16, 32768};
+// The largest size a client may ask for is served by a buffer of the budget's size.
+const std::vector<std::int32_t> kBufferSizes = {2, 3, 4, 6, 7, 16, 32768, 2147483647};
 
 // ---------------------------------------------------------------------------
 // Reading lines

@@ -168,7 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SeriesCase{"one_and_a_half_levels", -999, 10, std::vector<double>{10}},
                     // 15 / 30 = 0.5 rounds to 0: nothing is cut, though level 0 lies on the surface.
                     SeriesCase{"half_a_level", -999, 30, std::nullopt},
-                    SeriesCase{"interval_zero", -999, 0, std::nullopt},
                     SeriesCase{"start_above_the_top", 20, 5, std::nullopt},
                     // A negative interval descends from the start to the highest elevation.
                     SeriesCase{"negative_interval", 40, -12.5, std::vector<double>{15}},

@@ -107,8 +107,8 @@ TEST(ContourLevelSeries, StopsWhereTheIntervalNoLongerMovesTheLevel) {
 }
 
 TEST(ContourLevelSeries, RefusesMoreLevelsThanTheLimit) {
-  const double last = static_cast<double>(MaxContourLevels - 1);
-  EXPECT_EQ(contourLevelSeries(0, last, 1).Elevations.size(), MaxContourLevels);
+  const double last = static_cast<double>(ContourLevelBudget - 1);
+  EXPECT_EQ(contourLevelSeries(0, last, 1).Elevations.size(), static_cast<std::size_t>(ContourLevelBudget));
   const ContourLevelSeries tooLong = contourLevelSeries(0, last + 1, 1);
   EXPECT_TRUE(tooLong.TooLong);
   EXPECT_TRUE(tooLong.Elevations.empty());

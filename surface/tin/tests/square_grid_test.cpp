@@ -144,9 +144,8 @@ TEST(GetSquareQuadMesh, BadSides) {
   EXPECT_EQ(ErrorNumberOf([&] { mesh->GetSquareQuadMesh(0); }), errDivisionByZero);
   EXPECT_EQ(ErrorNumberOf([&] { TriangleMesh().GetSquareQuadMesh(2); }), errOverflow);
   EXPECT_EQ(ErrorNumberOf([&] { mesh->GetSquareQuadMesh(1); }), 0);
-  const auto none = mesh->GetSquareQuadMesh(-2);
-  EXPECT_EQ(none->QuadCount, 0);
-  EXPECT_EQ(none->Model, tdSquareQuadMesh);
+  EXPECT_EQ(mesh->GetSquareQuadMesh(-2), nullptr);
+  EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
 }
 
 // ---- Progress, message loop and cancel ----

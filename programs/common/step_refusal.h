@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qorven {
+
+// Refusals of a caller's step, spacing or interval, `what` ("the grid step"), before
+// any work: each raises Invalid procedure call or argument (5) with a description that
+// names the value (when it is a finite number, in the form of decimalSeparator).
+
+// A value that is not a number above 0: "...: the grid step 0 is not a number above 0".
+[[noreturn]] void RefuseStepNotAboveZero(const std::string& what, double value, char decimalSeparator);
+
+// A value that gives more `things` than `budget`: "...: the grid step 0,01 gives more
+// than 5000000 nodes over the surface".
+[[noreturn]] void RefuseStepOverBudget(const std::string& what, double value, std::int64_t budget,
+                                       const std::string& things, char decimalSeparator);
+
+}  // namespace qorven

@@ -1,0 +1,34 @@
+#include "surface/support/work_budget.h"
+
+#include <cmath>
+
+namespace qorven {
+
+bool WithinCoordinateRange(double coordinate) { return std::fabs(coordinate) < LargestCoordinate; }
+
+bool UsableStep(double step) { return step > 0 && std::isfinite(step); }
+
+std::optional<std::int64_t> StepsWithin(double span, double step, std::int64_t budget) {
+  if (!UsableStep(step) || std::isnan(span)) return std::nullopt;
+  if (span < 0) return 0;
+  // Compared as a double before any conversion: an infinite or huge quotient never
+  // reaches an integer.
+  const double steps = std::floor(span / step);
+  if (!(steps <= static_cast<double>(budget))) return std::nullopt;
+  return static_cast<std::int64_t>(steps);
+}
+
+std::optional<std::int64_t> PositionsAlong(double span, double step, std::int64_t budget) {
+  const std::optional<std::int64_t> steps = StepsWithin(span, step, budget - 1);
+  if (!steps) return std::nullopt;
+  return *steps + 1;
+}
+
+std::optional<std::int64_t> GridPoints(std::optional<std::int64_t> columns, std::optional<std::int64_t> rows,
+                                       std::int64_t budget) {
+  if (!columns || !rows) return std::nullopt;
+  if (*columns > 0 && *rows > budget / *columns) return std::nullopt;
+  return *columns * *rows;
+}
+
+}  // namespace qorven

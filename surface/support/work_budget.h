@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// Budgets for work whose size a number from outside sets: a caller's step, spacing or
+// interval, a count read from a file or typed into a window. Past its budget the work
+// is refused before it starts, so no such number can make a program run or grow
+// without bound.
+namespace qorven {
+
+// The most points a grid laid at a caller's spacing may hold: the square grid, the
+// terrain modeller's grid point file and the volume calculator's calculation grids.
+inline constexpr std::int64_t GridPointBudget = 5'000'000;
+
+// The most levels one contour operation cuts.
+inline constexpr std::int64_t ContourLevelBudget = 100'000;
+
+// The most pairs of a triangle and a polyline segment that one cross-section tests.
+inline constexpr std::int64_t SectionPairBudget = 10'000'000;
+
+// The most section points put in order by an exchange sort, whose work grows with
+// their square: the order that points at equal distances take.
+inline constexpr std::int64_t ExchangeOrderBudget = 32'767;
+
+// The most records by which a table of the library's classes may grow at once past its
+// end where a caller's number sets its new size: a count field written past the table
+// (an append then grows the table to it) or the item index of a property set.
+inline constexpr std::int64_t TableGrowthBudget = std::int64_t{1} << 20;
+
+// The largest plan coordinate, in size, that the surface work takes: from 2^31 (about
+// 2.1e9) on a double keeps fewer than 12 bits below the 0.001 point tolerance, and
+// sums of distances there may no longer be told apart.
+inline constexpr double LargestCoordinate = 0x1p31;
+
+// Whether a plan coordinate is a finite number below LargestCoordinate in size.
+bool WithinCoordinateRange(double coordinate);
+
+// Whether a step, spacing or interval can advance a loop: a finite number above 0 (not
+// 0, -0, a negative number, NaN or infinity).
+bool UsableStep(double step);
+
+// The whole steps of `step` that fit in `span`: floor(span / step), 0 for a negative
+// span. Nothing when step is not a UsableStep, when span is not a number, or when the
+// count exceeds `budget` (also where the quotient is beyond the range of a double, as
+// a step of 1E-320 gives).
+std::optional<std::int64_t> StepsWithin(double span, double step, std::int64_t budget);
+
+// The positions from one end of `span` to the other `step` apart, both ends counted
+// where they fall on a step: StepsWithin + 1, refused in the same cases and when it
+// exceeds `budget`.
+std::optional<std::int64_t> PositionsAlong(double span, double step, std::int64_t budget);
+
+// The points of a grid of `columns` by `rows`; nothing when either is nothing or the
+// product exceeds `budget`.
+std::optional<std::int64_t> GridPoints(std::optional<std::int64_t> columns, std::optional<std::int64_t> rows,
+                                       std::int64_t budget);
+
+}  // namespace qorven
