@@ -7,21 +7,24 @@
 #include "programs/common/surface_name.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
+#include "surface/support/status.h"
 #include "surface/tin/quad_mesh.h"
 
 namespace qorven {
 
-void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface) {
+void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface, const std::function<void()>& afterEachLine) {
   for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
     double x = 0, y = 0, z = 0;
     surface.GetPoint(i, x, y, z);
     out << FormatNumber(x, "0.0000000", '.') << ' ' << FormatNumber(y, "0.0000000", '.') << ' '
         << FormatNumber(z, "0.0000000", '.') << "\r\n";
+    if (afterEachLine) afterEachLine();
   }
 }
 
-void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface) {
-  WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface); });
+void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface,
+                           const std::function<void()>& afterEachLine) {
+  WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface, afterEachLine); });
 }
 
 void RaiseElevations(TriangleMesh& surface, double offset) {
@@ -63,8 +66,15 @@ bool SurfaceOperations::finish(TriangleMesh& S, std::vector<FailedStep>& failed)
 void SurfaceOperations::writePointsAndTriangles(const TriangleMesh& S, std::vector<FailedStep>& failed) {
   const std::string name = SurfaceName(S);
   const std::string xyz = state_.SurfacePath(name, ".xyz");
+  steps_.SetSubject(name);
+  steps_.Begin(state_.Text(kWritingPointsText));
+  std::int32_t written = 0;
+  const std::int32_t count = S.PointCount;
   // A rebuild from an older point file would give the new surface old triangles.
-  if (!RecordStep(failed, Action::Write, xyz, [&] { WriteSurfacePointFile(xyz, S); })) return;
+  if (!RecordStep(failed, Action::Write, xyz,
+                  [&] { WriteSurfacePointFile(xyz, S, [&] { steps_.Count(++written, count); }); })) {
+    return;
+  }
   RecordStep(failed, Action::Write, state_.SurfacePath(name, ".tin"),
              [&] { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
 }
@@ -95,7 +105,12 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
-  (void)SkipFailure([&] { surface.HorizontalSplitSimple(elevation, lower, upper); });
+  (void)SkipFailure([&] {
+    // The split triangulates the pieces of each cut triangle, whose reports say nothing
+    // of the split's own progress.
+    const SilencedStatus silenced;
+    surface.HorizontalSplitSimple(elevation, lower, upper);
+  });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
   std::vector<TriangleMesh*> saved;
@@ -116,7 +131,9 @@ OperationOutcome SurfaceOperations::SquareGrid(TriangleMesh& surface, std::int32
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   RecordStep(outcome.failed, Action::Write, state_.SurfacePath(name, ".grd"), [&] {
     const std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
-    if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
+    if (!grid) return;
+    steps_.Begin(state_.Text(kWritingGridText));
+    WriteGridFile(*grid, state_.SurfacesFolder, name);
   });
   return outcome;
 }

@@ -8,18 +8,42 @@
 
 namespace qorven {
 
+namespace {
+
+// The reading of a point file as the rebuild's window shows it: the reader's progress
+// goes to the window's Status; it has no captions (the window's step names the reading).
+class PointFileReading : public ReadingWindow {
+ public:
+  explicit PointFileReading(RebuildWindow& window) : window_(window) {}
+  void ListenToNewStatus() override { window_.ListenToNewStatus(); }
+  void SetCaption(const std::string& /*caption*/) override {}
+  void Repaint() override {}
+
+ private:
+  RebuildWindow& window_;
+};
+
+}  // namespace
+
 void SurfaceRebuild::RebuildSurface(const std::string& folder, const std::string& name) {
   window_.ListenToNewStatus();
   const std::string base = WithTrailingSeparator(folder) + name;
   if (!FileExists(base + ".xyz")) return;
-  window_.HideProgressBar();
-  // The surface manager reads its own point files: CR LF lines, no progress, a short
-  // line taking the missing coordinates from the point before it.
-  SurveyFiles files({LineEnds::CrLfPairs, false, BadPointLine::TakesPreviousValue, nullptr, nullptr});
+  window_.Steps().Begin(texts_.Text(kReadingPointsText));
+  // The surface manager reads its own point files: CR LF lines, a short line taking the
+  // missing coordinates from the point before it.
+  PointFileReading reading(window_);
+  SurveyFiles files({LineEnds::CrLfPairs, false, BadPointLine::TakesPreviousValue, &reading, nullptr});
   files.ReadXYZ(base + ".xyz");
   if (!files.SurfacePoints || files.SurfacePoints->count == 0) return;
   TriangulatePoints(*files.SurfacePoints);
   if (RebuiltSurface) WriteTinFile(base + ".tin");
+}
+
+std::string SurfaceRebuild::PhaseName(const std::string& code) const {
+  if (code == "START_TRIANGULATION") return texts_.Text(kTriangulatingPointsText);
+  if (code == "SAVING_TRIANGLES") return texts_.Text(kMakingTrianglesText);
+  return "";
 }
 
 void SurfaceRebuild::TriangulatePoints(PointList& points) {
@@ -30,9 +54,12 @@ void SurfaceRebuild::TriangulatePoints(PointList& points) {
 }
 
 void SurfaceRebuild::WriteTinFile(const std::string& path) {
-  if (RebuiltSurface->TriangleCount == 0) return;
-  window_.ResetProgressBar(RebuiltSurface->TriangleCount);
-  WriteTriangleListFile(path, *RebuiltSurface, true, LocaleDecimalSeparator());
+  const std::int32_t count = RebuiltSurface->TriangleCount;
+  if (count == 0) return;
+  StepProgress& steps = window_.Steps();
+  steps.Begin(texts_.Text(kWritingTrianglesText));
+  std::int32_t written = 0;
+  WriteTriangleListFile(path, *RebuiltSurface, true, LocaleDecimalSeparator(), [&] { steps.Count(++written, count); });
 }
 
 }  // namespace qorven

@@ -15,7 +15,7 @@ void StepProgress::Follow(Status& status, std::function<std::string(const std::s
 }
 
 void StepProgress::Begin(const std::string& name) {
-  step_ = name;
+  step_ = subject_.empty() ? name : subject_ + ": " + name;
   percent_ = 0;
   changed_(true);
 }

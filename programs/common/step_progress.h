@@ -28,6 +28,9 @@ class StepProgress {
   // status must not outlive this object while it raises events.
   void Follow(Status& status, std::function<std::string(const std::string& code)> phaseName);
 
+  // The steps that begin from now on concern `subject` (a surface, a zone): each shows
+  // as subject, ": " and its name; none when empty.
+  void SetSubject(const std::string& subject) { subject_ = subject; }
   // A step named `name` begins at 0.
   void Begin(const std::string& name);
   // done of total items of the step are done (total 0 counts as done).
@@ -40,6 +43,7 @@ class StepProgress {
 
  private:
   std::function<void(bool began)> changed_;
+  std::string subject_;
   std::string step_;
   std::int32_t percent_ = 0;
 };

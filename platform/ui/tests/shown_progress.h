@@ -31,17 +31,22 @@ class ShownProgress : public QObject {
 
   std::vector<Frame> Frames;
 
-  // The frames show the steps in this order, each by its status text, the bar showing
-  // throughout; within a step the bar never goes back; and the bar rises within its step
-  // at least `rises` times.
+  // The frames show the steps in this order, each by its status text; from the first
+  // step the bar shows until it hides for good (the job's end); within a step the bar
+  // never goes back; and the bar rises within its step at least `rises` times.
   testing::AssertionResult MovesThrough(const std::vector<std::string>& steps, int rises = 5) const {
     std::size_t next = 0;
     int risen = 0;
+    bool ended = false;
     for (std::size_t f = 0; f < Frames.size(); ++f) {
       const Frame& frame = Frames[f];
       if (next < steps.size() && frame.status == steps[next]) ++next;
       if (next == 0) continue;  // before the job
-      if (!frame.barShown) return testing::AssertionFailure() << "the bar is hidden at frame " << f << describe();
+      if (!frame.barShown) {
+        ended = true;
+        continue;
+      }
+      if (ended) return testing::AssertionFailure() << "the bar shows again at frame " << f << describe();
       if (f == 0 || Frames[f - 1].status != frame.status) continue;
       if (frame.percent < Frames[f - 1].percent) {
         return testing::AssertionFailure() << "the bar goes back at frame " << f << describe();

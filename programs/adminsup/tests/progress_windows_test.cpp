@@ -1,10 +1,13 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/tests/event_loop_host.h"
 #include "platform/ui/tests/paint_counter.h"
+#include "platform/ui/tests/shown_progress.h"
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
@@ -13,8 +16,10 @@
 namespace qorven {
 namespace {
 
+using testing_support::EventLoopHost;
 using testing_support::ExplorerTest;
 using testing_support::PaintCounter;
+using testing_support::ShownProgress;
 
 // A surface of side x side points 1 m apart, two triangles per cell, rising 0.7 m per
 // metre eastwards from z 100: plenty of progress events, and elevation bands that cut
@@ -62,6 +67,13 @@ class ProgressWindowsTest : public ExplorerTest {
     run();
     Explorer.reset();
     return paints.Count;
+  }
+
+  static void choosePalette(QWidget* window, const char* name) {
+    auto* palettes = window->findChild<QComboBox*>("Combo2");
+    const int index = palettes->findText(name);
+    palettes->setCurrentIndex(index);
+    emit palettes->activated(index);
   }
 
   test::FakeHost host_;
@@ -124,20 +136,60 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
     EXPECT_TRUE(bar->isVisible());
   }
 
-  // A run ends with its last progress on screen.
-  std::int32_t last = -1;
-  ActiveStatus().OnProgress([&](std::int32_t& percent) { last = percent; });
-  auto* palettes = window->findChild<QComboBox*>("Combo2");
-  const int grey = palettes->findText("GRISES");
-  palettes->setCurrentIndex(grey);
-  emit palettes->activated(grey);
+  // A run ends with the bar hidden.
+  choosePalette(window, "GRISES");
   window->findChild<QPushButton*>("cmdCalcular")->click();
   EXPECT_TRUE(std::filesystem::exists(Surfaces.File("slope.col")));
-  ASSERT_NE(last, -1);
-  EXPECT_EQ(bar->isVisible(), last != 100);
-  if (last != 100) {
-    EXPECT_EQ(bar->value(), last);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The operations window raising a surface of 1,600 points, twice, under its message
+// loop on a clock that moves on: the status line names each step in turn, the surface's,
+// and the bar rises within each. The copy, the files and the reading of the points used
+// to show no bar at all, the last operation's "finished" stayed meanwhile, and the
+// triangulation's 100 hid the bar between its steps.
+TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
+  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 40);
+  Open();
+  Press("cmdSurfop");
+  auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  window->findChild<QRadioButton*>("Option1")->click();
+  window->findChild<QLineEdit*>("txtFactor")->setText("1");
+  for (int run = 1; run <= 2; ++run) {
+    ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblStatus"));
+    {
+      EventLoopHost host(0.05);
+      QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
+        << "run " << run;
+    EXPECT_EQ(shown.Frames.back(), (ShownProgress::Frame{"t75", shown.Frames.back().percent, false})) << "run " << run;
+    EXPECT_EQ(std::count_if(shown.Frames.begin(), shown.Frames.end(),
+                            [](const ShownProgress::Frame& frame) { return frame.status == "t75"; }),
+              1)
+        << "run " << run;
   }
+}
+
+// The colouring window cutting a surface of 7,200 triangles into its bands, under its
+// message loop on a clock that moves on: the bar shows from the run's start to its end
+// and rises as the bands are done. It used to show only the 0% that each cut triangle's
+// own triangulation reports first, hidden by the 100% it reports last.
+TEST_F(ProgressWindowsTest, ColouringWindowMovesItsBarThroughTheBands) {
+  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 61);
+  Open();
+  Press("cmdColores");
+  auto* window = Find<frmColoresSuperficie>("frmColoresSuperficie");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  choosePalette(window, "GRISES");
+  ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblAlertas"));
+  {
+    EventLoopHost host(0.05);
+    QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
+  }
+  EXPECT_TRUE(shown.MovesThrough({"t63"}));
+  EXPECT_EQ(shown.Frames.back(), (ShownProgress::Frame{"t64", shown.Frames.back().percent, false}));
 }
 
 TEST_F(ProgressWindowsTest, ExplorerExportingLandXml) {
