@@ -170,6 +170,7 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
     ReportText.clear();
     CurrentDesktop().MessageBox(std::string("Error: ") + error.what(), vbOKOnly, "");
   }
+  steps_.SetSubject("");  // however the run ended, the next one's first steps concern no zone
 }
 
 VolumeReport VolumeCalculator::report() const { return VolumeReport(Messages, Clock(), DecimalSeparator); }

@@ -164,11 +164,10 @@ class VolumeCalculator {
   std::string text(int n) const { return Messages.Text(n); }
   VolumeReport report() const;
   // Lays and triangulates zone k's grid (TriangulateZone), its steps named in the
-  // status line: firstStep while the grid is laid, then the triangulation's phases.
+  // status line: firstStep while the grid is laid, then the triangulation's phases and
+  // the taking of the elevations at its points, each after text 42 and k "000".
   ZoneGrid triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone, double step,
                            const std::vector<const SurfaceOutline*>& surfaces, bool thin);
-  // The name of a step of zone k: text 42, k "000", ": " and text n.
-  std::string zoneStep(std::int32_t k, int n) const;
   // Counts the points of the step that runs.
   AfterPoint pointCounter();
   // The status line's name for a phase of the zone grid's triangulation; "" for the
@@ -179,7 +178,6 @@ class VolumeCalculator {
   bool running_ = false;
   std::shared_ptr<Status> status_ = std::make_shared<Status>();
   StepProgress steps_;
-  std::int32_t zone_ = 1;  // the zone whose grid is triangulated, for phaseName
 };
 
 }  // namespace qorven

@@ -50,15 +50,11 @@ void VolumeCalculator::complete(const std::string& report) {
   view_.ShowReport();
 }
 
-std::string VolumeCalculator::zoneStep(std::int32_t k, int n) const {
-  return text(42) + " " + FormatNumber(k, "000") + ": " + text(n);
-}
-
 std::string VolumeCalculator::phaseName(const std::string& code) const {
-  if (code == "INITTRI" || code == "START_TRIANGULATION") return zoneStep(zone_, kTriangulatingText);
-  if (code == "SET_CONSTRAINTS") return zoneStep(zone_, kInsertingBoundariesText);
-  if (code == "REMOVING_EXTERNAL_HULL") return zoneStep(zone_, kTrimmingText);
-  if (code == "SAVING_TRIANGLES") return zoneStep(zone_, kSavingTrianglesText);
+  if (code == "START_TRIANGULATION") return text(kTriangulatingText);
+  if (code == "SET_CONSTRAINTS") return text(kInsertingBoundariesText);
+  if (code == "REMOVING_EXTERNAL_HULL") return text(kTrimmingText);
+  if (code == "SAVING_TRIANGLES") return text(kSavingTrianglesText);
   return "";
 }
 
@@ -69,11 +65,12 @@ AfterPoint VolumeCalculator::pointCounter() {
 ZoneGrid VolumeCalculator::triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone,
                                            double step, const std::vector<const SurfaceOutline*>& surfaces,
                                            bool thin) {
-  zone_ = k;
+  steps_.SetSubject("");
   steps_.Begin(firstStep);
+  steps_.SetSubject(text(42) + " " + FormatNumber(k, "000"));
   ZoneGrid grid = TriangulateZone(zone, step, surfaces, thin,
                                   [&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); });
-  steps_.Begin(zoneStep(k, kElevationsText));
+  steps_.Begin(text(kElevationsText));
   return grid;
 }
 
