@@ -121,7 +121,7 @@ BENCHMARK(BM_RaiseAndRebuild_WindowsShown)->Unit(benchmark::kSecond)->Iterations
 void BM_Rebuild_NoWindow(benchmark::State& run) {
   NoWindow window;
   const AdminState state;
-  SurfaceRebuild rebuild(window, state.Texts);
+  SurfaceRebuild rebuild(window, state);
   for (auto _ : run) rebuild.RebuildSurface(RaiseFolder(), "ladera");
   run.counters["triangles"] = rebuild.RebuiltSurface->TriangleCount;
 }
@@ -132,7 +132,7 @@ void BM_Rebuild_WindowShown(benchmark::State& run) {
   shown.Child<QPushButton>("cmdSurfop")->click();
   auto* operations = dynamic_cast<frmOperacionesSuperficie*>(shown.Child<QWidget>("frmOperacionesSuperficie"));
   QCoreApplication::processEvents();
-  SurfaceRebuild rebuild(*operations, shown.state.Texts);
+  SurfaceRebuild rebuild(*operations, shown.state);
   for (auto _ : run) rebuild.RebuildSurface(RaiseFolder(), "ladera");
   run.counters["triangles"] = rebuild.RebuiltSurface->TriangleCount;
 }

@@ -55,7 +55,7 @@ struct OperationOutcome {
 class SurfaceOperations {
  public:
   SurfaceOperations(AdminState& state, RebuildWindow& window)
-      : Rebuild(window, state.Texts), state_(state), steps_(window.Steps()) {}
+      : Rebuild(window, state), state_(state), steps_(window.Steps()) {}
 
   // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
   // then the finishing steps on the copy: re-index, save its ".dsp", delete its

@@ -29,7 +29,7 @@ void SurfaceRebuild::RebuildSurface(const std::string& folder, const std::string
   window_.ListenToNewStatus();
   const std::string base = WithTrailingSeparator(folder) + name;
   if (!FileExists(base + ".xyz")) return;
-  window_.Steps().Begin(texts_.Text(kReadingPointsText));
+  window_.Steps().Begin(state_.Text(kReadingPointsText));
   // The surface manager reads its own point files: CR LF lines, a short line taking the
   // missing coordinates from the point before it.
   PointFileReading reading(window_);
@@ -41,8 +41,8 @@ void SurfaceRebuild::RebuildSurface(const std::string& folder, const std::string
 }
 
 std::string SurfaceRebuild::PhaseName(const std::string& code) const {
-  if (code == "START_TRIANGULATION") return texts_.Text(kTriangulatingPointsText);
-  if (code == "SAVING_TRIANGLES") return texts_.Text(kMakingTrianglesText);
+  if (code == "START_TRIANGULATION") return state_.Text(kTriangulatingPointsText);
+  if (code == "SAVING_TRIANGLES") return state_.Text(kMakingTrianglesText);
   return "";
 }
 
@@ -57,7 +57,7 @@ void SurfaceRebuild::WriteTinFile(const std::string& path) {
   const std::int32_t count = RebuiltSurface->TriangleCount;
   if (count == 0) return;
   StepProgress& steps = window_.Steps();
-  steps.Begin(texts_.Text(kWritingTrianglesText));
+  steps.Begin(state_.Text(kWritingTrianglesText));
   std::int32_t written = 0;
   WriteTriangleListFile(path, *RebuiltSurface, true, LocaleDecimalSeparator(), [&] { steps.Count(++written, count); });
 }

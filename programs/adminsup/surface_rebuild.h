@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "programs/common/message_list.h"
+#include "programs/adminsup/admin_state.h"
 #include "programs/common/step_progress.h"
 #include "surface/geometry/point_list.h"
 #include "surface/tin/triangle_mesh.h"
@@ -40,8 +40,8 @@ class RebuildWindow {
 // triangulation reports through the window's Status (PhaseName names its phases).
 class SurfaceRebuild {
  public:
-  // texts: the program's message list, which names the steps; not owned.
-  SurfaceRebuild(RebuildWindow& window, const MessageList& texts) : window_(window), texts_(texts) {}
+  // state: the program's, whose message list names the steps; not owned.
+  SurfaceRebuild(RebuildWindow& window, const AdminState& state) : window_(window), state_(state) {}
 
   // Rebuilds folder/name.xyz into folder/name.tin. Without a point file, without
   // points, when the triangulation fails or gives no triangle, no ".tin" is
@@ -60,7 +60,7 @@ class SurfaceRebuild {
   void WriteTinFile(const std::string& path);
 
   RebuildWindow& window_;
-  const MessageList& texts_;
+  const AdminState& state_;
   Triangulator triangulator_;
 };
 

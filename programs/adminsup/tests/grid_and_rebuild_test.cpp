@@ -76,12 +76,6 @@ class RecordingRebuildWindow : public RebuildWindow {
   }};
 };
 
-// Texts "t1".."t103".
-MessageList NumberedTexts() {
-  std::vector<std::string> texts;
-  for (int n = 1; n <= 103; ++n) texts.push_back("t" + std::to_string(n));
-  return MessageList(texts);
-}
 
 struct RebuildCase {
   std::string name;
@@ -95,8 +89,8 @@ TEST_P(Rebuilds, WriteTheTriangleListOfThePoints) {
   TempFolder folder;
   folder.Write("S.xyz", GetParam().points);
   RecordingRebuildWindow window;
-  const MessageList texts = NumberedTexts();
-  SurfaceRebuild rebuild(window, texts);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
   EXPECT_EQ(window.Listens, 2);  // the rebuild's, then the reading's
   if (GetParam().tin == "-") {
@@ -133,8 +127,8 @@ TEST_P(AdminFilesUnderProcessLocale, KeepEveryDigit) {
             "500333.1250000 4100150.8490000 -0.1250000\r\n");
 
   RecordingRebuildWindow window;
-  const MessageList texts = NumberedTexts();
-  SurfaceRebuild rebuild(window, texts);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
   EXPECT_EQ(Bytes(folder.File("S.tin")), InUsersForm("((500323.833 4100150.849 806.037)(500323.833 4100160.5 807.25)"
                                                      "(500333.125 4100150.849 -0.125))\r\n"));
@@ -153,8 +147,8 @@ QORVEN_UNDER_PROCESS_LOCALES(AdminFilesUnderProcessLocale);
 TEST(Rebuild, WithoutAPointFileWritesNothing) {
   TempFolder folder;
   RecordingRebuildWindow window;
-  const MessageList texts = NumberedTexts();
-  SurfaceRebuild rebuild(window, texts);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
   EXPECT_FALSE(std::filesystem::exists(folder.File("S.tin")));
   EXPECT_TRUE(window.Begun.empty());
