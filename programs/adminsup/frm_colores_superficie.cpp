@@ -23,7 +23,6 @@
 #include "programs/common/surface_name.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
-#include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 
@@ -340,7 +339,7 @@ void frmColoresSuperficie::onApply() {
     WriteFileAtomically(state_.SurfacePath(name, ".col"), [&](std::ostream& out) {
       const ColouredLineSink write = [&](const std::string& line) {
         out << line << "\r\n";
-        Host().DoEvents();
+        pace_.Changed();  // the message loop runs at the pace's rhythm
       };
       const ColouringProgress progress = [&](std::int64_t done, std::int64_t total) { run_.Count(done, total); };
       if (bySlope) {

@@ -114,9 +114,12 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
     }
 
     // The outlines once for every zone; a surface compared with itself has one.
+    // Each is a walk over a whole surface: the bar moves after each.
     const SurfaceOutline outline1(*Surface1);
+    steps_.Count(1, 2);
     std::optional<SurfaceOutline> outline2;
     if (Surface2 != Surface1) outline2.emplace(*Surface2);
+    steps_.Count(2, 2);
     std::vector<const SurfaceOutline*> outlines{&outline1};
     if (outline2) outlines.push_back(&*outline2);
     const ElevationDifference difference(*Surface1, *Surface2);
