@@ -41,13 +41,14 @@ void SurfaceRebuild::RebuildSurface(const std::string& folder, const std::string
 }
 
 std::string SurfaceRebuild::PhaseName(const std::string& code) const {
-  if (code == "START_TRIANGULATION") return state_.Text(kTriangulatingPointsText);
-  if (code == "SAVING_TRIANGLES") return state_.Text(kMakingTrianglesText);
-  return "";
+  return code == "SAVING_TRIANGLES" ? state_.Text(kMakingTrianglesText) : "";
 }
 
 void SurfaceRebuild::TriangulatePoints(PointList& points) {
   RebuiltSurface.reset();
+  // The triangulation's step includes the thinning and the intake of the points, which
+  // report nothing of their own.
+  window_.Steps().Begin(state_.Text(kTriangulatingPointsText));
   points.Decimate(0.001, false, false);
   triangulator_.Initialise(points, std::make_shared<Collection<PointList>>());
   RebuiltSurface = triangulator_.GetTriangleMesh(1000);

@@ -37,7 +37,8 @@ class RebuildWindow {
 // triangle list text, every triangle clockwise. The surface's binary file is not
 // touched. One triangulator serves every rebuild. Its steps show on the window: the
 // reading of the points and the writing of the triangles count their lines, the
-// triangulation reports through the window's Status (PhaseName names its phases).
+// triangulation reports through the window's Status (PhaseName names the phase that
+// begins a step of its own).
 class SurfaceRebuild {
  public:
   // state: the program's, whose message list names the steps; not owned.

@@ -51,7 +51,8 @@ void VolumeCalculator::complete(const std::string& report) {
 }
 
 std::string VolumeCalculator::phaseName(const std::string& code) const {
-  if (code == "START_TRIANGULATION") return text(kTriangulatingText);
+  // The triangulation's own step begins before its intake of the points, which reports
+  // nothing (triangulateZone).
   if (code == "SET_CONSTRAINTS") return text(kInsertingBoundariesText);
   if (code == "REMOVING_EXTERNAL_HULL") return text(kTrimmingText);
   if (code == "SAVING_TRIANGLES") return text(kSavingTrianglesText);
@@ -69,7 +70,8 @@ ZoneGrid VolumeCalculator::triangulateZone(std::int32_t k, const std::string& fi
   steps_.Begin(firstStep);
   steps_.SetSubject(text(42) + " " + FormatNumber(k, "000"));
   ZoneGrid grid = TriangulateZone(zone, step, surfaces, thin,
-                                  [&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); });
+                                  {[&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); },
+                                   [&] { steps_.Begin(text(kTriangulatingText)); }});
   steps_.Begin(text(kElevationsText));
   return grid;
 }

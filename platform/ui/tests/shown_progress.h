@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QProgressBar>
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,15 @@ class ShownProgress : public QObject {
     }
     if (risen < rises) return testing::AssertionFailure() << "the bar rises " << risen << " times" << describe();
     return testing::AssertionSuccess();
+  }
+
+  // The percentages the bar shows under a status.
+  std::set<int> PercentsOf(const std::string& status) const {
+    std::set<int> shown;
+    for (const Frame& frame : Frames) {
+      if (frame.status == status && frame.barShown) shown.insert(frame.percent);
+    }
+    return shown;
   }
 
  protected:

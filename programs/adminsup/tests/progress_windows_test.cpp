@@ -159,11 +159,12 @@ TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
   for (int run = 1; run <= 2; ++run) {
     ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblStatus"));
     {
-      EventLoopHost host(0.05);
+      EventLoopHost host(0.001);
       QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
     }
     EXPECT_TRUE(shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
         << "run " << run;
+    EXPECT_GE(shown.PercentsOf("slope: t89").size(), 10u) << "run " << run;  // the triangulation itself
     EXPECT_EQ(shown.Frames.back(), (ShownProgress::Frame{"t75", shown.Frames.back().percent, false})) << "run " << run;
     EXPECT_EQ(std::count_if(shown.Frames.begin(), shown.Frames.end(),
                             [](const ShownProgress::Frame& frame) { return frame.status == "t75"; }),

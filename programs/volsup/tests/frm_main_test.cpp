@@ -275,7 +275,7 @@ TEST_F(MainWindow, EveryStepOfACalculationMovesTheBar) {
 
   ShownProgress shown(window.ProgressBar1, window.lblStatus);
   {
-    EventLoopHost host(0.005);
+    EventLoopHost host(0.001);
     SetProgressRunsMessageLoop(true);
     QTest::mouseClick(window.cmdCalcular, Qt::LeftButton);
     SetProgressRunsMessageLoop(false);
@@ -288,6 +288,7 @@ TEST_F(MainWindow, EveryStepOfACalculationMovesTheBar) {
                                   "Zona 001: Recortando la malla a la zona...",
                                   "Zona 001: Guardando los triángulos...",
                                   "Zona 001: Interpolando las cotas de las superficies..."}));
+  EXPECT_GE(shown.PercentsOf("Zona 001: Triangulando la malla...").size(), 10u);  // the triangulation itself
   EXPECT_EQ(shown.Frames.back().status, "Cálculo terminado.");
 }
 
