@@ -69,6 +69,18 @@ class ProgressWindowsTest : public ExplorerTest {
     return paints.Count;
   }
 
+  // The explorer on a folder holding the slope surface of side x side points, and the
+  // window that its button opens, shown.
+  template <class Window>
+  Window* showWindow(int side, const char* button, const char* name) {
+    WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", side);
+    Open();
+    Press(button);
+    auto* window = Find<Window>(name);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window;
+  }
+
   static void choosePalette(QWidget* window, const char* name) {
     auto* palettes = window->findChild<QComboBox*>("Combo2");
     const int index = palettes->findText(name);
@@ -102,11 +114,7 @@ TEST_F(ProgressWindowsTest, OperationsWindowRaisingAndRebuilding) {
 // The rebuild's triangulation reports 100 last, which hides the bar; writing the
 // triangle list then resets its value only, so no bar stays at 0% under "finished".
 TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
-  Open();
-  Press("cmdSurfop");
-  auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmOperacionesSuperficie>(10, "cmdSurfop", "frmOperacionesSuperficie");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
   const std::pair<const char*, const char*> runs[] = {{"Option1", "1"}, {"Option2", "1.5"}, {"Option5", "105"}};
   for (const auto& [option, factor] : runs) {
@@ -119,11 +127,7 @@ TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
 }
 
 TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
-  Open();
-  Press("cmdColores");
-  auto* window = Find<frmColoresSuperficie>("frmColoresSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmColoresSuperficie>(10, "cmdColores", "frmColoresSuperficie");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
   PaintCounter paints(bar);
   // Bursts of events as the triangulation sends them, one per point, the clock held
@@ -149,11 +153,7 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
 // to show no bar at all, the last operation's "finished" stayed meanwhile, and the
 // triangulation's 100 hid the bar between its steps.
 TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 40);
-  Open();
-  Press("cmdSurfop");
-  auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmOperacionesSuperficie>(40, "cmdSurfop", "frmOperacionesSuperficie");
   window->findChild<QRadioButton*>("Option1")->click();
   window->findChild<QLineEdit*>("txtFactor")->setText("1");
   for (int run = 1; run <= 2; ++run) {
@@ -165,7 +165,8 @@ TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
     EXPECT_TRUE(shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
         << "run " << run;
     EXPECT_GE(shown.PercentsOf("slope: t89").size(), 10u) << "run " << run;  // the triangulation itself
-    EXPECT_EQ(shown.Frames.back(), (ShownProgress::Frame{"t75", shown.Frames.back().percent, false})) << "run " << run;
+    EXPECT_EQ(shown.Frames.back().status, "t75") << "run " << run;
+    EXPECT_FALSE(shown.Frames.back().barShown) << "run " << run;
     EXPECT_EQ(std::count_if(shown.Frames.begin(), shown.Frames.end(),
                             [](const ShownProgress::Frame& frame) { return frame.status == "t75"; }),
               1)
@@ -178,11 +179,7 @@ TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
 // and rises as the bands are done. It used to show only the 0% that each cut triangle's
 // own triangulation reports first, hidden by the 100% it reports last.
 TEST_F(ProgressWindowsTest, ColouringWindowMovesItsBarThroughTheBands) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 61);
-  Open();
-  Press("cmdColores");
-  auto* window = Find<frmColoresSuperficie>("frmColoresSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmColoresSuperficie>(61, "cmdColores", "frmColoresSuperficie");
   choosePalette(window, "GRISES");
   ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblAlertas"));
   {
@@ -190,7 +187,8 @@ TEST_F(ProgressWindowsTest, ColouringWindowMovesItsBarThroughTheBands) {
     QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
   }
   EXPECT_TRUE(shown.MovesThrough({"t63"}));
-  EXPECT_EQ(shown.Frames.back(), (ShownProgress::Frame{"t64", shown.Frames.back().percent, false}));
+  EXPECT_EQ(shown.Frames.back().status, "t64");
+  EXPECT_FALSE(shown.Frames.back().barShown);
 }
 
 TEST_F(ProgressWindowsTest, ExplorerExportingLandXml) {
