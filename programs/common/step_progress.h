@@ -13,8 +13,8 @@ namespace qorven {
 // program names its own steps and counts their items; library work inside a step
 // reports through the Status that the job follows: its progress moves the bar, and each
 // of its phases that the program names begins a step of its own. Within a step the
-// percentage only rises: nested work that starts counting again (the thinning of points
-// just read) holds the bar until it passes it.
+// percentage only rises: nested work that starts its own count again holds the bar
+// until its count passes it.
 class StepProgress {
  public:
   // changed(began): the step or its percentage changed; began when a step began, whose

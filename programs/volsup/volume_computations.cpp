@@ -141,7 +141,8 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
           const std::string heading =
               text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) + "...";
           const ZoneGrid grid = triangulateZone(k, heading, zone, GridStep, outlines, true);
-          sums = gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
+          sums =
+              gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
         });
       }
       totalCut += sums.Cut;

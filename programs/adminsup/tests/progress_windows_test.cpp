@@ -162,7 +162,8 @@ TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
       EventLoopHost host(0.001);
       QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
     }
-    EXPECT_TRUE(shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
+    EXPECT_TRUE(
+        shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
         << "run " << run;
     EXPECT_GE(shown.PercentsOf("slope: t89").size(), 10u) << "run " << run;  // the triangulation itself
     EXPECT_EQ(shown.Frames.back().status, "t75") << "run " << run;
