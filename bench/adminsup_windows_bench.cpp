@@ -83,8 +83,10 @@ struct ShownExplorer {
 class NoWindow : public RebuildWindow {
  public:
   void ListenToNewStatus() override { std::make_shared<Status>()->Listen(); }
-  void HideProgressBar() override {}
-  void ResetProgressBar(int) override {}
+  StepProgress& Steps() override { return steps_; }
+
+ private:
+  StepProgress steps_{[](bool) {}};
 };
 
 void BM_RaiseAndRebuild_NoWindow(benchmark::State& run) {
@@ -118,7 +120,8 @@ BENCHMARK(BM_RaiseAndRebuild_WindowsShown)->Unit(benchmark::kSecond)->Iterations
 // The rebuild alone, whose progress the operations window shows.
 void BM_Rebuild_NoWindow(benchmark::State& run) {
   NoWindow window;
-  SurfaceRebuild rebuild(window);
+  const AdminState state;
+  SurfaceRebuild rebuild(window, state);
   for (auto _ : run) rebuild.RebuildSurface(RaiseFolder(), "ladera");
   run.counters["triangles"] = rebuild.RebuiltSurface->TriangleCount;
 }
@@ -129,7 +132,7 @@ void BM_Rebuild_WindowShown(benchmark::State& run) {
   shown.Child<QPushButton>("cmdSurfop")->click();
   auto* operations = dynamic_cast<frmOperacionesSuperficie*>(shown.Child<QWidget>("frmOperacionesSuperficie"));
   QCoreApplication::processEvents();
-  SurfaceRebuild rebuild(*operations);
+  SurfaceRebuild rebuild(*operations, shown.state);
   for (auto _ : run) rebuild.RebuildSurface(RaiseFolder(), "ladera");
   run.counters["triangles"] = rebuild.RebuiltSurface->TriangleCount;
 }

@@ -1,7 +1,10 @@
 // Speed and peak memory of the volume calculator's cut and fill between two surfaces
 // of a million triangles each, over one zone that covers them: about half a million
 // grid positions and a million grid triangles, two elevation lookups per triangle.
-// Run it alone in its process to read its own peak memory.
+// Run it alone in its process to read its own peak memory. The same work with the main
+// window shown, as the program runs it (its message loop run by the library's reports),
+// should take no more than 1.2 times as long; the window is shown on Qt's offscreen
+// platform, or on the platform QT_QPA_PLATFORM names (xcb, with DISPLAY set).
 //
 // Beside it, a series of levels against the terrain alone; and a thin zone (a triangle
 // 80 km long and at most 60 m wide) and a square zone of as many grid positions in its
@@ -10,12 +13,17 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <QApplication>
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/grid_surface.h"
+#include "platform/ui/qt_host_services.h"
+#include "programs/volsup/frm_main.h"
 #include "programs/volsup/volume_calculator.h"
 
 namespace qorven {
@@ -29,6 +37,7 @@ class SilentView : public CalculatorView {
   void ShowStatus(const std::string&) override {}
   void SetProgressMaximum(int) override {}
   void SetProgressValue(int) override {}
+  void BeginStep(const std::string&) override {}
   void ShowReport() override { ++reports; }
   int reports = 0;
 };
@@ -44,7 +53,7 @@ std::shared_ptr<TriangleMesh> terrain() {
 
 // The calculator's texts, and one zone over the terrain's extents.
 void zoneOverTheTerrain(VolumeCalculator& calculator) {
-  calculator.Messages = MessageList(std::vector<std::string>(61, "t"));
+  calculator.Messages = MessageList(std::vector<std::string>(66, "t"));
   calculator.ZonesLoaded = true;
   auto zone = std::make_shared<PointList>();
   zone->Model = csHull;
@@ -55,29 +64,47 @@ void zoneOverTheTerrain(VolumeCalculator& calculator) {
   calculator.Zones->Add(zone);
 }
 
-void BM_SurfaceVolumesByZone(benchmark::State& state) {
-  const auto ground = terrain();
+// The terrain against a design surface 4 m above it, at a 1 m step.
+void compareWithDesign(benchmark::State& state, VolumeCalculator& calculator) {
   const auto design = bench::GridSurface(columns, rows, 0, 0, 0.3, 2, [](double x, double, int, int) {
     return 104 + 0.05 * x;
   });
   design->Tag = std::string("design");
-
-  SilentView view;
-  VolumeCalculator calculator(view);
   zoneOverTheTerrain(calculator);
-  calculator.Surface1 = ground;
+  calculator.Surface1 = terrain();
   calculator.Surface2 = design;
-
   for (auto _ : state) {
     calculator.GridStep = 1;
     calculator.SurfaceVolumesByZone(false);
   }
+}
+
+void BM_SurfaceVolumesByZone(benchmark::State& state) {
+  SilentView view;
+  VolumeCalculator calculator(view);
+  compareWithDesign(state, calculator);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["reports"] = view.reports;
   state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_SurfaceVolumesByZone)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_SurfaceVolumesByZone_WindowShown(benchmark::State& state) {
+  QtHostServices host;
+  SetHostServices(&host);
+  SetProgressRunsMessageLoop(true);
+  {
+    frmMain window;
+    window.show();
+    QCoreApplication::processEvents();
+    compareWithDesign(state, window.Calculator());
+    state.counters["reports"] = window.ReportWindow() != nullptr;
+  }
+  SetProgressRunsMessageLoop(false);
+  SetHostServices(nullptr);
+}
+BENCHMARK(BM_SurfaceVolumesByZone_WindowShown)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A series of 201 levels over the same terrain, on a 2 m grid: about 126,000 grid
 // positions and 250,000 grid triangles, every level over all of them.
@@ -111,7 +138,7 @@ std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double 
 void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices) {
   SilentView view;
   VolumeCalculator calculator(view);
-  calculator.Messages = MessageList(std::vector<std::string>(61, "t"));
+  calculator.Messages = MessageList(std::vector<std::string>(66, "t"));
   calculator.Surface1 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2500, 0.01);
   calculator.Surface2 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2530, 0);
   calculator.Surface1->Tag = std::string("a");
@@ -140,4 +167,11 @@ BENCHMARK(BM_SquareZoneOfAsManyPositions)->Unit(benchmark::kSecond)->Iterations(
 }  // namespace
 }  // namespace qorven
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

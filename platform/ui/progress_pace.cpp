@@ -14,7 +14,7 @@ ProgressPace::ProgressPace(QWidget& window, std::function<void()> show) : window
   QObject::connect(&deferred_, &QTimer::timeout, &window_, [this] { showNow(false); });
 }
 
-void ProgressPace::Changed(bool last) {
+void ProgressPace::Changed(bool atOnce) {
   const double now = Host().Seconds();
   const bool due = !shownAt_ || now - *shownAt_ >= kInterval;
   if (due) {
@@ -22,8 +22,8 @@ void ProgressPace::Changed(bool last) {
     showNow(true);
     return;
   }
-  // A last change shows at once, and keeps the rhythm.
-  if (last) {
+  // Shown at once, it keeps the rhythm.
+  if (atOnce) {
     showNow(false);
     return;
   }

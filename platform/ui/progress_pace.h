@@ -12,9 +12,9 @@ namespace qorven {
 // often than a screen can follow (the triangulation reports once per point). The
 // window keeps the latest value, caption and label it is given and tells the pace
 // that they changed; the pace puts them on screen (show, then a repaint of what
-// changed) at the first change, at a last one, and otherwise at most once per
-// interval of the host's clock (Host().Seconds()); the showings on that rhythm, the
-// first included, also let the message loop run once.
+// changed) at the first change, at one marked at once (a step begins, the work ends),
+// and otherwise at most once per interval of the host's clock (Host().Seconds()); the
+// showings on that rhythm, the first included, also let the message loop run once.
 // A change that is not shown at once is shown when the message loop next runs after
 // the interval, so the window never keeps an old state once the work is over.
 class ProgressPace {
@@ -28,9 +28,10 @@ class ProgressPace {
   ProgressPace(const ProgressPace&) = delete;
   ProgressPace& operator=(const ProgressPace&) = delete;
 
-  // The state changed. last: the window's own work has ended, so it shows at once
-  // (not the end of a library loop: nested work ends many times within one interval).
-  void Changed(bool last = false);
+  // The state changed. atOnce: a change to show now, off the pace: a step of the
+  // window's work begins, or that work has ended (not the end of a library loop: nested
+  // work ends many times within one interval).
+  void Changed(bool atOnce = false);
 
   // New work begins: its first change shows at once.
   void Restart();

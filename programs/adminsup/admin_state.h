@@ -56,7 +56,7 @@ enum RefusalText : int {
   kUnreadableText = 101,        // before the names of surface files that did not load
 };
 
-// Fills the language code, the help-file path and the message list (texts 1 to 101
+// Fills the language code, the help-file path and the message list (texts 1 to 103
 // of "Language\\qvn_adminsup") from the registry store. A language code that is
 // not a plain token (letters, digits, "_", "-") counts as empty. Raises the store's
 // failures other than a missing key or value.

@@ -110,6 +110,10 @@ frmColoresSuperficie::frmColoresSuperficie(AdminState& state, QWidget* parent)
       cmdAgregar(Button("cmdAgregar", "Agregar")),
       cmdModificar(Button("cmdModificar", "Modificar")),
       cmdEliminar(Button("cmdEliminar", "Eliminar")),
+      run_([this](bool began) {
+        percent_ = run_.Percent();
+        pace_.Changed(began);
+      }),
       pace_(*this, [this] { showProgress(); }) {
   setObjectName("frmColoresSuperficie");
   setWindowTitle("Colores de Superficie");
@@ -330,22 +334,26 @@ void frmColoresSuperficie::onApply() {
   lblAlertas->setStyleSheet("color: blue");
   lblAlertas->setText(Q(text(63)));
   pace_.Restart();
+  run_.Begin(text(63));
   try {
     WriteFileAtomically(state_.SurfacePath(name, ".col"), [&](std::ostream& out) {
       const ColouredLineSink write = [&](const std::string& line) {
         out << line << "\r\n";
-        pace_.Changed();
+        pace_.Changed();  // the message loop runs at the pace's rhythm
       };
+      const ColouringProgress progress = [&](std::int64_t done, std::int64_t total) { run_.Count(done, total); };
       if (bySlope) {
-        ColourBySlope(*surface, ranges, separator, write);
+        ColourBySlope(*surface, ranges, separator, write, progress);
       } else {
-        ColourByElevation(surface, TypedNumber(S(Text1->text()), separator), TypedNumber(S(Text3->text()), separator),
-                          ranges, separator, write, [&](const ColourRange& range) {
-                            const int red = Component(range[2]), green = Component(range[3]),
-                                      blue = Component(range[4]);
-                            if (picker_) picker_->SetSelected(blue, green, red);
-                            SetSampleColour(blue, green, red);
-                          });
+        ColourByElevation(
+            surface, TypedNumber(S(Text1->text()), separator), TypedNumber(S(Text3->text()), separator), ranges,
+            separator, write,
+            [&](const ColourRange& range) {
+              const int red = Component(range[2]), green = Component(range[3]), blue = Component(range[4]);
+              if (picker_) picker_->SetSelected(blue, green, red);
+              SetSampleColour(blue, green, red);
+            },
+            progress);
       }
     });
     lblAlertas->setText(Q(text(64)));
@@ -353,8 +361,9 @@ void frmColoresSuperficie::onApply() {
     lblAlertas->clear();
     CurrentDesktop().MessageBox(e.Description(), vbOKOnly + vbCritical, "");
   }
-  pace_.Changed(true);  // the run's last progress, shown at once
   running_ = false;
+  percent_ = 100;
+  pace_.Changed(true);  // the bar hidden at once
 }
 
 void frmColoresSuperficie::onRangeClicked() {
@@ -451,7 +460,7 @@ void frmColoresSuperficie::SetSampleCompact(bool compact) {
 }
 
 void frmColoresSuperficie::showProgress() {
-  ProgressBar1->setVisible(percent_ != 100);
+  ProgressBar1->setVisible(running_ || percent_ != 100);
   ProgressBar1->setValue(std::clamp(percent_, 0, 100));
 }
 

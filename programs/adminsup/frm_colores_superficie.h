@@ -10,6 +10,7 @@
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/surface_colouring.h"
 #include "programs/common/line_table.h"
+#include "programs/common/step_progress.h"
 #include "surface/support/status.h"
 
 class QComboBox;
@@ -27,7 +28,8 @@ class frmPaleta;
 // built for the surface (and kept as its palette file), edited, and applied to write
 // the surface's coloured triangle list (".col") by elevation bands or by slope. The
 // colour picker writes the chosen colour into this window. A run shows its progress
-// at the pace of ProgressPace; the window does not close while one runs.
+// (its bands' or its triangles' share of the work) on the bar from its start to its
+// end, at the pace of ProgressPace; the window does not close while one runs.
 class frmColoresSuperficie : public QWidget {
  public:
   frmColoresSuperficie(AdminState& state, QWidget* parent);
@@ -104,7 +106,8 @@ class frmColoresSuperficie : public QWidget {
   QPushButton* cmdModificar;
   QPushButton* cmdEliminar;
   std::vector<std::pair<QWidget*, int>> captions_;
-  std::int32_t percent_ = 100;  // the last progress reported; 100 hides the bar
+  std::int32_t percent_ = 100;  // the last progress reported; outside a run, 100 hides the bar
+  StepProgress run_;           // a run's one step (text 63)
   ProgressPace pace_;
 };
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
@@ -43,6 +44,7 @@ frmOperacionesSuperficie::frmOperacionesSuperficie(AdminState& state, std::funct
     : QWidget(parent, Qt::Window),
       state_(state),
       refreshList_(std::move(refreshList)),
+      steps_([this](bool began) { pace_.Changed(began); }),
       operations_(state, *this),
       Option1(Named(new QRadioButton, "Option1")),
       Option2(Named(new QRadioButton, "Option2")),
@@ -169,46 +171,57 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   running_ = true;
   cmdCalcular->setEnabled(false);
   cmdCancel->setEnabled(false);
-  apply();
-  pace_.Changed(true);  // the operation's last progress, shown at once
+  lblStatus->clear();  // the last operation's outcome
+  pace_.Restart();
+  // The operation's library work reports here, whichever window listened last.
+  ListenToNewStatus();
+  const std::optional<Applied> applied = apply();
+  running_ = false;
+  pace_.Changed(true);  // the bar hidden at once
+  if (applied) showOutcome(applied->outcome, applied->refresh);
   cmdCalcular->setEnabled(true);
   cmdCancel->setEnabled(true);
-  running_ = false;
 }
 
-void frmOperacionesSuperficie::apply() {
-  if (!sup1_) return;
+std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply() {
+  if (!sup1_) return std::nullopt;
   (void)SkipFailure([&] { sup1_->Reindex(); });
+  // The operation's first step, about the surface it works on.
+  const auto begin = [&](int step) {
+    steps_.SetSubject(SurfaceName(*sup1_));
+    steps_.Begin(state_.Text(step));
+  };
   double factor = 0;
   switch (operation_) {
     case Operation::Raise:
-      if (!readFactor(factor)) return;
-      showOutcome(operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { RaiseElevations(s, factor); }), true);
-      break;
+      if (!readFactor(factor)) return std::nullopt;
+      begin(kChangingElevationsText);
+      return Applied{operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { RaiseElevations(s, factor); }), true};
     case Operation::Scale:
-      if (!readFactor(factor)) return;
-      showOutcome(operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { ScaleElevations(s, factor); }), true);
-      break;
+      if (!readFactor(factor)) return std::nullopt;
+      begin(kChangingElevationsText);
+      return Applied{operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { ScaleElevations(s, factor); }), true};
     case Operation::Grid: {
       std::int32_t side = 0;
       (void)SkipFailure([&] { side = RoundToInt32(TypedNumber(txtFactor->text().toStdString())); });
       if (side < 2) {
         CurrentDesktop().MessageBox(state_.Text(76), vbOKOnly, "");
-        return;
+        return std::nullopt;
       }
-      showOutcome(operations_.SquareGrid(*sup1_, side), false);
-      break;
+      begin(kSquareGridText);
+      return Applied{operations_.SquareGrid(*sup1_, side), false};
     }
     case Operation::Merge:
-      if (!sup2_) return;
-      showOutcome(operations_.MergeSurfaces(*sup1_, sup2_), true);
-      break;
+      if (!sup2_) return std::nullopt;
+      begin(kMergingText);
+      return Applied{operations_.MergeSurfaces(*sup1_, sup2_), true};
     case Operation::Split:
-      if (!readFactor(factor)) return;
-      showOutcome(operations_.SplitAtElevation(*sup1_, factor), true);
-      break;
+      if (!readFactor(factor)) return std::nullopt;
+      begin(kSplittingText);
+      return Applied{operations_.SplitAtElevation(*sup1_, factor), true};
     case Operation::None: break;
   }
+  return std::nullopt;
 }
 
 bool frmOperacionesSuperficie::readFactor(double& value) {
@@ -234,10 +247,9 @@ void frmOperacionesSuperficie::showOutcome(const OperationOutcome& outcome, bool
 void frmOperacionesSuperficie::ListenToNewStatus() {
   stopListening();
   status_ = std::make_shared<Status>();
-  status_->OnProgress([this](std::int32_t& PercentComplete) { Status_Progress(PercentComplete); });
+  steps_.Follow(*status_, [this](const std::string& code) { return operations_.Rebuild.PhaseName(code); });
   status_->OnEscKeyPressed([this](bool& Cancel) { Status_EscKeyPressed(Cancel); });
   status_->Listen();
-  pace_.Restart();
 }
 
 void frmOperacionesSuperficie::stopListening() {
@@ -245,26 +257,11 @@ void frmOperacionesSuperficie::stopListening() {
   status_.reset();
 }
 
-void frmOperacionesSuperficie::HideProgressBar() {
-  barShown_ = false;
-  ProgressBar1->hide();
-}
-
-void frmOperacionesSuperficie::ResetProgressBar(int maximum) {
-  ProgressBar1->setMaximum(maximum);
-  barValue_ = 0;
-  ProgressBar1->setValue(0);
-}
-
-void frmOperacionesSuperficie::Status_Progress(std::int32_t PercentComplete) {
-  barShown_ = PercentComplete != 100;
-  barValue_ = PercentComplete;
-  pace_.Changed();
-}
-
 void frmOperacionesSuperficie::showProgress() {
-  ProgressBar1->setVisible(barShown_);
-  ProgressBar1->setValue(barValue_);
+  // The step's name first: the bar repaints at once when its value changes.
+  if (running_) lblStatus->setText(Q(steps_.Step()));
+  ProgressBar1->setVisible(running_);
+  ProgressBar1->setValue(steps_.Percent());
 }
 
 void frmOperacionesSuperficie::Status_EscKeyPressed(bool& Cancel) {

@@ -3,10 +3,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/ui/progress_pace.h"
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/surface_operations.h"
+#include "programs/common/step_progress.h"
 #include "surface/support/status.h"
 
 class QComboBox;
@@ -22,9 +24,9 @@ namespace qorven {
 // surface chosen in Combo1 (sup1), with Combo2 (sup2) as the second surface of a
 // merge and txtFactor as the offset, factor, cell side or elevation. Modeless,
 // topmost; its controls carry their names as object names. While an operation runs
-// its commands are disabled and the window does not close. Library progress shows
-// in ProgressBar1 at the pace of ProgressPace; Escape held during library work asks
-// whether to end the program.
+// its commands are disabled and the window does not close. While it runs, lblStatus
+// names its step and ProgressBar1 shows how far that step has got, at the pace of
+// ProgressPace; Escape held during library work asks whether to end the program.
 class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
  public:
   // refreshList refills the explorer's list.
@@ -33,8 +35,7 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
 
   // RebuildWindow.
   void ListenToNewStatus() override;
-  void HideProgressBar() override;
-  void ResetProgressBar(int maximum) override;
+  StepProgress& Steps() override { return steps_; }
 
   bool Running() const { return running_; }
 
@@ -49,21 +50,27 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   // The surface whose name matches the combo box's text, in capitals; also made
   // current. None when no surface matches (the current surface then stays).
   std::shared_ptr<TriangleMesh> chooseSurface(const QComboBox* combo);
+  // What an operation that ran left, and whether the explorer's list shows its change.
+  struct Applied {
+    OperationOutcome outcome;
+    bool refresh;
+  };
   void cmdCalcular_Click();
-  void apply();
+  // Runs the chosen operation; none when it did not run (no surface, a refusal).
+  std::optional<Applied> apply();
   // The number in txtFactor; none, after a refusal, when it holds no number.
   bool readFactor(double& value);
   // Refreshes the explorer's list when asked (what the surfaces now hold); shows
   // text 75 in lblStatus when every step ran, else kNotFinishedText and a message
   // naming each file not written or deleted. Nothing for a refused operation.
   void showOutcome(const OperationOutcome& outcome, bool refresh);
-  void Status_Progress(std::int32_t PercentComplete);
   void showProgress();
   void Status_EscKeyPressed(bool& Cancel);
   void stopListening();
 
   AdminState& state_;
   std::function<void()> refreshList_;
+  StepProgress steps_;
   SurfaceOperations operations_;
   std::shared_ptr<Status> status_;
   std::shared_ptr<TriangleMesh> sup1_;
@@ -85,10 +92,6 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   QPushButton* cmdCancel;
   QProgressBar* ProgressBar1;
   QLabel* lblStatus;
-  // What the bar shows at the next showing: a report of 100 hides it, any other shows
-  // it; the rebuild hides it and resets its value without showing it.
-  bool barShown_ = false;
-  std::int32_t barValue_ = 0;
   ProgressPace pace_;
 };
 

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "programs/common/leading_number.h"
+#include "programs/common/skip_failure.h"
 #include "programs/common/tin_text.h"
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
+#include "surface/support/status.h"
 
 namespace qorven {
 namespace {
@@ -58,7 +60,7 @@ std::string ColouredTriangleLine(ColouringMode mode, std::int32_t colour, double
 }
 
 void ColourBySlope(const TriangleMesh& surface, const std::vector<ColourRange>& ranges, char decimalSeparator,
-                   const ColouredLineSink& write) {
+                   const ColouredLineSink& write, const ColouringProgress& progress) {
   const std::int32_t count = surface.TriangleCount;
   for (std::int32_t t = 1; t <= count; ++t) {
     double x1 = 0, y1 = 0, z1 = 0, x2 = 0, y2 = 0, z2 = 0, x3 = 0, y3 = 0, z3 = 0;
@@ -72,28 +74,57 @@ void ColourBySlope(const TriangleMesh& surface, const std::vector<ColourRange>& 
       }
     }
     write(ColouredTriangleLine(kColourBySlope, colour, x1, y1, z1, x2, y2, z2, x3, y3, z3, decimalSeparator));
+    if (progress) progress(t, count);
   }
 }
 
 void ColourByElevation(const std::shared_ptr<TriangleMesh>& surface, double lowest, double interval,
                        const std::vector<ColourRange>& ranges, char decimalSeparator, const ColouredLineSink& write,
-                       const std::function<void(const ColourRange&)>& bandColour) {
+                       const std::function<void(const ColourRange&)>& bandColour, const ColouringProgress& progress) {
+  // A band's split walks the working surface: the triangles that reach above the
+  // levels before it, which their highest corners tell.
+  std::vector<double> tops;
+  const std::int32_t count = surface ? surface->TriangleCount : 0;
+  tops.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  // A triangle that cannot be read, which no split walks either, ends the count.
+  (void)SkipFailure([&] {
+    for (std::int32_t t = 1; t <= count; ++t) {
+      double x = 0, y = 0, z1 = 0, z2 = 0, z3 = 0;
+      surface->GetTriangle(t, x, y, z1, x, y, z2, x, y, z3);
+      tops.push_back(std::max({z1, z2, z3}));
+    }
+  });
+  std::sort(tops.begin(), tops.end());
+  const auto reaching = [&](double level) {
+    return static_cast<std::int64_t>(tops.end() - std::upper_bound(tops.begin(), tops.end(), level));
+  };
+  std::int64_t total = 0;
+  double level = lowest;
+  for (std::size_t k = 0; k <= ranges.size(); ++k, level += interval) total += reaching(level);
+  std::int64_t done = 0;
+
   std::shared_ptr<TriangleMesh> working = surface;
   std::int32_t colour = 0;
-  double level = lowest;
+  level = lowest;
   for (const ColourRange& range : ranges) {
+    done += reaching(level);
     level += interval;
     if (!working || working->TriangleCount == 0) continue;
     std::shared_ptr<TriangleMesh> below, above;
-    working->HorizontalSplitSimple(level, below, above);
+    {
+      const SilencedStatus silenced;  // the pieces of cut triangles are triangulated and merged
+      working->HorizontalSplitSimple(level, below, above);
+    }
     if (!below || !above) break;  // the split was interrupted: the rest is written as it stands
     working = above;
     if (below->TriangleCount == 0) continue;
     if (bandColour) bandColour(range);
     colour = RangeColourValue(range);
     WriteAll(*below, colour, decimalSeparator, write);
+    if (progress) progress(done, total);
   }
   if (working) WriteAll(*working, colour, decimalSeparator, write);
+  if (progress) progress(total, total);
 }
 
 }  // namespace qorven

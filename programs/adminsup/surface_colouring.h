@@ -35,18 +35,25 @@ std::string ColouredTriangleLine(ColouringMode mode, std::int32_t colour, double
 
 // Where a colouring run writes: each line (without its line end) goes to `write`.
 using ColouredLineSink = std::function<void(const std::string& line)>;
+// How far a colouring run has got: done of total units of its work.
+using ColouringProgress = std::function<void(std::int64_t done, std::int64_t total)>;
 
 // Colours each triangle by the first range whose angle interval [from, to] (degrees)
-// holds its slope; white (16777215) when none does, 0 with no range at all.
+// holds its slope; white (16777215) when none does, 0 with no range at all. The
+// progress counts the triangles.
 void ColourBySlope(const TriangleMesh& surface, const std::vector<ColourRange>& ranges, char decimalSeparator,
-                   const ColouredLineSink& write);
+                   const ColouredLineSink& write, const ColouringProgress& progress = {});
 
 // Cuts the surface into bands of height `interval` upwards from `lowest`, one band per
 // range in list order, each band's triangles taking its range's colour; what lies
 // above the last level takes the last colour given (0 when none). `bandColour` is
-// told each range as it colours a band.
+// told each range as it colours a band. The progress counts, after each band, the
+// triangles that the bands' splits have walked, of those they walk in all (taken from
+// the surface's triangles' highest corners); the splits' own triangulations of cut
+// triangles report nothing.
 void ColourByElevation(const std::shared_ptr<TriangleMesh>& surface, double lowest, double interval,
                        const std::vector<ColourRange>& ranges, char decimalSeparator, const ColouredLineSink& write,
-                       const std::function<void(const ColourRange&)>& bandColour = {});
+                       const std::function<void(const ColourRange&)>& bandColour = {},
+                       const ColouringProgress& progress = {});
 
 }  // namespace qorven

@@ -8,23 +8,26 @@
 #include "programs/common/step_refusal.h"
 #include "surface/support/file_access.h"
 #include "surface/support/number_text.h"
+#include "surface/support/status.h"
 #include "surface/support/surface_name.h"
 #include "surface/support/work_budget.h"
 #include "surface/tin/quad_mesh.h"
 
 namespace qorven {
 
-void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface) {
+void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface, const std::function<void()>& afterEachLine) {
   for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
     double x = 0, y = 0, z = 0;
     surface.GetPoint(i, x, y, z);
     out << FormatNumber(x, "0.0000000", '.') << ' ' << FormatNumber(y, "0.0000000", '.') << ' '
         << FormatNumber(z, "0.0000000", '.') << "\r\n";
+    if (afterEachLine) afterEachLine();
   }
 }
 
-void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface) {
-  WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface); });
+void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface,
+                           const std::function<void()>& afterEachLine) {
+  WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface, afterEachLine); });
 }
 
 void RaiseElevations(TriangleMesh& surface, double offset) {
@@ -64,8 +67,16 @@ bool SurfaceOperations::writeFiles(TriangleMesh& S, const std::vector<const char
   }
   const std::string xyz = state_.SurfacePath(name, ".xyz");
   const std::string tin = state_.SurfacePath(name, ".tin");
+  steps_.SetSubject(name);
+  steps_.Begin(state_.Text(kWritingPointsText));
+  std::int32_t written = 0;
+  const std::int32_t count = S.PointCount;
   return RecordStep(failed, Action::Write, xyz,
-                    [&] { change.Write(xyz, [&](const std::string& path) { WriteSurfacePointFile(path, S); }); }) &&
+                    [&] {
+                      change.Write(xyz, [&](const std::string& path) {
+                        WriteSurfacePointFile(path, S, [&] { steps_.Count(++written, count); });
+                      });
+                    }) &&
          RecordStep(failed, Action::Write, tin, [&] {
            change.Write(tin, [&](const std::string&) { Rebuild.RebuildSurface(state_.SurfacesFolder, name); });
          });
@@ -105,7 +116,12 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
-  (void)SkipFailure([&] { surface.HorizontalSplitSimple(elevation, lower, upper); });
+  (void)SkipFailure([&] {
+    // The split triangulates the pieces of each cut triangle, whose reports say nothing
+    // of the split's own progress.
+    const SilencedStatus silenced;
+    surface.HorizontalSplitSimple(elevation, lower, upper);
+  });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
   for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
@@ -129,7 +145,9 @@ OperationOutcome SurfaceOperations::SquareGrid(TriangleMesh& surface, std::int32
     if (!grid && surface.LastErrorCode == ecGeneralFailure) {
       RefuseStepOverBudget("the cell side", side, GridPointBudget, "points", LocaleDecimalSeparator());
     }
-    if (grid) WriteGridFile(*grid, state_.SurfacesFolder, name);
+    if (!grid) return;
+    steps_.Begin(state_.Text(kWritingGridText));
+    WriteGridFile(*grid, state_.SurfacesFolder, name);
   });
   return outcome;
 }

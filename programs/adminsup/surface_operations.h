@@ -17,15 +17,29 @@ class FileSetChange;
 
 // Writes the surface point file of the surface: points 1 to PointCount, one line
 // "x y z" each, every number rounded to seven decimals ("0.0000000", full stop
-// whatever the locale), each line ending in CR LF.
-void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface);
+// whatever the locale), each line ending in CR LF. afterEachLine, when given, runs
+// after every line.
+void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface,
+                        const std::function<void()>& afterEachLine = {});
 // The same into the file at path, replacing it once written.
-void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface);
+void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface,
+                           const std::function<void()>& afterEachLine = {});
 
 // Every point, and every triangle vertex that stands for it, gets z + offset
 // (RaiseElevations) or z x factor (ScaleElevations).
 void RaiseElevations(TriangleMesh& surface, double offset);
 void ScaleElevations(TriangleMesh& surface, double factor);
+
+// Texts of the message list that name the steps of an operation; the rebuild names its
+// own (RebuildStepText).
+enum OperationStepText : int {
+  kWritingPointsText = 81,       // the surface point file written
+  kChangingElevationsText = 83,  // the elevations raised or scaled
+  kMergingText = 84,             // two surfaces merged
+  kSplittingText = 85,           // a surface split at an elevation
+  kSquareGridText = 86,          // the square grid's cells computed
+  kWritingGridText = 87,         // the grid triangle list written
+};
 
 // What an operation of the surface operations window left undone.
 struct OperationOutcome {
@@ -38,10 +52,12 @@ struct OperationOutcome {
 // operation shows a refusal and changes nothing. A step that fails is recorded in
 // the outcome; the steps that depend on it do not run. A loaded surface takes a
 // change only once its binary file holds it, so that it always shows what is on
-// disk.
+// disk. The window names an operation's first step; the operations begin and count the
+// steps that write a surface's files, each about that surface, on the window's steps.
 class SurfaceOperations {
  public:
-  SurfaceOperations(AdminState& state, RebuildWindow& window) : Rebuild(window), state_(state) {}
+  SurfaceOperations(AdminState& state, RebuildWindow& window)
+      : Rebuild(window, state), state_(state), steps_(window.Steps()) {}
 
   // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
   // then the finishing steps on the copy: re-index, save its ".dsp", delete its
@@ -60,7 +76,8 @@ class SurfaceOperations {
   // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt, whole or
   // not at all (an empty part gets no file). The surface and its files stay as they
   // were; the parts are not appended to Surfaces, but a part listed already shows
-  // its new contents (ListSurface).
+  // its new contents (ListSurface). The split's own triangulations of cut triangles
+  // report nothing.
   OperationOutcome SplitAtElevation(TriangleMesh& surface, double elevation);
 
   // Writes the square grid of the surface, cells of side `side` (at least 2), as its
@@ -80,6 +97,7 @@ class SurfaceOperations {
                   std::vector<FailedStep>& failed);
 
   AdminState& state_;
+  StepProgress& steps_;
 };
 
 }  // namespace qorven

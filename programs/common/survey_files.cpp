@@ -52,11 +52,6 @@ std::int32_t percentOf(std::size_t part, std::size_t whole) {
   return std::min(RoundToInt32(static_cast<double>(part) / static_cast<double>(whole) * 100), 100);
 }
 
-const MessageList& textsOf(const SurveyReading& reading) {
-  if (reading.texts == nullptr) Raise(errSubscriptOutOfRange);
-  return *reading.texts;
-}
-
 }  // namespace
 
 SurveyFiles::SurveyFiles(SurveyReading reading) : reading_(reading) {}
@@ -65,8 +60,10 @@ TextLines SurveyFiles::startReading(const std::string& path, int firstCaption, b
   lineCaption_.made = false;
   if (reading_.window != nullptr) {
     runStep(skip, [&] { reading_.window->ListenToNewStatus(); });
-    runStep(skip, [&] { reading_.window->SetCaption(textsOf(reading_).Text(firstCaption)); });
-    runStep(skip, [&] { reading_.window->Repaint(); });
+    if (reading_.texts != nullptr) {
+      runStep(skip, [&] { reading_.window->SetCaption(reading_.texts->Text(firstCaption)); });
+      runStep(skip, [&] { reading_.window->Repaint(); });
+    }
   }
   // The file's bytes as they stand: line ends, blanks, digits and keywords are ASCII,
   // which Windows-1252 and its UTF-8 form share.
@@ -80,10 +77,10 @@ void SurveyFiles::sendProgress(std::int32_t percent) {
 }
 
 void SurveyFiles::showLineCaption(std::size_t number, std::size_t lastIndex) {
-  if (reading_.window == nullptr) return;
+  if (reading_.window == nullptr || reading_.texts == nullptr) return;
   LineCaption& caption = lineCaption_;
   if (!caption.made || caption.lastIndex != lastIndex) {
-    const MessageList& texts = textsOf(reading_);
+    const MessageList& texts = *reading_.texts;
     caption.text = texts.Text(9);
     caption.headSize = caption.text.size();
     caption.tail = " " + texts.Text(5) + " " + std::to_string(lastIndex);

@@ -43,7 +43,7 @@ struct SurveyReading {
   // The window that shows the reading: the readers give it a new Status, send every
   // progress value to ActiveStatus() (timer check off) and write its caption from
   // texts 5, 8, 9 and 15 to 17 of `texts`. Without a window (nullptr) they send no
-  // progress and write no caption. Neither is owned.
+  // progress and write no caption; without texts, no caption. Neither is owned.
   ReadingWindow* window = nullptr;
   const MessageList* texts = nullptr;
 };

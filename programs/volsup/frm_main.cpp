@@ -199,6 +199,13 @@ void frmMain::SetProgressValue(int value) {
   pace_.Changed();
 }
 
+void frmMain::BeginStep(const std::string& status) {
+  status_ = status;
+  maximum_ = 100;
+  value_ = 0;
+  pace_.Changed(true);
+}
+
 void frmMain::showProgress() {
   lblStatus->setText(qs(status_));
   ProgressBar1->setMaximum(maximum_);

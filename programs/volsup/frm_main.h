@@ -42,6 +42,7 @@ class frmMain : public QWidget, public CalculatorView {
   void ShowStatus(const std::string& text) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressValue(int value) override;
+  void BeginStep(const std::string& status) override;
   void ShowReport() override;
 
   // The handlers.

@@ -15,25 +15,27 @@ bool known(const std::array<double, 3>& d) { return !std::isnan(d[0] + d[1] + d[
 // value(x, y) once per point of the grid's triangulation (its triangles share them), by
 // point index; index 0 NaN.
 template <typename Value>
-std::vector<double> atPoints(const ZoneGrid& grid, const Value& value) {
+std::vector<double> atPoints(const ZoneGrid& grid, const Value& value, const AfterPoint& afterPoint) {
   const TriangleMesh& tin = *grid.Tin;
   std::vector<double> atPoint(static_cast<std::size_t>(tin.PointCount) + 1, kNoElevation);
   for (std::int32_t p = 1; p <= tin.PointCount; ++p) {
     double x = 0, y = 0, z = 0;
     tin.GetPoint(p, x, y, z);
     atPoint[static_cast<std::size_t>(p)] = value(x, y);
+    afterPoint(p, tin.PointCount);
   }
   return atPoint;
 }
 
 }  // namespace
 
-std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference) {
-  return atPoints(grid, [&](double x, double y) { return difference.At(x, y); });
+std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference,
+                                     const AfterPoint& afterPoint) {
+  return atPoints(grid, [&](double x, double y) { return difference.At(x, y); }, afterPoint);
 }
 
-std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface) {
-  return atPoints(grid, [&](double x, double y) { return surface.InterpolateZ(x, y, kNoElevation); });
+std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface, const AfterPoint& afterPoint) {
+  return atPoints(grid, [&](double x, double y) { return surface.InterpolateZ(x, y, kNoElevation); }, afterPoint);
 }
 
 CutFillSums GridVolumes(const ZoneGrid& grid, const std::vector<double>& atPoint,

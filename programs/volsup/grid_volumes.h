@@ -11,12 +11,16 @@
 
 namespace qorven {
 
+// What runs after the i-th point of count (from 1) of the grid's triangulation.
+using AfterPoint = std::function<void(std::int32_t i, std::int32_t count)>;
+
 // The difference at each point of the grid's triangulation, by point index (At;
 // index 0 is unused).
-std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference);
+std::vector<double> PointDifferences(const ZoneGrid& grid, const ElevationDifference& difference,
+                                     const AfterPoint& afterPoint);
 // The surface's elevation at each point of the grid's triangulation, by point index
 // (InterpolateZ, kNoElevation off the surface; index 0 is unused).
-std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface);
+std::vector<double> PointElevations(const ZoneGrid& grid, const TriangleMesh& surface, const AfterPoint& afterPoint);
 
 // Cut and fill over the kept triangles of a zone grid, in order: each triangle's prism
 // of the difference taken at its corners (CutFillSums::AddPrism), split where it is

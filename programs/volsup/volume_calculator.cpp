@@ -15,7 +15,7 @@ namespace qorven {
 
 namespace {
 
-constexpr int kMessageCount = 62;
+constexpr int kMessageCount = 67;
 
 // Clears a flag when the scope ends, however it ends.
 class RunningFlag {
@@ -32,7 +32,23 @@ class RunningFlag {
 }  // namespace
 
 VolumeCalculator::VolumeCalculator(CalculatorView& view)
-    : Clock([] { return ReportStamp{}; }), DecimalSeparator(LocaleDecimalSeparator()), view_(view) {}
+    : Clock([] { return ReportStamp{}; }),
+      DecimalSeparator(LocaleDecimalSeparator()),
+      view_(view),
+      steps_([this](bool began) {
+        if (began) {
+          view_.BeginStep(steps_.Step());
+        } else {
+          view_.SetProgressValue(steps_.Percent());
+        }
+      }) {
+  steps_.Follow(*status_, [this](const std::string& code) { return phaseName(code); });
+}
+
+VolumeCalculator::~VolumeCalculator() {
+  // No library event may reach a calculator that is gone.
+  if (&ActiveStatus() == status_.get()) std::make_shared<Status>()->Listen();
+}
 
 void VolumeCalculator::LoadLanguage(const std::string& programFolder) {
   try {
@@ -130,7 +146,7 @@ void VolumeCalculator::Calculate(const CalculationRequest& request) {
   } else if (request.ckNivel) {
     LevelVolume(request.txtNivel, request.ckPtos);
   } else if (request.ckSup) {
-    view_.ShowStatus(text(6));
+    steps_.Begin(text(6));
     if (ZonesLoaded) SurfaceVolumesByZone(request.ckPtos);
     view_.ShowStatus(text(7));
   }
@@ -140,6 +156,8 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
   if (running_) return;
   RunningFlag running(running_);
   ReportText.clear();
+  // The library's progress and phases of this calculation come to its steps.
+  status_->Listen();
   try {
     computation();
   } catch (const RunRefused& refused) {
@@ -152,6 +170,7 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
     ReportText.clear();
     CurrentDesktop().MessageBox(std::string("Error: ") + error.what(), vbOKOnly, "");
   }
+  steps_.SetSubject("");  // however the run ended, the next one's first steps concern no zone
 }
 
 VolumeReport VolumeCalculator::report() const { return VolumeReport(Messages, Clock(), DecimalSeparator); }

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "programs/common/message_list.h"
+#include "programs/common/step_progress.h"
 #include "programs/volsup/elevation_difference.h"
+#include "programs/volsup/grid_volumes.h"
 #include "programs/volsup/prism_volume.h"
 #include "programs/volsup/volume_report.h"
 #include "programs/volsup/zone_grid.h"
 #include "surface/geometry/point_list.h"
 #include "surface/support/collection.h"
+#include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
@@ -24,6 +27,15 @@ constexpr const char* kProgramTitle = "Calculo de volumen";
 // The most levels one series computes.
 constexpr int kMaxLevels = 10000;
 
+// Texts of the message list that name the steps of a zone's calculation.
+enum StepText : int {
+  kTriangulatingText = 63,        // the grid's triangulation
+  kInsertingBoundariesText = 64,  // the zone's and the surfaces' edges forced into it
+  kTrimmingText = 65,             // its triangles outside the zone removed
+  kSavingTrianglesText = 66,      // the triangulation's result made
+  kElevationsText = 67,           // the surfaces' elevations taken at its points
+};
+
 // What the computations write to the main window; the window (frmMain) implements
 // it and tests record it.
 class CalculatorView {
@@ -32,6 +44,9 @@ class CalculatorView {
   virtual void ShowStatus(const std::string& text) = 0;          // lblStatus
   virtual void SetProgressMaximum(int maximum) = 0;              // ProgressBar1
   virtual void SetProgressValue(int value) = 0;
+  // A step of a calculation begins: lblStatus names it and ProgressBar1 starts again
+  // at 0 of 100, both shown at once.
+  virtual void BeginStep(const std::string& status) = 0;
   virtual void ShowReport() = 0;                                 // frmReporte, modeless
 };
 
@@ -52,10 +67,17 @@ struct CalculationRequest {
 // start-up, surface choice and the three computations (cut and fill between two
 // surfaces zone by zone, volumes against one level and against a series of levels,
 // both inside the first zone). Message boxes and file dialogs go through
-// CurrentDesktop(); the message loop runs through Host().
+// CurrentDesktop(); the message loop runs through Host(). A calculation shows its steps
+// in the window's status line, each with the bar from 0 to 100: the laying of a zone's
+// grid, the phases of its triangulation (from the library's events, through a Status
+// that each calculation makes current), the surfaces' elevations at its points, then
+// its triangles.
 class VolumeCalculator {
  public:
   explicit VolumeCalculator(CalculatorView& view);
+  ~VolumeCalculator();
+  VolumeCalculator(const VolumeCalculator&) = delete;
+  VolumeCalculator& operator=(const VolumeCalculator&) = delete;
 
   // Start-up after the message list is loaded: surfaces folder = commandLine;
   // every binary surface file of the folder becomes a surface (LoadSurface); the
@@ -64,7 +86,7 @@ class VolumeCalculator {
   // load), or "" when everything did.
   std::string Start(const std::string& commandLine, const std::string& programFolder);
 
-  // Texts 1..61 of the section "Language\\qvn_volsup", the language code and the
+  // Texts 1..67 of the section "Language\\qvn_volsup", the language code and the
   // help file path.
   void LoadLanguage(const std::string& programFolder);
 
@@ -141,9 +163,22 @@ class VolumeCalculator {
                           std::ostream* differences);
   std::string text(int n) const { return Messages.Text(n); }
   VolumeReport report() const;
+  // Lays and triangulates zone k's grid (TriangulateZone), its steps named in the
+  // status line: firstStep while the grid is laid, then its triangulation (from its
+  // thinning on) and the phases that follow, and the taking of the elevations at its
+  // points, each after text 42 and k "000".
+  ZoneGrid triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone, double step,
+                           const std::vector<const SurfaceOutline*>& surfaces, bool thin);
+  // Counts the points of the step that runs.
+  AfterPoint pointCounter();
+  // The status line's name for a phase of the zone grid's triangulation; "" for the
+  // phases it does not name.
+  std::string phaseName(const std::string& code) const;
 
   CalculatorView& view_;
   bool running_ = false;
+  std::shared_ptr<Status> status_ = std::make_shared<Status>();
+  StepProgress steps_;
 };
 
 }  // namespace qorven

@@ -39,7 +39,7 @@ std::string askDifferencePath(const MessageList& texts) {
 }  // namespace
 
 const PointList& VolumeCalculator::levelZone() {
-  view_.ShowStatus(text(54));
+  steps_.Begin(text(54));
   if (!Surface1 || !ZonesLoaded || Zones->Count() == 0 || !HasArea(*Zones->Item(1))) throw RunRefused(text(8));
   return *Zones->Item(1);
 }
@@ -48,6 +48,32 @@ void VolumeCalculator::complete(const std::string& report) {
   ReportText = report;
   view_.ShowStatus(text(55));
   view_.ShowReport();
+}
+
+std::string VolumeCalculator::phaseName(const std::string& code) const {
+  // The triangulation's own step begins before its intake of the points, which reports
+  // nothing (triangulateZone).
+  if (code == "SET_CONSTRAINTS") return text(kInsertingBoundariesText);
+  if (code == "REMOVING_EXTERNAL_HULL") return text(kTrimmingText);
+  if (code == "SAVING_TRIANGLES") return text(kSavingTrianglesText);
+  return "";
+}
+
+AfterPoint VolumeCalculator::pointCounter() {
+  return [this](std::int32_t i, std::int32_t count) { steps_.Count(i, count); };
+}
+
+ZoneGrid VolumeCalculator::triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone,
+                                           double step, const std::vector<const SurfaceOutline*>& surfaces,
+                                           bool thin) {
+  steps_.SetSubject("");
+  steps_.Begin(firstStep);
+  steps_.SetSubject(text(42) + " " + FormatNumber(k, "000"));
+  ZoneGrid grid = TriangulateZone(zone, step, surfaces, thin,
+                                  {[&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); },
+                                   [&] { steps_.Begin(text(kTriangulatingText)); }});
+  steps_.Begin(text(kElevationsText));
+  return grid;
 }
 
 double VolumeCalculator::stepFor(const PointList& zone) const {
@@ -90,9 +116,12 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
     }
 
     // The outlines once for every zone; a surface compared with itself has one.
+    // Each is a walk over a whole surface: the bar moves after each.
     const SurfaceOutline outline1(*Surface1);
+    steps_.Count(1, 2);
     std::optional<SurfaceOutline> outline2;
     if (Surface2 != Surface1) outline2.emplace(*Surface2);
+    steps_.Count(2, 2);
     std::vector<const SurfaceOutline*> outlines{&outline1};
     if (outline2) outlines.push_back(&*outline2);
     const ElevationDifference difference(*Surface1, *Surface2);
@@ -109,10 +138,11 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
         const std::string path = differenceFiles ? askDifferencePath(Messages) : std::string();
         withDifferences(differenceFiles, path, Messages, [&](std::ostream* differences) {
           Host().DoEvents();
-          view_.ShowStatus(text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) +
-                           "...");
-          const ZoneGrid grid = TriangulateZone(zone, GridStep, outlines, true);
-          sums = gridVolumes(grid, PointDifferences(grid, difference), difference, "", true, differences);
+          const std::string heading =
+              text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) + "...";
+          const ZoneGrid grid = triangulateZone(k, heading, zone, GridStep, outlines, true);
+          sums =
+              gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
         });
       }
       totalCut += sums.Cut;
@@ -136,9 +166,9 @@ void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile
     CutFillSums sums;
     withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
       const SurfaceOutline outline(*Surface1);
-      const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
+      const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
       const ElevationDifference difference(L, *Surface1);
-      sums = gridVolumes(grid, PointDifferences(grid, difference), difference, "", true, differences);
+      sums = gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
     });
     body += layout.LevelLine(L, sums.Cut, sums.Fill);
     complete(body);
@@ -166,15 +196,15 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
 
     const VolumeReport layout = report();
     std::string body = layout.LevelsHeading(*Surface1, false);
-    view_.SetProgressMaximum(levels);
-    view_.SetProgressValue(0);
     // The grid does not depend on the level: one serves every level.
     const SurfaceOutline outline(*Surface1);
-    const ZoneGrid grid = TriangulateZone(zone, step, {&outline}, false);
+    const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
     // Nor do the surface's elevations at its points: taken once, they give each level's
     // difference there, L - z, as ElevationDifference(L, surface).At does.
-    const std::vector<double> elevations = PointElevations(grid, *Surface1);
+    const std::vector<double> elevations = PointElevations(grid, *Surface1, pointCounter());
     std::vector<double> atPoint(elevations.size());
+    view_.SetProgressMaximum(levels);
+    view_.SetProgressValue(0);
     int done = 0;
     for (double L = F; L <= T; L += d) {
       const std::string prefix =

@@ -73,7 +73,7 @@ double zoneSideLimit(const PointList& zone) {
 }  // namespace
 
 ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<const SurfaceOutline*>& surfaces,
-                         bool thin) {
+                         bool thin, const ZoneGridProgress& progress) {
   if (zone.count < 3) return {};
   const GridLines grid = GridOver(ExtentsOf(zone), step);
   const ZoneBoundaries boundaries = BoundariesOf(zone, surfaces, grid);
@@ -94,8 +94,10 @@ ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<c
       if (code == 4 && cover.Holds(x, y)) points.AddVertex(x, y, 0, 0);
       Host().DoEvents();
     }
+    if (progress.laid) progress.laid(i + 1, grid.columns);
     Host().DoEvents();
   }
+  if (progress.triangulating) progress.triangulating();
   if (thin) points.Decimate(0.001, false, false);
 
   // ---- Triangulated inside the zone, the outlines' pieces forced in ----

@@ -66,11 +66,16 @@ TEST(SurfacePointFile, WritesSevenDecimalsWithAFullStop) {
 class RecordingRebuildWindow : public RebuildWindow {
  public:
   int Listens = 0;
-  int Maximum = -1;
+  std::vector<std::string> Begun;  // the steps, in the order they began
   void ListenToNewStatus() override { ++Listens; }
-  void HideProgressBar() override {}
-  void ResetProgressBar(int maximum) override { Maximum = maximum; }
+  StepProgress& Steps() override { return steps_; }
+
+ private:
+  StepProgress steps_{[this](bool began) {
+    if (began) Begun.push_back(steps_.Step());
+  }};
 };
+
 
 struct RebuildCase {
   std::string name;
@@ -84,9 +89,10 @@ TEST_P(Rebuilds, WriteTheTriangleListOfThePoints) {
   TempFolder folder;
   folder.Write("S.xyz", GetParam().points);
   RecordingRebuildWindow window;
-  SurfaceRebuild rebuild(window);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
-  EXPECT_EQ(window.Listens, 1);
+  EXPECT_EQ(window.Listens, 2);  // the rebuild's, then the reading's
   if (GetParam().tin == "-") {
     EXPECT_FALSE(std::filesystem::exists(folder.File("S.tin")));
   } else {
@@ -121,7 +127,8 @@ TEST_P(AdminFilesUnderProcessLocale, KeepEveryDigit) {
             "500333.1250000 4100150.8490000 -0.1250000\r\n");
 
   RecordingRebuildWindow window;
-  SurfaceRebuild rebuild(window);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
   EXPECT_EQ(Bytes(folder.File("S.tin")), InUsersForm("((500323.833 4100150.849 806.037)(500323.833 4100160.5 807.25)"
                                                      "(500333.125 4100150.849 -0.125))\r\n"));
@@ -140,10 +147,11 @@ QORVEN_UNDER_PROCESS_LOCALES(AdminFilesUnderProcessLocale);
 TEST(Rebuild, WithoutAPointFileWritesNothing) {
   TempFolder folder;
   RecordingRebuildWindow window;
-  SurfaceRebuild rebuild(window);
+  const AdminState state;  // no texts: the steps go unnamed
+  SurfaceRebuild rebuild(window, state);
   rebuild.RebuildSurface(folder.Path().string(), "S");
   EXPECT_FALSE(std::filesystem::exists(folder.File("S.tin")));
-  EXPECT_EQ(window.Maximum, -1);
+  EXPECT_TRUE(window.Begun.empty());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "platform/ui/tests/event_loop_host.h"
 #include "platform/ui/tests/paint_counter.h"
+#include "platform/ui/tests/shown_progress.h"
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
@@ -13,8 +16,10 @@
 namespace qorven {
 namespace {
 
+using testing_support::EventLoopHost;
 using testing_support::ExplorerTest;
 using testing_support::PaintCounter;
+using testing_support::ShownProgress;
 
 // A surface of side x side points 1 m apart, two triangles per cell, rising 0.7 m per
 // metre eastwards from z 100: plenty of progress events, and elevation bands that cut
@@ -64,6 +69,25 @@ class ProgressWindowsTest : public ExplorerTest {
     return paints.Count;
   }
 
+  // The explorer on a folder holding the slope surface of side x side points, and the
+  // window that its button opens, shown.
+  template <class Window>
+  Window* showWindow(int side, const char* button, const char* name) {
+    WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", side);
+    Open();
+    Press(button);
+    auto* window = Find<Window>(name);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window;
+  }
+
+  static void choosePalette(QWidget* window, const char* name) {
+    auto* palettes = window->findChild<QComboBox*>("Combo2");
+    const int index = palettes->findText(name);
+    palettes->setCurrentIndex(index);
+    emit palettes->activated(index);
+  }
+
   test::FakeHost host_;
 };
 
@@ -90,11 +114,7 @@ TEST_F(ProgressWindowsTest, OperationsWindowRaisingAndRebuilding) {
 // The rebuild's triangulation reports 100 last, which hides the bar; writing the
 // triangle list then resets its value only, so no bar stays at 0% under "finished".
 TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
-  Open();
-  Press("cmdSurfop");
-  auto* window = Find<frmOperacionesSuperficie>("frmOperacionesSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmOperacionesSuperficie>(10, "cmdSurfop", "frmOperacionesSuperficie");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
   const std::pair<const char*, const char*> runs[] = {{"Option1", "1"}, {"Option2", "1.5"}, {"Option5", "105"}};
   for (const auto& [option, factor] : runs) {
@@ -107,11 +127,7 @@ TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
 }
 
 TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
-  WriteSlopeSurface(Surfaces.File("slope.dsp"), "slope", 10);
-  Open();
-  Press("cmdColores");
-  auto* window = Find<frmColoresSuperficie>("frmColoresSuperficie");
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  auto* window = showWindow<frmColoresSuperficie>(10, "cmdColores", "frmColoresSuperficie");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");
   PaintCounter paints(bar);
   // Bursts of events as the triangulation sends them, one per point, the clock held
@@ -124,20 +140,56 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
     EXPECT_TRUE(bar->isVisible());
   }
 
-  // A run ends with its last progress on screen.
-  std::int32_t last = -1;
-  ActiveStatus().OnProgress([&](std::int32_t& percent) { last = percent; });
-  auto* palettes = window->findChild<QComboBox*>("Combo2");
-  const int grey = palettes->findText("GRISES");
-  palettes->setCurrentIndex(grey);
-  emit palettes->activated(grey);
+  // A run ends with the bar hidden.
+  choosePalette(window, "GRISES");
   window->findChild<QPushButton*>("cmdCalcular")->click();
   EXPECT_TRUE(std::filesystem::exists(Surfaces.File("slope.col")));
-  ASSERT_NE(last, -1);
-  EXPECT_EQ(bar->isVisible(), last != 100);
-  if (last != 100) {
-    EXPECT_EQ(bar->value(), last);
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// The operations window raising a surface of 1,600 points, twice, under its message
+// loop on a clock that moves on: the status line names each step in turn, the surface's,
+// and the bar rises within each. The copy, the files and the reading of the points used
+// to show no bar at all, the last operation's "finished" stayed meanwhile, and the
+// triangulation's 100 hid the bar between its steps.
+TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
+  auto* window = showWindow<frmOperacionesSuperficie>(40, "cmdSurfop", "frmOperacionesSuperficie");
+  window->findChild<QRadioButton*>("Option1")->click();
+  window->findChild<QLineEdit*>("txtFactor")->setText("1");
+  for (int run = 1; run <= 2; ++run) {
+    ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblStatus"));
+    {
+      EventLoopHost host(0.001);
+      QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(
+        shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
+        << "run " << run;
+    EXPECT_GE(shown.PercentsOf("slope: t89").size(), 10u) << "run " << run;  // the triangulation itself
+    EXPECT_EQ(shown.Frames.back().status, "t75") << "run " << run;
+    EXPECT_FALSE(shown.Frames.back().barShown) << "run " << run;
+    EXPECT_EQ(std::count_if(shown.Frames.begin(), shown.Frames.end(),
+                            [](const ShownProgress::Frame& frame) { return frame.status == "t75"; }),
+              1)
+        << "run " << run;
   }
+}
+
+// The colouring window cutting a surface of 7,200 triangles into its bands, under its
+// message loop on a clock that moves on: the bar shows from the run's start to its end
+// and rises as the bands are done. It used to show only the 0% that each cut triangle's
+// own triangulation reports first, hidden by the 100% it reports last.
+TEST_F(ProgressWindowsTest, ColouringWindowMovesItsBarThroughTheBands) {
+  auto* window = showWindow<frmColoresSuperficie>(61, "cmdColores", "frmColoresSuperficie");
+  choosePalette(window, "GRISES");
+  ShownProgress shown(window->findChild<QProgressBar*>("ProgressBar1"), window->findChild<QLabel*>("lblAlertas"));
+  {
+    EventLoopHost host(0.05);
+    QTest::mouseClick(window->findChild<QPushButton*>("cmdCalcular"), Qt::LeftButton);
+  }
+  EXPECT_TRUE(shown.MovesThrough({"t63"}));
+  EXPECT_EQ(shown.Frames.back().status, "t64");
+  EXPECT_FALSE(shown.Frames.back().barShown);
 }
 
 TEST_F(ProgressWindowsTest, ExplorerExportingLandXml) {

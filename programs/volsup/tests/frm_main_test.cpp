@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,9 @@
 #include "platform/registry/registry_store.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/event_loop_host.h"
 #include "platform/ui/tests/offscreen_application.h"
+#include "platform/ui/tests/shown_progress.h"
 #include "programs/volsup/frm_prop_sup.h"
 #include "programs/volsup/frm_reporte.h"
 #include "programs/volsup/tests/volume_fixture.h"
@@ -37,8 +40,10 @@ namespace {
 using testing_support::FileBytes;
 using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
+using testing_support::EventLoopHost;
 using testing_support::ReadOnlyFolder;
 using testing_support::ScopedRegistry;
+using testing_support::ShownProgress;
 using testing_support::TempFolder;
 
 class MainWindow : public OffscreenApplicationTest {
@@ -248,6 +253,43 @@ TEST_F(MainWindow, CalculatesAndShowsTheReport) {
   const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
   EXPECT_NE(shown.find(InUsersForm("001\t      100.00")), std::string::npos) << shown;
   EXPECT_EQ(window.lblStatus->text(), "Cálculo terminado.");
+}
+
+// A zone 60 m square at a 1 m step, run as the program runs it (the library's reports
+// let the message loop run) on a clock that moves on: the status line names each step
+// in turn and the bar rises within each. It used to sit still while the grid was laid
+// and triangulated, which reported nothing to the window.
+TEST_F(MainWindow, EveryStepOfACalculationMovesTheBar) {
+  PlaneSurface("Llano", 0, 0, 60, 60, 6, [](double, double) { return 12; })->SaveToBinary(surfaces_.File("llano.dsp"));
+  PlaneSurface("Ladera", 0, 0, 60, 60, 6, [](double x, double) { return 10 + x / 10; })
+      ->SaveToBinary(surfaces_.File("ladera.dsp"));
+  program_.Write("zonasvol.txt", "ZONA_VOL\n0 0 0\n60 0 0\n60 60 0\n0 60 0\n");
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.ckSup->setChecked(true);
+  emit window.cboSup1->textActivated("Llano");
+  emit window.cboSup2->textActivated("Ladera");
+  window.cboPaso->setCurrentText("1.00");
+
+  ShownProgress shown(window.ProgressBar1, window.lblStatus);
+  {
+    EventLoopHost host(0.001);
+    SetProgressRunsMessageLoop(true);
+    QTest::mouseClick(window.cmdCalcular, Qt::LeftButton);
+    SetProgressRunsMessageLoop(false);
+  }
+  ASSERT_NE(window.ReportWindow(), nullptr);
+  EXPECT_TRUE(shown.MovesThrough({"Calculando volúmenes entre superficies...",
+                                  "Calculando la zona 001 de la superficie Llano...",
+                                  "Zona 001: Triangulando la malla...",
+                                  "Zona 001: Insertando los bordes de la zona y de las superficies...",
+                                  "Zona 001: Recortando la malla a la zona...",
+                                  "Zona 001: Guardando los triángulos...",
+                                  "Zona 001: Interpolando las cotas de las superficies..."}));
+  EXPECT_GE(shown.PercentsOf("Zona 001: Triangulando la malla...").size(), 10u);  // the triangulation itself
+  EXPECT_EQ(shown.Frames.back().status, "Cálculo terminado.");
 }
 
 TEST_F(MainWindow, ASavedReportIsWindows1252WithCrLf) {

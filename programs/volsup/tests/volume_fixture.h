@@ -23,10 +23,10 @@ inline std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// Texts "t1".."t61".
+// Texts "t1".."t66".
 inline MessageList VolumeTexts() {
   std::vector<std::string> texts;
-  for (int n = 1; n <= 61; ++n) texts.push_back("t" + std::to_string(n));
+  for (int n = 1; n <= 67; ++n) texts.push_back("t" + std::to_string(n));
   return MessageList(texts);
 }
 
@@ -77,6 +77,11 @@ class RecordingCalculatorView : public CalculatorView {
   }
   void SetProgressMaximum(int maximum) override { ProgressMaximum = maximum; }
   void SetProgressValue(int value) override { ProgressValue = value; }
+  void BeginStep(const std::string& status) override {
+    ShowStatus(status);
+    ProgressMaximum = 100;
+    ProgressValue = 0;
+  }
   void ShowReport() override { ++ReportsShown; }
 };
 

@@ -119,9 +119,9 @@ Volumes gridVolumes(const PointList& zone, double step, const std::vector<const 
   const ZoneExtents extents = ExtentsOf(zone);
   if (step == 0) step = AutomaticGridStep(extents);
   CheckGridStep(step, extents, testing_support::VolumeTexts());
-  const ZoneGrid grid = TriangulateZone(zone, step, outlines, outlines.size() > 1);
+  const ZoneGrid grid = TriangulateZone(zone, step, outlines, outlines.size() > 1, {});
   const CutFillSums sums =
-      GridVolumes(grid, PointDifferences(grid, difference), difference, nullptr, [](auto, auto) {});
+      GridVolumes(grid, PointDifferences(grid, difference, [](auto, auto) {}), difference, nullptr, [](auto, auto) {});
   return Volumes{sums.Cut, -sums.Fill};
 }
 

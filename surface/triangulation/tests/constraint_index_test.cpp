@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <unordered_set>
 
 #include "surface/geometry/point_list.h"
 #include "surface/triangulation/constraint_edges.h"
+#include "surface/triangulation/plan_position_hash.h"
 #include "surface/triangulation/sort_points_by_x.h"
 #include "surface/triangulation/triangle_box_index.h"
 #include "surface/triangulation/vertex_insertion.h"
@@ -210,6 +212,19 @@ TEST(VertexStars, VertexAtNamesOnlyAPositionsOneCorner) {
   EXPECT_EQ(stars.VertexAt({1, 0}), 0);
   EXPECT_EQ(stars.VertexAt({5, 5}), 0);
   EXPECT_EQ(stars.VertexAt({0.5, 0}), 0);
+}
+
+// Whole-metre positions of a local survey (from 0, 0) end their doubles in 40 and more
+// zero bits, which the hash used to carry to its low end: a 300 x 300 grid took 8 of a
+// table's 262,144 slots, and the stars of a zone's grid of half a million points took
+// seconds to build.
+TEST(PlanPositionHash, WholeMetrePositionsSpreadOverATable) {
+  constexpr std::uint64_t mask = (1u << 18) - 1;  // the table of 90,000 positions
+  std::unordered_set<std::uint64_t> slots;
+  for (int i = 0; i < 300; ++i) {
+    for (int j = 0; j < 300; ++j) slots.insert(PlanPositionHash(i, j) & mask);
+  }
+  EXPECT_GT(slots.size(), 300u * 300u / 2);
 }
 
 }  // namespace
