@@ -383,11 +383,19 @@ QJsonValue AutomationServer::handleRequest(const std::shared_ptr<Connection>& co
 
   const Variant result = Invoke(library_, object, textParam(params, "member").toStdString(), kindParam(params), args);
 
-  QJsonObject byRef;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].byRef) byRef[QString::number(i)] = WriteWireValue(args[i].value, handleOf);
+  // An answer hands out all of its objects or, past the connection's budget, none.
+  std::vector<std::int64_t> handedOut;
+  const HandleOfObject handOut = [&](const ObjectRef& object) { return handedOut.emplace_back(handleOf(object)); };
+  try {
+    QJsonObject byRef;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      if (args[i].byRef) byRef[QString::number(i)] = WriteWireValue(args[i].value, handOut);
+    }
+    return QJsonObject{{"value", WriteWireValue(result, handOut)}, {"byref", byRef}};
+  } catch (const AutomationError&) {
+    for (const std::int64_t handle : handedOut) handles.Release(handle);
+    throw;
   }
-  return QJsonObject{{"value", WriteWireValue(result, handleOf)}, {"byref", byRef}};
 }
 
 void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::int64_t handle,

@@ -38,8 +38,9 @@ enum class NestedCalls {
 // queued as they arrive and served one at a time from the loop, so a member that
 // lets the message loop run (Host().DoEvents()) serves the calls that are waiting,
 // from any client, to their end before it goes on. A client's messages are read
-// at most about 1 MiB ahead of what has been served of them, and a client that
-// leaves more than 16 MiB of answers unread is closed. The server quits the
+// at most about 1 MiB ahead of what has been served of them, a client that leaves
+// more than 16 MiB of answers unread is closed, and a connection is handed at most
+// kHandleBudget objects at once (handle_table.h). The server quits the
 // application once no client holds an object and no window of the program is
 // loaded. A QCoreApplication (or QApplication) must exist.
 class AutomationServer : public QObject {

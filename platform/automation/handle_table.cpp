@@ -1,10 +1,17 @@
 #include "platform/automation/handle_table.h"
 
+#include "surface/support/automation_error.h"
+
 namespace qorven {
 
 namespace {
 std::int64_t nextHandle = 1;  // the server runs on one thread
 }  // namespace
+
+std::string HandleBudgetText() {
+  return "Out of memory: a connection may hold at most " + std::to_string(kHandleBudget) +
+         " objects; release some first";
+}
 
 std::int64_t HandleTable::Add(const ObjectRef& object) {
   const auto known = byObject_.find(object.get());
@@ -12,6 +19,7 @@ std::int64_t HandleTable::Add(const ObjectRef& object) {
     ++entries_[known->second].references;
     return known->second;
   }
+  if (entries_.size() >= kHandleBudget) Raise(errOutOfMemory, HandleBudgetText());
   const std::int64_t handle = nextHandle++;
   entries_[handle] = Entry{object, 1};
   byObject_[object.get()] = handle;

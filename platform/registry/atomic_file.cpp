@@ -1,17 +1,13 @@
 #include "platform/registry/atomic_file.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 
-#include "platform/registry/temporary_name.h"
+#include "platform/registry/temporary_file.h"
 
 namespace qorven {
 
@@ -28,34 +24,6 @@ mode_t permissionsFor(const std::string& path, mode_t newFileMode) {
 // The errno of a failed step; EIO when the failing call left none (a stream).
 int lastError() { return errno != 0 ? errno : EIO; }
 
-// A writer holds a lock on its temporary file from just after creating it until it
-// is renamed or removed, so that another process can tell a live write from the
-// leftover of one that was killed. A leftover is removed once it has not changed
-// for this long, so that the moment before the lock is taken is covered too.
-constexpr time_t kLeftoverAge = 60;
-
-// Removes the temporary files of writes that never ended from the folder: regular
-// files of the suite's temporary form, unchanged for kLeftoverAge, on which no
-// writer holds its lock.
-void removeLeftovers(const std::string& folder) {
-  DIR* listing = opendir(folder.c_str());
-  if (listing == nullptr) return;
-  const int folderFd = dirfd(listing);
-  while (const dirent* entry = readdir(listing)) {
-    if (!IsTemporaryName(entry->d_name)) continue;
-    const int fd = openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened {}, named {};
-    const bool leftover = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                          std::time(nullptr) - opened.st_mtime >= kLeftoverAge && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                          fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-                          named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-    if (leftover) unlinkat(folderFd, entry->d_name, 0);
-    close(fd);
-  }
-  closedir(listing);
-}
-
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -66,11 +34,10 @@ std::string folderOf(const std::string& path) {
 
 int ReplaceFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write,
                           mode_t newFileMode) {
-  std::string temporary = TemporaryTemplate(path);
-  const int fd = mkstemp(temporary.data());
+  std::string temporary;
+  // Its lock holds until the file is renamed or removed: closing fd releases it.
+  const int fd = CreateTemporaryFile(path, &temporary);
   if (fd < 0) return errno;
-  // Held until the file is renamed or removed; closing fd releases it.
-  flock(fd, LOCK_EX);
   const int permitted = fchmod(fd, permissionsFor(path, newFileMode)) == 0 ? 0 : errno;
 
   int result = permitted;
@@ -97,7 +64,7 @@ int ReplaceFileAtomically(const std::string& path, const std::function<void(std:
   }
   if (result != 0) std::remove(temporary.c_str());
   close(fd);
-  if (result == 0) removeLeftovers(folderOf(path));
+  if (result == 0) RemoveTemporaryLeftovers(folderOf(path));
   return result;
 }
 

@@ -7,6 +7,13 @@
 
 namespace qorven {
 
+// Who asks before a name chosen in a save dialog replaces a file that exists.
+enum class ReplaceQuestion {
+  Dialog,  // the dialog, about the one file chosen
+  Caller,  // the caller, with a question of its own once the name is chosen (one
+           // that covers more than that file: a surface's whole set, say)
+};
+
 // The one way from a program to the desktop's dialogs, its notification area and
 // the end of its process. The Qt implementation (QtDesktop) shows real dialogs; tests install a
 // ScriptedDesktop that answers from a script and records what was asked.
@@ -20,11 +27,12 @@ class Desktop {
 
   // Asks for a file to open or to save under, starting in folder; filter lists the
   // kinds offered ("Surfaces (*.dsp);;All files (*)"). Returns the path chosen, or ""
-  // when the user cancelled.
+  // when the user cancelled. A save asks before replacing a file only where replace
+  // says the dialog asks.
   virtual std::string OpenFileName(const std::string& title, const std::string& folder,
                                    const std::string& filter) = 0;
-  virtual std::string SaveFileName(const std::string& title, const std::string& folder,
-                                   const std::string& filter) = 0;
+  virtual std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter,
+                                   ReplaceQuestion replace) = 0;
 
   // Opens the help file at topic with the desktop's viewer; nothing when the file
   // does not exist.

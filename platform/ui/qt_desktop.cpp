@@ -86,9 +86,10 @@ MsgBoxResult QtDesktop::MessageBox(const std::string& text, int style, const std
 }
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const std::string& title, const std::string& folder,
-                                            const std::string& filter, bool save) {
+                                            const std::string& filter, std::optional<ReplaceQuestion> save) {
   auto dialog = std::make_unique<QFileDialog>(nullptr, QString::fromStdString(title));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, save == ReplaceQuestion::Caller);
   dialog->setNameFilter(QString::fromStdString(filter));
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -101,7 +102,8 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const std::string& title, const std:
 
 namespace {
 
-std::string AskFileName(const std::string& title, const std::string& folder, const std::string& filter, bool save) {
+std::string AskFileName(const std::string& title, const std::string& folder, const std::string& filter,
+                        std::optional<ReplaceQuestion> save) {
   if (!DialogsCanBeAnswered()) return {};
   const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(title, folder, filter, save);
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
@@ -111,11 +113,12 @@ std::string AskFileName(const std::string& title, const std::string& folder, con
 }  // namespace
 
 std::string QtDesktop::OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) {
-  return AskFileName(title, folder, filter, false);
+  return AskFileName(title, folder, filter, std::nullopt);
 }
 
-std::string QtDesktop::SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) {
-  return AskFileName(title, folder, filter, true);
+std::string QtDesktop::SaveFileName(const std::string& title, const std::string& folder, const std::string& filter,
+                                    ReplaceQuestion replace) {
+  return AskFileName(title, folder, filter, replace);
 }
 
 void QtDesktop::ShowHelp(const std::string& helpFile, int /*topic*/) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/ui/desktop.h"
 
@@ -16,7 +17,8 @@ class QtDesktop : public Desktop {
  public:
   MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override;
   std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
-  std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
+  std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter,
+                           ReplaceQuestion replace) override;
   void ShowHelp(const std::string& helpFile, int topic) override;
   // Nothing where nobody can see the file manager (see DialogsCanBeAnswered).
   void OpenFolder(const std::string& folder) override;
@@ -26,11 +28,12 @@ class QtDesktop : public Desktop {
   [[noreturn]] void EndProcess(int exitStatus) override;
 };
 
-// The file dialog that QtDesktop shows: Qt's own, to open an existing file or to
-// save under a name (asking before it replaces a file), opening in folder with no
-// file name filled in; filter as Desktop takes it.
+// The file dialog that QtDesktop shows: Qt's own, opening in folder with no file
+// name filled in; filter as Desktop takes it. Without save it opens an existing
+// file; with it, it saves under a name, asking before it replaces a file when *save
+// is ReplaceQuestion::Dialog.
 std::unique_ptr<QFileDialog> MakeFileDialog(const std::string& title, const std::string& folder,
-                                            const std::string& filter, bool save);
+                                            const std::string& filter, std::optional<ReplaceQuestion> save);
 
 // The program's title, which message boxes that give no title of their own show.
 // (Qt's application display name is not used for it: the platform would append

@@ -37,8 +37,8 @@ std::string ScriptedDesktop::OpenFileName(const std::string& title, const std::s
 }
 
 std::string ScriptedDesktop::SaveFileName(const std::string& title, const std::string& folder,
-                                          const std::string& /*filter*/) {
-  Asked.push_back({Kind::SaveFileName, title, 0, folder});
+                                          const std::string& /*filter*/, ReplaceQuestion replace) {
+  Asked.push_back({Kind::SaveFileName, title, 0, folder, replace});
   return nextFile();
 }
 

@@ -25,6 +25,7 @@ class ScriptedDesktop : public Desktop {
     std::string text;  // message or balloon text; dialog title; help file; folder
     int style = 0;     // message box style; balloon icon; help topic
     std::string title;  // message box or balloon title; dialog folder
+    ReplaceQuestion replace = ReplaceQuestion::Dialog;  // a save dialog's: who asks before replacing
   };
   struct NotifyIconCall {
     NotifyIconCommand command;
@@ -54,7 +55,8 @@ class ScriptedDesktop : public Desktop {
 
   MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override;
   std::string OpenFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
-  std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter) override;
+  std::string SaveFileName(const std::string& title, const std::string& folder, const std::string& filter,
+                           ReplaceQuestion replace) override;
   void ShowHelp(const std::string& helpFile, int topic) override;
   void OpenFolder(const std::string& folder) override;
   bool ShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData) override;

@@ -428,7 +428,7 @@ void frmColoresSuperficie::onOpenPalette() {
 
 void frmColoresSuperficie::onSavePalette() {
   const std::string path =
-      CurrentDesktop().SaveFileName(text(66), ProgramFolder(), text(65) + " (*.rgb)");
+      CurrentDesktop().SaveFileName(text(66), ProgramFolder(), text(65) + " (*.rgb)", ReplaceQuestion::Dialog);
   if (path.empty()) return;
   std::vector<ColourRange> lines;
   for (ColourRange fields : Ranges()) {

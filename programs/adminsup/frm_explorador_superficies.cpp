@@ -315,8 +315,11 @@ void FrmExploradorSuperficies::onSurfop() {
 }
 
 void FrmExploradorSuperficies::fileSuperficie() {
+  // SaveSurfaceAs asks before it replaces a surface, about its whole set of files
+  // and whatever spelling of its name was typed.
   const std::string chosen =
-      CurrentDesktop().SaveFileName(state_.Text(18), state_.SurfacesFolder, state_.Text(19) + " (*.dsp)");
+      CurrentDesktop().SaveFileName(state_.Text(18), state_.SurfacesFolder, state_.Text(19) + " (*.dsp)",
+                                    ReplaceQuestion::Caller);
   if (!chosen.empty()) savePath_ = chosen;
 }
 

@@ -30,7 +30,8 @@ void ExportLandXML(const AdminState& state, const ExportProgress& progress) {
     return;
   }
   const std::string path =
-      CurrentDesktop().SaveFileName(state.Text(18), state.SurfacesFolder, "Archivos LandXML (*.xml)");
+      CurrentDesktop().SaveFileName(state.Text(18), state.SurfacesFolder, "Archivos LandXML (*.xml)",
+                                    ReplaceQuestion::Dialog);
   if (path.empty()) return;
 
   SurveyFiles companions;

@@ -234,7 +234,7 @@ void frmMain::cmdApply_Click() {
 
 void frmMain::cmdNewfile_Click() {
   if (running_) return;
-  const std::string chosen = CurrentDesktop().SaveFileName(text(23), std::string(), fileFilter());
+  const std::string chosen = CurrentDesktop().SaveFileName(text(23), std::string(), fileFilter(), ReplaceQuestion::Dialog);
   if (chosen.empty()) return;
   OutputFileName_ = chosen;
   Text3->setText(qt(chosen));

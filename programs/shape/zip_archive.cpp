@@ -2,7 +2,6 @@
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <iterator>
 #include <optional>
 
-#include "platform/registry/temporary_name.h"
+#include "platform/registry/temporary_file.h"
 
 namespace qorven {
 
@@ -112,13 +111,12 @@ bool ZipArchiveHolds(const std::string& zipPath, const std::vector<std::string>&
 }
 
 bool WriteZipArchive(const std::string& zipPath, const std::vector<std::string>& files) {
-  std::string temporary = TemporaryTemplate(zipPath);
-  const int descriptor = ::mkstemp(temporary.data());
+  std::string temporary;
+  // Its lock holds until the file is renamed or removed, so that no write in the
+  // folder takes it for a killed write's leftover; closing the descriptor releases it.
+  const int descriptor = CreateTemporaryFile(zipPath, &temporary);
   if (descriptor < 0) return false;
-  // Held until the file is renamed or removed, so that no write in the folder takes
-  // it for a killed write's leftover; closing the descriptor releases it.
-  ::flock(descriptor, LOCK_EX);
-  // mkstemp makes the file private; the archive gets the mode of any new file.
+  // The temporary file is private; the archive gets the mode of any new file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(descriptor, 0666 & ~mask);

@@ -14,10 +14,11 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 
+#include "platform/registry/temporary_file.h"
+#include "platform/registry/temporary_name.h"
 #include "programs/common/command_line.h"
 
 namespace qorven {
@@ -42,9 +43,6 @@ constexpr auto kAbortCheckEvery = std::chrono::milliseconds(100);
 // Downloaded files wait for one flush of their file system before they take their
 // targets' places, this many at most.
 constexpr std::size_t kSettleEvery = 256;
-
-// The temporary files of downloads: the prefix and six letters or digits.
-constexpr std::string_view kTemporaryPrefix = ".qvn_update-";
 
 CURL* handle(void* curl) { return static_cast<CURL*>(curl); }
 CURLM* multiHandle(void* multi) { return static_cast<CURLM*>(multi); }
@@ -102,22 +100,6 @@ bool isPlainHost(const std::string& host) {
   return !host.empty() && std::all_of(host.begin(), host.end(), [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
   });
-}
-
-bool isTemporaryName(std::string_view name) {
-  return name.size() == kTemporaryPrefix.size() + 6 && name.starts_with(kTemporaryPrefix) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryPrefix.size()), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
-}
-
-// Removes what an earlier run that was ended during a transfer left in the folder.
-void removeLeftovers(const std::string& folder) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    if (isTemporaryName(entry.path().filename().string()) && !entry.is_directory(error)) {
-      std::filesystem::remove(entry.path(), error);
-    }
-  }
 }
 
 unsigned creationMask() {
@@ -388,8 +370,7 @@ void FtpClient::overrun(const std::string& relative, const std::string& what) {
 }
 
 void FtpClient::plan(const std::string& relative, int depth, std::vector<Download>& downloads) {
-  const std::string localFolder = localPath(relative);
-  removeLeftovers(localFolder);
+  RemoveTemporaryLeftovers(localPath(relative));
   std::vector<RemoteEntry> entries;
   if (!list(relative, entries)) {
     // Without the remote root there is nothing to bring; a folder below it that
@@ -424,8 +405,8 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
       refuse(path, "not a plain file name");
       continue;
     }
-    if (isTemporaryName(entry.name)) {
-      refuse(path, "the name has the pattern of the updater's temporary files");
+    if (IsTemporaryName(entry.name)) {
+      refuse(path, "the name has the form of the suite's temporary files");
       continue;
     }
     if (!names.insert(entry.name).second) {
@@ -509,9 +490,10 @@ bool FtpClient::download(const Download& file) {
                  std::to_string(MaxFileBytes) + " bytes a file may have";
     return false;
   }
-  const std::string target = localPath(file.relative);
-  std::string temporary = target.substr(0, target.rfind('/') + 1) + std::string(kTemporaryPrefix) + "XXXXXX";
-  Sink sink{mkostemp(temporary.data(), O_CLOEXEC), {}, file.size.value_or(MaxFileBytes)};
+  std::string temporary;
+  // Locked until settle() has renamed it or the download is given up: no sweep of
+  // another run takes it meanwhile, however old the remote time it is given.
+  Sink sink{CreateTemporaryFile(localPath(file.relative), &temporary), {}, file.size.value_or(MaxFileBytes)};
   if (sink.fd < 0) {
     lastError_ = where + "cannot create a file beside it: " + std::strerror(errno);
     return false;
@@ -547,15 +529,12 @@ bool FtpClient::download(const Download& file) {
     whole = fchmod(sink.fd, file.mode) == 0 && futimens(sink.fd, times) == 0;
     if (!whole) lastError_ = where + std::strerror(errno);
   }
-  if (close(sink.fd) != 0 && whole) {
-    lastError_ = where + std::strerror(errno);
-    whole = false;
-  }
   if (!whole) {
     unlink(temporary.c_str());
+    close(sink.fd);
     return false;
   }
-  settling_.push_back({temporary, file.relative});
+  settling_.push_back({temporary, file.relative, sink.fd});
   return true;
 }
 
@@ -593,10 +572,11 @@ void FtpClient::settle() {
     }
     if (failure.empty()) {
       ++downloadCount_;
-      continue;
+    } else {
+      unlink(file.temporary.c_str());
+      failed_.push_back(failure);
     }
-    unlink(file.temporary.c_str());
-    failed_.push_back(failure);
+    close(file.fd);
   }
   settling_.clear();
 }

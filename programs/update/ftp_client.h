@@ -70,16 +70,16 @@ class FtpClient {
   // back) and a name listed twice are refused. A tree deeper than 32 folders, with
   // more than 1,000 folders or 10,000 entries, or that takes more than 16 MiB to
   // list, is refused whole before anything is written. Each file is downloaded to a
-  // temporary file beside its target (".qvn_update-" and six letters or digits;
-  // leftovers of that pattern in the folders visited are removed first), given the
-  // remote time and its permissions, and renamed over the target once whole and
-  // flushed to disk, so a failed or stopped transfer, or a crash, leaves the old file
-  // as it was. The permissions are the local file's, or read and write as the
+  // temporary file beside its target (CreateTemporaryFile: the suite's temporary
+  // form, locked until it is renamed or removed; RemoveTemporaryLeftovers clears
+  // each folder visited first of what killed writes left), given the remote time and
+  // its permissions, and renamed over the target once whole and flushed to disk, so
+  // a failed or stopped transfer, or a crash, leaves the old file as it was. The permissions are the local file's, or read and write as the
   // creation mask allows for a new one, with the execute bits the server tells (the
   // local file's when it tells none) where reading is allowed; never a set-id or
   // sticky bit, never writable by all. A remote name that is not plain (absolute,
   // "..", a separator, a control character), a path longer than the system takes
-  // (PATH_MAX) or a name with the temporary files' pattern, a remote link, a remote
+  // (PATH_MAX) or a name of the suite's temporary form, a remote link, a remote
   // folder that cannot be listed and a local folder that is a link leading out of
   // localRoot are refused and listed in Refused(); the rest goes on. A file or folder
   // that fails to come over or to take its place keeps its old one and is listed in
@@ -117,6 +117,7 @@ class FtpClient {
   struct Settling {
     std::string temporary;
     std::string relative;
+    int fd;  // the temporary file's, which holds its lock until it is renamed or removed
   };
 
   // Lists the remote folder; the listing of the remote root also tells the root's

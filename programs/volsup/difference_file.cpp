@@ -11,7 +11,7 @@
 namespace qorven {
 
 std::string AskDifferenceFile(const MessageList& texts) {
-  return CurrentDesktop().SaveFileName(texts.Text(53), "", "Archivos de texto (*.xyz)");
+  return CurrentDesktop().SaveFileName(texts.Text(53), "", "Archivos de texto (*.xyz)", ReplaceQuestion::Dialog);
 }
 
 void WriteDifferenceFile(const std::string& path, const MessageList& texts,

@@ -13,7 +13,7 @@ namespace qorven {
 bool SaveReport(const std::string& reportText, const MessageList& texts) {
   std::string path;
   while (true) {
-    path = CurrentDesktop().SaveFileName(texts.Text(56), "", "Archivos de texto (*.txt)");
+    path = CurrentDesktop().SaveFileName(texts.Text(56), "", "Archivos de texto (*.txt)", ReplaceQuestion::Dialog);
     if (path.empty()) return false;
     const std::string name = path.substr(path.find_last_of("/\\") + 1);
     if (name.find('.') != std::string::npos) break;

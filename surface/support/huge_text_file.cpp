@@ -108,9 +108,6 @@ int openWithDisposition(const std::string& path, bool reading, std::int32_t crea
   return fd;
 }
 
-// The most bytes a buffer holds, whatever BufferSize asks.
-constexpr std::size_t kLargestBuffer = std::size_t{16} << 20;
-
 // The line count that SkipLines takes from a number.
 std::int64_t lineCountOf(double value) {
   if (!(value > 0)) return 0;
@@ -142,7 +139,7 @@ void HugeTextFile::raiseError(std::int32_t number, int systemError) {
 void HugeTextFile::closeQuietly() noexcept {
   if (fd_ == -1) return;
   if (access_ != HTF_ACCESS_READ) {
-    writeBytes(buffer_.data(), (bufferPos_ - 1) * unitBytes());
+    writeBytes(buffer_.data(), pendingBytes_);
     fsync(fd_);
   }
   close(fd_);
@@ -155,6 +152,9 @@ void HugeTextFile::resetClosed() {
   std::vector<char>().swap(buffer_);
   bytesInBuffer_ = 0;
   bufferPos_ = 1;
+  pendingBytes_ = 0;
+  partWritten_ = false;
+  partError_ = 0;
   atEof_ = false;
   linesCounted_ = 0;
 }
@@ -175,6 +175,7 @@ std::int32_t HugeTextFile::FileHandle() const {
 
 Variant HugeTextFile::FileLen() {
   checkOpen();
+  if (partWritten_) return Variant::Decimal(static_cast<double>(sizeBeforePart_));
   struct stat info {};
   if (fstat(fd_, &info) != 0) raiseError(HTF_FILELEN_FAILURE, errno);
   return Variant::Decimal(static_cast<double>(info.st_size));
@@ -216,11 +217,8 @@ bool HugeTextFile::OpenFile(std::string FileName, std::int32_t Access, std::int3
   fileName_ = std::move(FileName);
   unicode_ = Unicode;
   lfNewLine_ = LfNewLine;
-  // A client's size up to 2 GB would be held, zeroed, by every open object; past a
-  // budget the buffer stays at it, which changes only how often the disk is read or
-  // written.
-  bufferBytes_ = std::min(static_cast<std::size_t>(BufferSize / 2 * 2), kLargestBuffer);
-  buffer_.assign(bufferBytes_, 0);
+  bufferBytes_ = static_cast<std::size_t>(BufferSize / 2 * 2);
+  buffer_.assign(std::min(bufferBytes_, kMaxBufferMemory), 0);
   atEof_ = false;
   linesCounted_ = 0;
   bufferPos_ = 1;
@@ -236,8 +234,7 @@ bool HugeTextFile::OpenFile(std::string FileName, std::int32_t Access, std::int3
     // The mark belongs at the start of the file only: appending to text that is
     // already there must not put a stray U+FEFF in its middle.
     if (unicode_ && WriteBOM && lseek(fd_, 0, SEEK_CUR) == 0) {
-      buffer_[0] = '\xFF';
-      buffer_[1] = '\xFE';
+      appendToBuffer("\xFF\xFE", 2);
       bufferPos_ = 2;
     }
   }
@@ -264,11 +261,13 @@ void HugeTextFile::CloseFile() {
 void HugeTextFile::fillBuffer() {
   bufferPos_ = 1;
   if (atEof_) return;
-  // Fill the whole buffer unless the file ends first, so that a UTF-16 character
-  // never straddles two fills in the middle of the file.
+  // Fill the whole block unless the file ends first, so that a UTF-16 character
+  // never straddles two fills in the middle of the file. Lines are cut the same
+  // whatever the block's size, so a block of the buffer's memory reads as one of
+  // BufferSize would.
   std::size_t got = 0;
-  while (got < bufferBytes_) {
-    const ssize_t count = read(fd_, buffer_.data() + got, bufferBytes_ - got);
+  while (got < buffer_.size()) {
+    const ssize_t count = read(fd_, buffer_.data() + got, buffer_.size() - got);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) raiseError(HTF_READ_FAILURE, errno);
     if (count == 0) break;
@@ -380,11 +379,39 @@ bool HugeTextFile::writeBytes(const char* bytes, std::size_t count) {
   return true;
 }
 
+// A buffer larger than its memory writes its parts to the file as they fill, but
+// keeps up what the whole buffer shows: FileLen counts none of them, and a failure
+// is raised only where the whole buffer would have been written.
+void HugeTextFile::appendToBuffer(const char* bytes, std::size_t count) {
+  while (count > 0) {
+    if (pendingBytes_ == buffer_.size()) {
+      if (!partWritten_) {
+        struct stat info {};
+        if (fstat(fd_, &info) != 0) partError_ = errno;
+        sizeBeforePart_ = info.st_size;
+        partWritten_ = true;
+      }
+      if (partError_ == 0 && !writeBytes(buffer_.data(), pendingBytes_)) partError_ = errno;
+      pendingBytes_ = 0;
+    }
+    const std::size_t taken = std::min(count, buffer_.size() - pendingBytes_);
+    std::memcpy(buffer_.data() + pendingBytes_, bytes, taken);
+    pendingBytes_ += taken;
+    bytes += taken;
+    count -= taken;
+  }
+}
+
 void HugeTextFile::flushBuffer() {
-  const std::size_t count = (bufferPos_ - 1) * unitBytes();
+  const std::size_t count = pendingBytes_;
+  const int partError = partError_;
   // What could not be written is dropped, so the close that the error makes does
   // not write it a second time.
   bufferPos_ = 1;
+  pendingBytes_ = 0;
+  partWritten_ = false;
+  partError_ = 0;
+  if (partError != 0) raiseError(HTF_WRITE_FAILURE, partError);
   if (!writeBytes(buffer_.data(), count)) raiseError(HTF_WRITE_FAILURE, errno);
 }
 
@@ -413,7 +440,7 @@ void HugeTextFile::WriteLine(const std::string& Line) {
   if (bufferPos_ - 1 + units > extent()) {
     if (!writeBytes(bytes.data(), bytes.size())) raiseError(HTF_WRITE_FAILURE, errno);
   } else {
-    std::memcpy(buffer_.data() + (bufferPos_ - 1) * unit, bytes.data(), bytes.size());
+    appendToBuffer(bytes.data(), bytes.size());
     bufferPos_ += units;
   }
   ++linesCounted_;

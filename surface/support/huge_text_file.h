@@ -80,7 +80,9 @@ class HugeTextFile : public AutomationObject {
   // The open file's descriptor.
   std::int32_t FileHandle() const;
   // The file's size in bytes now, as a Decimal; lines still in the write buffer are
-  // not counted. HTF_FILELEN_FAILURE (with system details) when it cannot be read.
+  // not counted, also where a buffer larger than its memory has written part of them
+  // to the file already. HTF_FILELEN_FAILURE (with system details) when it
+  // cannot be read.
   Variant FileLen();
   const std::string& FileName() const;
   // Whether a file is open; never raises.
@@ -95,12 +97,15 @@ class HugeTextFile : public AutomationObject {
 
   // Opens FileName ("\" and "/" both separate folders). Creation 0 takes the access
   // mode's default; BufferSize is made even (odd sizes lose one byte) and must leave
-  // at least 2 bytes; a buffer holds at most 16 MiB, whatever it asks. Unicode reads
-  // and writes UTF-16LE: reading skips a leading byte-order mark; WriteBOM writes one
-  // when writing starts at the beginning of the file (appending to a file with
-  // content adds none). Sharing is checked for
-  // unknown bits but not enforced: Linux has no mandatory share modes, and the
-  // other party to these files, the CAD host, takes no advisory locks.
+  // at least 2 bytes. It is the buffer's extent, whatever its size: the longest line
+  // that WriteLine buffers, and how much is written before lines count in FileLen.
+  // The buffer takes at most 4 MiB of memory (kMaxBufferMemory); a larger one holds
+  // the rest of its lines in the file itself, uncounted (see FileLen). Unicode
+  // reads and writes UTF-16LE: reading skips a leading byte-order mark; WriteBOM
+  // writes one when writing starts at the beginning of the file (appending to a file
+  // with content adds none). Sharing is checked for unknown bits but not enforced:
+  // Linux has no mandatory share modes, and the other party to these files, the CAD
+  // host, takes no advisory locks.
   // Returns True when creation HTF_CREATE_ALWAYS or HTF_OPEN_ALWAYS found the file
   // already there, else False. Raises HTF_FILE_ALREADY_OPEN (closing the open file),
   // HTF_INVALID_BUFFERSIZE, HTF_OPEN_FILE_NOT_FOUND, HTF_OPEN_FILE_EXISTS,
@@ -135,6 +140,9 @@ class HugeTextFile : public AutomationObject {
   void WriteLine(const std::string& Line);
 
  private:
+  // The most memory the buffer takes, whatever BufferSize a caller gives (even).
+  static constexpr std::size_t kMaxBufferMemory = std::size_t{4} << 20;
+
   // Positions below are counted in the buffer's units: characters (2 bytes) in
   // Unicode mode, bytes in ANSI mode, 1-based.
   std::size_t unitBytes() const { return unicode_ ? 2 : 1; }
@@ -148,6 +156,9 @@ class HugeTextFile : public AutomationObject {
   void closeQuietly() noexcept;
   void resetClosed();
   void fillBuffer();
+  // Adds bytes to the write buffer, writing its memory's full part out first when
+  // they do not fit there.
+  void appendToBuffer(const char* bytes, std::size_t count);
   void flushBuffer();
   bool writeBytes(const char* bytes, std::size_t count);
   // The position of the next LF at or after bufferPos_, or 0.
@@ -158,10 +169,18 @@ class HugeTextFile : public AutomationObject {
   std::int32_t access_ = 0;
   bool unicode_ = false;
   bool lfNewLine_ = false;
-  std::size_t bufferBytes_ = 0;
+  std::size_t bufferBytes_ = 0;  // BufferSize made even
+  // Read: the block of the last fill. Write: the buffer's last part, after what of it
+  // went to the file already (a buffer larger than the memory).
   std::vector<char> buffer_;
   std::size_t bytesInBuffer_ = 0;  // read: bytes of the last fill; write: the capacity
-  std::size_t bufferPos_ = 1;
+  std::size_t bufferPos_ = 1;      // in the whole buffer
+  std::size_t pendingBytes_ = 0;   // write: the bytes in buffer_
+  // Write: whether part of the buffer went to the file, the file's size before it
+  // did, and the errno of such a write that failed (0: none), raised at the flush.
+  bool partWritten_ = false;
+  std::int64_t sizeBeforePart_ = 0;
+  int partError_ = 0;
   bool atEof_ = false;
   std::int64_t linesCounted_ = 0;
 };

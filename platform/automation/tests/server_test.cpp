@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "platform/automation/automation_client.h"
+#include "platform/automation/handle_table.h"
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
@@ -314,6 +315,50 @@ TEST_F(ServerTest, AMessageBeyondTheLimitIsRefusedAndItsConnectionClosed) {
   EXPECT_EQ(ErrorNumberOf([&] { client.Call(probe, "Fail", {Variant(std::string(kMaxMessageBytes, 'a'))}); }),
             rpcInvalidRequest);
   EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// Each create, and each object that a call returned, took one more handle of the
+// connection, without end: one client could grow the server until it failed. A
+// connection holds at most its budget: an answer that would hand out one more object
+// is refused with Out of memory (7) and hands out none, and the client is served on;
+// a release makes room, and other clients are served meanwhile.
+TEST_F(ServerTest, AConnectionIsHandedAtMostItsBudgetOfObjects) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  RawPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  QJsonArray nothing;
+  for (int i = 0; i < 100; ++i) nothing.append(QJsonValue::Null);
+  const QByteArray newTallies = R"({"jsonrpc":"2.0","id":2,"method":"call","params":{"object":)" + own +
+                                R"(,"member":"NewTallies","args":)" +
+                                QJsonDocument(nothing).toJson(QJsonDocument::Compact) + "}}";
+  const QByteArray create = R"({"jsonrpc":"2.0","id":3,"method":"create","params":{"progid":"qvn_test.Probe"}})";
+
+  // Calls of 101 objects each, as many as fit the budget beside the probe; fewer
+  // objects than one more call hands out are left.
+  const std::size_t perCall = 101;
+  const std::size_t calls = (kHandleBudget - 1) / perCall;
+  QByteArray lines;
+  for (std::size_t i = 0; i < calls; ++i) lines += newTallies + "\n";
+  ASSERT_TRUE(peer.WriteAll(lines));
+  std::size_t handedOut = 1;
+  for (std::size_t i = 0; i < calls; ++i) {
+    const QJsonObject answer = peer.Reply()["result"].toObject();
+    handedOut += static_cast<std::size_t>(answer["byref"].toObject().size()) +
+                 (answer["value"].toObject().contains("$object") ? 1 : 0);
+  }
+  ASSERT_EQ(handedOut, 1 + calls * perCall);
+  const QJsonObject refused = peer.Exchange(newTallies);
+  EXPECT_EQ(errorCode(refused), errOutOfMemory);
+  EXPECT_EQ(refused["error"].toObject()["message"].toString().toStdString(), HandleBudgetText());
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(static_cast<std::int32_t>(calls * perCall)));
+
+  // The rest of the budget, one object at a time.
+  for (; handedOut < kHandleBudget; ++handedOut) ASSERT_TRUE(peer.Exchange(create).contains("result"));
+  EXPECT_EQ(errorCode(peer.Exchange(create)), errOutOfMemory);
+  EXPECT_TRUE(peer.Exchange(R"({"jsonrpc":"2.0","id":4,"method":"release","params":{"object":)" + own + "}}")
+                  .contains("result"));
+  EXPECT_TRUE(peer.Exchange(create).contains("result"));
 }
 
 // A client on a plain blocking socket, which reads only when the test asks.

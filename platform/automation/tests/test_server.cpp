@@ -1,7 +1,7 @@
 // The automation server that the end-to-end tests start through activation. It
 // publishes "qvn_test.Probe", whose members let a test share an object between
-// clients, watch objects die, let the message loop run, hold file sets and raise
-// errors.
+// clients, watch objects die, take many objects at once, let the message loop run,
+// hold file sets and raise errors.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -53,6 +53,13 @@ bool waitForSignal(double seconds) {
   return signalled;
 }
 
+// The by-reference arguments of NewTallies: a hundred Tally outputs.
+std::vector<ParamInfo> tallyOutputs() {
+  std::vector<ParamInfo> outputs;
+  for (int i = 0; i < 100; ++i) outputs.push_back(ByRef("tally" + std::to_string(i), ObjectOf("Tally")));
+  return outputs;
+}
+
 TypeLibrary probeLibrary() {
   TypeLibrary library;
   AddLibraryClasses(library);
@@ -66,6 +73,12 @@ TypeLibrary probeLibrary() {
                     return Variant(sharedModel);
                   })
           .Method("NewTally", {}, ObjectOf("Tally"), [](Probe&, CallArgs&) { return Variant(std::make_shared<Tally>()); })
+          // A new Tally in each by-reference argument, and one more as the result.
+          .Method("NewTallies", tallyOutputs(), ObjectOf("Tally"),
+                  [](Probe&, CallArgs& a) {
+                    for (std::size_t i = 0; i < 100; ++i) a.SetObject(i, std::make_shared<Tally>());
+                    return Variant(std::make_shared<Tally>());
+                  })
           .Property("LiveTallies", tLong, [](Probe&) { return Variant(Tally::live); })
           .Property("Waiting", tBoolean, [](Probe&) { return Variant(waiting); })
           .Method("WaitForSignal", {ByVal("seconds", tDouble)}, tBoolean,

@@ -34,16 +34,19 @@ TEST(ScriptedDesktop, RecordsDialogsAndHelp) {
   ScriptedDesktop desktop;
   desktop.ChooseNextFile("/tmp/a.dsp");
   EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", "Surfaces (*.dsp)"), "/tmp/a.dsp");
-  EXPECT_EQ(desktop.SaveFileName("Save as", "/srv", ""), "");  // nothing scripted: cancelled
+  EXPECT_EQ(desktop.SaveFileName("Save as", "/srv", "", ReplaceQuestion::Caller), "");  // nothing scripted: cancelled
+  EXPECT_EQ(desktop.SaveFileName("Export", "/srv", "", ReplaceQuestion::Dialog), "");
   desktop.ShowHelp("/opt/Qorven_es.chm", 302);
   desktop.OpenFolder("/srv/out folder");
-  ASSERT_EQ(desktop.Asked.size(), 4u);
+  ASSERT_EQ(desktop.Asked.size(), 5u);
   EXPECT_EQ(desktop.Asked[1].kind, ScriptedDesktop::Kind::SaveFileName);
   EXPECT_EQ(desktop.Asked[1].title, "/srv");
-  EXPECT_EQ(desktop.Asked[2].kind, ScriptedDesktop::Kind::Help);
-  EXPECT_EQ(desktop.Asked[2].style, 302);
-  EXPECT_EQ(desktop.Asked[3].kind, ScriptedDesktop::Kind::Folder);
-  EXPECT_EQ(desktop.Asked[3].text, "/srv/out folder");
+  EXPECT_EQ(desktop.Asked[1].replace, ReplaceQuestion::Caller);
+  EXPECT_EQ(desktop.Asked[2].replace, ReplaceQuestion::Dialog);
+  EXPECT_EQ(desktop.Asked[3].kind, ScriptedDesktop::Kind::Help);
+  EXPECT_EQ(desktop.Asked[3].style, 302);
+  EXPECT_EQ(desktop.Asked[4].kind, ScriptedDesktop::Kind::Folder);
+  EXPECT_EQ(desktop.Asked[4].text, "/srv/out folder");
 }
 
 TEST(ScriptedDesktop, EndProcessThrowsPastStandardHandlers) {
@@ -111,7 +114,7 @@ TEST(QtDesktop, AMessageBoxWithoutTitleShowsTheProgramsTitle) {
 TEST(QtDesktop, FileDialogsNobodyCanAnswerAreCancelled) {
   QtDesktop desktop;
   EXPECT_EQ(desktop.OpenFileName("Import", "/tmp", ""), "");
-  EXPECT_EQ(desktop.SaveFileName("Save", "/tmp", ""), "");
+  EXPECT_EQ(desktop.SaveFileName("Save", "/tmp", "", ReplaceQuestion::Dialog), "");
   desktop.ShowHelp("/nonexistent/Qorven_es.chm", 302);  // no file: nothing happens
 }
 

@@ -534,6 +534,18 @@ TEST_P(SaveAsOverASurface, AsksAndNoChangesNothing) {
   EXPECT_EQ(Rows(), rows);
 }
 
+// Typing valle.dsp brought Qt's own "already exists, replace?" box, in English,
+// before the program's question, which covers valle's whole set and its other
+// spellings: the dialog leaves the question to the program.
+TEST_P(SaveAsOverASurface, IsAskedOnceAboutTheWholeSet) {
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdExport");
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[0].kind, ScriptedDesktop::Kind::SaveFileName);
+  EXPECT_EQ(Desktop.Asked[0].replace, ReplaceQuestion::Caller);
+  EXPECT_EQ(Desktop.Asked[1].kind, ScriptedDesktop::Kind::MessageBox);
+}
+
 TEST_P(SaveAsOverASurface, YesReplacesValleWithItsWholeSet) {
   Desktop.AnswerNextWith(vbYes);
   Press("cmdExport");

@@ -1,7 +1,9 @@
 // The updater's synchronisation of the program folder against a real FTP server
 // on loopback, well-behaved and hostile.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -19,6 +21,8 @@
 #include <vector>
 
 #include "platform/registry/message_texts.h"
+#include "platform/registry/temporary_file.h"
+#include "platform/registry/temporary_name.h"
 #include "platform/ui/qt_host_services.h"
 #include "programs/update/frm_update.h"
 #include "programs/update/tests/ftp_server.h"
@@ -81,10 +85,58 @@ std::vector<std::uintmax_t> temporaryFileSizes(const fs::path& folder) {
   std::vector<std::uintmax_t> sizes;
   std::error_code error;
   for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-    if (entry.path().filename().string().starts_with(".qvn_update-")) sizes.push_back(entry.file_size(error));
+    if (IsTemporaryName(entry.path().filename().string())) sizes.push_back(entry.file_size(error));
   }
   return sizes;
 }
+
+// Whether a writer holds its lock on the file, as another opener sees it.
+bool lockedByItsWriter(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return locked;
+}
+
+// Another process that holds a writer's lock on the file until the object goes.
+class LockingProcess {
+ public:
+  explicit LockingProcess(const fs::path& path) {
+    int ready[2];
+    EXPECT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(release_, O_CLOEXEC), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      // It waits until the test closes the other end.
+      close(release_[1]);
+      const int fd = open(path.c_str(), O_RDWR);
+      const char locked = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+      if (write(ready[1], &locked, 1) != 1) _exit(1);
+      char end;
+      while (read(release_[0], &end, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char locked = 'n';
+    EXPECT_EQ(read(ready[0], &locked, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(locked, 'y');
+  }
+  ~LockingProcess() {
+    close(release_[1]);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  LockingProcess(const LockingProcess&) = delete;
+  LockingProcess& operator=(const LockingProcess&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+};
 
 // Whatever the process writes to standard output and error while the object lives.
 class CapturedOutput {
@@ -192,10 +244,6 @@ TEST_F(Synchronisation, FreshFolderIsFilledOverOneConnectionAndASecondRunBringsN
   writeFile(remote_ / "palettes" / "Tierra.rgb", std::string(1000, 'p'), kJanuary + 60);
   fs::create_directories(remote_ / "empty");
   writeFile(program_ / "local only.txt", "mine", kJanuary);
-  // What a run ended during a transfer left, and a name that only looks alike.
-  writeFile(program_ / ".qvn_update-a1B2c3", "partial", kJanuary);
-  writeFile(program_ / "palettes" / ".qvn_update-Zz9yX8", "partial", kJanuary);
-  writeFile(program_ / ".qvn_update-notes", "mine", kJanuary);
   const auto server = serve();
   account(server->Host());
 
@@ -203,7 +251,6 @@ TEST_F(Synchronisation, FreshFolderIsFilledOverOneConnectionAndASecondRunBringsN
                                                       "Downloading 75%", "Downloading 100%", kFilesCame}));
   EXPECT_EQ(desktop_.EndedWith, 0);
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{
-                                {".qvn_update-notes", "mine"},
                                 {"local only.txt", "mine"},
                                 {"palettes/Tierra.rgb", std::string(1000, 'p')},
                                 {"qvn_modsurf", std::string(3000, 'm')}}));
@@ -216,6 +263,64 @@ TEST_F(Synchronisation, FreshFolderIsFilledOverOneConnectionAndASecondRunBringsN
   EXPECT_EQ(desktop_.EndedWith, 0);
   EXPECT_EQ(window_.ftp->DownloadCount(), 0);
   EXPECT_EQ(received("RETR"), 2);
+}
+
+// Each run removed every ".qvn_update-" and six letters or digits in the folders it
+// visited, unasked, however new: a run of another user on a shared program folder
+// removed the file that the first was downloading into, and a user's file of that
+// name went too. Only the suite's temporary form is swept, once old and unlocked.
+TEST_F(Synchronisation, OnlyTemporaryFilesOfTheSuitesFormThatNoWriterHoldsAreSwept) {
+  writeFile(remote_ / "qvn_modsurf", "new", kJanuary);
+  writeFile(remote_ / "palettes" / "Tierra.rgb", "palette", kJanuary);
+  // What killed runs left, in the program folder and below it.
+  writeFile(program_ / ".qvn_modsurf.qvn~a1B2c3", "partial", kJanuary);
+  writeFile(program_ / "palettes" / ".Tierra.rgb.qvn~Zz9yX8", "partial", kJanuary);
+  // A user's files.
+  writeFile(program_ / ".qvn_update-abc123", "mine", kJanuary);
+  writeFile(program_ / "x.tmp-abcdef", "mine", kJanuary);
+  // Another process's download, as old as the remote time it was given.
+  writeFile(program_ / ".qvn_volsup.qvn~Ab12Cd", "partial", kJanuary);
+  const LockingProcess otherRun(program_ / ".qvn_volsup.qvn~Ab12Cd");
+  const auto server = serve();
+  account(server->Host());
+
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{".qvn_update-abc123", "mine"},
+                                                                              {".qvn_volsup.qvn~Ab12Cd", "partial"},
+                                                                              {"palettes/Tierra.rgb", "palette"},
+                                                                              {"qvn_modsurf", "new"},
+                                                                              {"x.tmp-abcdef", "mine"}}));
+}
+
+// A downloaded file waited for its turn to replace its target, already given the
+// remote time, with nothing to tell another run's sweep that it was live. From its
+// creation until it takes its place, it is of the suite's form and locked, so that
+// another run that sweeps the folder meanwhile leaves it.
+TEST_F(Synchronisation, ADownloadIsLockedUntilItTakesItsPlace) {
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "b.txt", "b", kJanuary);
+  const auto server = serve();
+  account(server->Host());
+  bool waitingSeen = false;
+  std::vector<std::string> unlocked;
+  test::FakeHost host;
+  host.onDoEvents = [&] {
+    for (const auto& entry : fs::directory_iterator(program_)) {
+      if (entry.path().filename() == "a.txt" || entry.path().filename() == "b.txt") continue;
+      if (!IsTemporaryName(entry.path().filename().string()) || !lockedByItsWriter(entry.path())) {
+        unlocked.push_back(entry.path().filename().string());
+      }
+      waitingSeen = waitingSeen || modifiedTime(entry.path()) == kJanuary;
+    }
+    RemoveTemporaryLeftovers(program_.string());  // as another run does
+  };
+  SetHostServices(&host);
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  SetHostServices(nullptr);
+
+  EXPECT_TRUE(waitingSeen);
+  EXPECT_EQ(unlocked, std::vector<std::string>{});
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"b.txt", "b"}}));
 }
 
 TEST_F(Synchronisation, AccountGoesOnlyOverTlsUnlessTheSettingsSayZero) {

@@ -1,6 +1,7 @@
 #include "surface/support/huge_text_file.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -74,7 +76,7 @@ std::string utf16le(std::u16string_view text) {
   return bytes;
 }
 
-// The largest size a client may ask for is served by a buffer of the budget's size.
+// The largest size a client may ask for reads as it asks, from a buffer of bounded memory.
 const std::vector<std::int32_t> kBufferSizes = {2, 3, 4, 6, 7, 16, 32768, 2147483647};
 
 // ---------------------------------------------------------------------------
@@ -491,6 +493,106 @@ TEST_F(HugeTextFileTest, WriteFailureIsRaisedOnceWithTheSystemsDetails) {
   EXPECT_EQ(atWrite.Number(), HTF_WRITE_FAILURE);
   EXPECT_EQ(atWrite.Description(), details);
   EXPECT_FALSE(direct.IsOpen());
+}
+
+// ---------------------------------------------------------------------------
+// Buffer sizes from outside
+// ---------------------------------------------------------------------------
+
+constexpr std::int32_t kLargestBufferSize = std::numeric_limits<std::int32_t>::max();
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// The bytes that the process's heap holds allocated now, freed ones not counted.
+std::int64_t heapBytesInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+#endif
+}
+
+// Lines of a thousand characters and a number, 5 MB in all: more than the buffer's
+// memory.
+std::string kiloLine(int i) {
+  static const std::string plain(1000, 'p');
+  static const std::string accented = [] {
+    std::string text;
+    for (int c = 0; c < 1000; ++c) text += "\u00f1";
+    return text;
+  }();
+  return (i % 2 == 0 ? plain : accented) + std::to_string(i);
+}
+std::size_t kiloLineCharacters(int i) { return 1000 + std::to_string(i).size(); }
+constexpr int kKiloLines = 5000;
+
+struct LargestBufferCase {
+  std::string name;
+  bool unicode;
+  bool lfNewLine;
+};
+
+class LargestBuffer : public HugeTextFileTest, public testing::WithParamInterface<LargestBufferCase> {};
+
+// A client of the terrain modeller's published class chooses BufferSize: 2^31 - 1
+// took 2 GiB of the server's memory for each object. The buffer's memory has a
+// ceiling now, and the object behaves as one with all of that buffer: no line
+// counts in FileLen before the close, which writes them all, and they read back.
+TEST_P(LargestBuffer, BehavesAsAskedInLittleMemory) {
+  const LargestBufferCase& c = GetParam();
+  put("older");
+  // The most the heap grows while a file is open; the buffer as asked is 2 GiB.
+  const std::int64_t before = heapBytesInUse();
+  std::int64_t most = 0;
+  const auto measure = [&] { most = std::max(most, heapBytesInUse() - before); };
+
+  HugeTextFile writer;
+  EXPECT_TRUE(writer.OpenFile(path(), HTF_ACCESS_WRITE, HTF_OPEN_ALWAYS, HTF_SHARE_NONE, kLargestBufferSize,
+                              c.lfNewLine, c.unicode, true));
+  measure();
+  double bytes = c.unicode ? 2 : 0;
+  for (int i = 0; i < kKiloLines; ++i) {
+    writer.WriteLine(kiloLine(i));
+    bytes += static_cast<double>((kiloLineCharacters(i) + (c.lfNewLine ? 1 : 2)) * (c.unicode ? 2 : 1));
+  }
+  measure();
+  EXPECT_EQ(writer.FileLen(), Variant::Decimal(5));  // the file as it was: every line is still buffered
+  EXPECT_EQ(writer.LineCount(), Variant::Decimal(kKiloLines));
+  writer.CloseFile();
+
+  HugeTextFile reader;
+  reader.OpenFile(path(), HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ, kLargestBufferSize, false, c.unicode);
+  measure();
+  EXPECT_EQ(reader.FileLen(), Variant::Decimal(bytes));
+  int read = 0;
+  while (!reader.Eof() && reader.ReadLine() == kiloLine(read)) ++read;
+  measure();
+  EXPECT_EQ(read, kKiloLines);
+  EXPECT_TRUE(reader.Eof());
+  reader.CloseFile();
+  EXPECT_LE(most, std::int64_t{8} << 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LargestBuffer,
+                         testing::Values(LargestBufferCase{"ansi_crlf", false, false},
+                                         LargestBufferCase{"unicode_mark_and_lf", true, true}),
+                         [](const testing::TestParamInfo<LargestBufferCase>& p) { return p.param.name; });
+
+// The lines that did not fit the buffer's memory went to the file on their way; a
+// failure there is raised where writing the whole buffer would have failed, once.
+TEST_F(HugeTextFileTest, ALargeBufferThatCannotBeWrittenFailsAtItsFlush) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  HugeTextFile file;
+  file.OpenFile("/dev/full", HTF_ACCESS_WRITE, HTF_CREATE_DEFAULT, HTF_SHARE_NONE, kLargestBufferSize);
+  for (int i = 0; i < kKiloLines; ++i) file.WriteLine(kiloLine(i));
+  EXPECT_TRUE(file.IsOpen());
+  const AutomationError atClose = errorOf([&] { file.CloseFile(); });
+  EXPECT_EQ(atClose.Number(), HTF_WRITE_FAILURE);
+  EXPECT_EQ(atClose.Description(), "Write failure.\r\nError 28\r\n" + std::string(std::strerror(28)));
+  EXPECT_FALSE(file.IsOpen());
 }
 
 // ---------------------------------------------------------------------------
