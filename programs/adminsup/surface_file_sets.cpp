@@ -113,6 +113,19 @@ bool MayStandFor(const AdminState& state, const std::string& path, const std::st
   return FileTitle(path) == name || !IsPlainName(name) || !FileExists(state.SurfacePath(name, ".dsp"));
 }
 
+// Removes the file at path; nothing when there is none. Raises Path/File access
+// error (75) with the system's reason when it cannot.
+void RemoveFile(const std::string& path) {
+  std::error_code error;
+  fs::remove(NormalizePath(path), error);
+  if (error) Raise(errPathFileAccess, error.message());
+}
+
+// Removes the file at path when there is one; a failure is added to failed.
+void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
+  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
+}
+
 }  // namespace
 
 std::string TypedSurfaceName(const std::string& typed) {
@@ -172,16 +185,6 @@ void SaveSurfaceFile(const AdminState& state, TriangleMesh& surface, const std::
   surface.LastErrorCode = ecNoErrors;
   surface.SaveToBinary(path);
   if (surface.LastErrorCode == ecMissingData) Raise(errInvalidProcedureCall, state.Text(kNoTrianglesToSaveText));
-}
-
-void RemoveFile(const std::string& path) {
-  std::error_code error;
-  fs::remove(NormalizePath(path), error);
-  if (error) Raise(errPathFileAccess, error.message());
-}
-
-void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
-  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
 }
 
 AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
