@@ -144,8 +144,8 @@ std::string TypedSurfaceName(const std::string& typed) {
 std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<TriangleMesh> surface, bool append) {
   const std::string name = SurfaceName(*surface);
   auto& surfaces = state.Surfaces;
-  const auto first =
-      std::find_if(surfaces.begin(), surfaces.end(), [&](const auto& s) { return SameSurfaceName(SurfaceName(*s), name); });
+  const auto named = [&](const std::shared_ptr<TriangleMesh>& s) { return SameSurfaceName(SurfaceName(*s), name); };
+  const auto first = std::find_if(surfaces.begin(), surfaces.end(), named);
   if (first == surfaces.end()) {
     if (!append) return nullptr;
     surfaces.push_back(surface);
@@ -153,7 +153,7 @@ std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<Tri
   }
   const std::shared_ptr<TriangleMesh> kept = *first;
   *kept = std::move(*surface);
-  std::erase_if(surfaces, [&](const auto& s) { return s != kept && SameSurfaceName(SurfaceName(*s), name); });
+  std::erase_if(surfaces, [&](const auto& s) { return s != kept && named(s); });
   return kept;
 }
 
@@ -207,7 +207,8 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
   const std::string source = FolderOf(path) + "/" + FileTitle(path);
   for (const char* extension : {".bnd", ".con", ".tin"}) {
     if (!FileExists(source + extension)) continue;
-    files.push_back({extension, [&, extension](const std::string& target) { CopyFileReplacing(source + extension, target); }});
+    files.push_back(
+        {extension, [&, extension](const std::string& target) { CopyFileReplacing(source + extension, target); }});
   }
   const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);
   if (!failed.empty()) {
