@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
@@ -80,6 +82,15 @@ struct NewFile {
   std::string extension;
   std::function<void(const std::string& path)> write;
 };
+
+// Adds to files a copy of each file base + extension that exists.
+void addCopies(std::vector<NewFile>& files, const std::string& base, std::initializer_list<const char*> extensions) {
+  for (const char* extension : extensions) {
+    const std::string source = base + extension;
+    if (!FileExists(source)) continue;
+    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
+  }
+}
 
 // Replaces the set of name in the folder (every file of it, whatever the case of
 // its name) by the new files, written under name: whole or not at all. Returns the
@@ -204,12 +215,7 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
     return {AddResult::NotAdded, name};
   }
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { CopyFileReplacing(path, target); }}};
-  const std::string source = FolderOf(path) + "/" + FileTitle(path);
-  for (const char* extension : {".bnd", ".con", ".tin"}) {
-    if (!FileExists(source + extension)) continue;
-    files.push_back(
-        {extension, [&, extension](const std::string& target) { CopyFileReplacing(source + extension, target); }});
-  }
+  addCopies(files, FolderOf(path) + "/" + FileTitle(path), {".bnd", ".con", ".tin"});
   const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
@@ -282,11 +288,7 @@ bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }}};
-  for (const char* extension : {".xyz", ".bnd", ".con", ".tin"}) {
-    const std::string source = state.SurfacePath(oldName, extension);
-    if (!FileExists(source)) continue;
-    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
-  }
+  addCopies(files, state.SurfacePath(oldName, ""), {".xyz", ".bnd", ".con", ".tin"});
   const std::vector<FailedStep> failed = ReplaceSet(folder, copyName, files);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
