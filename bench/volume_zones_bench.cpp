@@ -53,7 +53,7 @@ std::shared_ptr<TriangleMesh> terrain() {
 
 // The calculator's texts, and one zone over the terrain's extents.
 void zoneOverTheTerrain(VolumeCalculator& calculator) {
-  calculator.Messages = MessageList(std::vector<std::string>(66, "t"));
+  calculator.Messages = MessageList(std::vector<std::string>(kMessageCount, "t"));
   calculator.ZonesLoaded = true;
   auto zone = std::make_shared<PointList>();
   zone->Model = csHull;
@@ -138,7 +138,7 @@ std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double 
 void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices) {
   SilentView view;
   VolumeCalculator calculator(view);
-  calculator.Messages = MessageList(std::vector<std::string>(66, "t"));
+  calculator.Messages = MessageList(std::vector<std::string>(kMessageCount, "t"));
   calculator.Surface1 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2500, 0.01);
   calculator.Surface2 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2530, 0);
   calculator.Surface1->Tag = std::string("a");

@@ -11,8 +11,7 @@ namespace qorven {
 //
 // A temporary file or folder, `.<name>.qvn~XXXXXX`, holds only what the suite
 // writes; the leftovers of killed writes are swept by this form, and only names of
-// this form are ever swept. Names of the form that writes once used
-// (`<name>.tmp-XXXXXX`) are a user's like any other.
+// this form are ever swept.
 //
 // A file set aside, `.<name>.qvn-aside~XXXXXX`, is a user's file moved out of the way
 // while a change lasts; it is never swept, so that a change that was killed leaves

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
@@ -81,6 +83,15 @@ struct NewFile {
   std::function<void(const std::string& path)> write;
 };
 
+// Adds to files a copy of each file base + extension that exists.
+void addCopies(std::vector<NewFile>& files, const std::string& base, std::initializer_list<const char*> extensions) {
+  for (const char* extension : extensions) {
+    const std::string source = base + extension;
+    if (!FileExists(source)) continue;
+    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
+  }
+}
+
 // Replaces the set of name in the folder (every file of it, whatever the case of
 // its name) by the new files, written under name: whole or not at all. Returns the
 // files that could not be written or set aside; nothing was then changed.
@@ -113,6 +124,19 @@ bool MayStandFor(const AdminState& state, const std::string& path, const std::st
   return FileTitle(path) == name || !IsPlainName(name) || !FileExists(state.SurfacePath(name, ".dsp"));
 }
 
+// Removes the file at path; nothing when there is none. Raises Path/File access
+// error (75) with the system's reason when it cannot.
+void RemoveFile(const std::string& path) {
+  std::error_code error;
+  fs::remove(NormalizePath(path), error);
+  if (error) Raise(errPathFileAccess, error.message());
+}
+
+// Removes the file at path when there is one; a failure is added to failed.
+void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
+  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
+}
+
 }  // namespace
 
 std::string TypedSurfaceName(const std::string& typed) {
@@ -131,8 +155,8 @@ std::string TypedSurfaceName(const std::string& typed) {
 std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<TriangleMesh> surface, bool append) {
   const std::string name = SurfaceName(*surface);
   auto& surfaces = state.Surfaces;
-  const auto first =
-      std::find_if(surfaces.begin(), surfaces.end(), [&](const auto& s) { return SameSurfaceName(SurfaceName(*s), name); });
+  const auto named = [&](const std::shared_ptr<TriangleMesh>& s) { return SameSurfaceName(SurfaceName(*s), name); };
+  const auto first = std::find_if(surfaces.begin(), surfaces.end(), named);
   if (first == surfaces.end()) {
     if (!append) return nullptr;
     surfaces.push_back(surface);
@@ -140,7 +164,7 @@ std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<Tri
   }
   const std::shared_ptr<TriangleMesh> kept = *first;
   *kept = std::move(*surface);
-  std::erase_if(surfaces, [&](const auto& s) { return s != kept && SameSurfaceName(SurfaceName(*s), name); });
+  std::erase_if(surfaces, [&](const auto& s) { return s != kept && named(s); });
   return kept;
 }
 
@@ -174,16 +198,6 @@ void SaveSurfaceFile(const AdminState& state, TriangleMesh& surface, const std::
   if (surface.LastErrorCode == ecMissingData) Raise(errInvalidProcedureCall, state.Text(kNoTrianglesToSaveText));
 }
 
-void RemoveFile(const std::string& path) {
-  std::error_code error;
-  fs::remove(NormalizePath(path), error);
-  if (error) Raise(errPathFileAccess, error.message());
-}
-
-void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
-  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
-}
-
 AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
   auto surface = std::make_shared<TriangleMesh>();
   if (!surface->LoadFromBinary(NormalizePath(path))) return {AddResult::Unreadable, ""};
@@ -201,11 +215,7 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
     return {AddResult::NotAdded, name};
   }
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { CopyFileReplacing(path, target); }}};
-  const std::string source = FolderOf(path) + "/" + FileTitle(path);
-  for (const char* extension : {".bnd", ".con", ".tin"}) {
-    if (!FileExists(source + extension)) continue;
-    files.push_back({extension, [&, extension](const std::string& target) { CopyFileReplacing(source + extension, target); }});
-  }
+  addCopies(files, FolderOf(path) + "/" + FileTitle(path), {".bnd", ".con", ".tin"});
   const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
@@ -278,11 +288,7 @@ bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }}};
-  for (const char* extension : {".xyz", ".bnd", ".con", ".tin"}) {
-    const std::string source = state.SurfacePath(oldName, extension);
-    if (!FileExists(source)) continue;
-    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
-  }
+  addCopies(files, state.SurfacePath(oldName, ""), {".xyz", ".bnd", ".con", ".tin"});
   const std::vector<FailedStep> failed = ReplaceSet(folder, copyName, files);
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "programs/adminsup/admin_state.h"
-#include "programs/adminsup/failed_steps.h"
 
 namespace qorven {
 
@@ -96,13 +95,6 @@ std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<Tri
 // Invalid procedure call (5) with text kNoTrianglesToSaveText, writing nothing, for
 // a surface without triangles or one that SaveToBinary refuses.
 void SaveSurfaceFile(const AdminState& state, TriangleMesh& surface, const std::string& path);
-
-// Removes the file at path; nothing when there is none. Raises Path/File access
-// error (75) with the system's reason when it cannot.
-void RemoveFile(const std::string& path);
-
-// Removes the file at path when there is one; a failure is added to failed.
-void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path);
 
 // Copies the file at source over destination (written whole, then renamed into
 // place); nothing when both name the same file. Raises Path/File access error (75)

@@ -213,7 +213,8 @@ std::string reason(const MessageList& texts, const ExportResult& result) {
     case ExportFault::InputUnreadable: return text(texts, 3) + " " + result.path;
     case ExportFault::InputIsOutput: return text(texts, 6) + " " + result.path;
     case ExportFault::ShapefileSet: return text(texts, 9) + " " + result.path;
-    case ExportFault::Archive: return text(texts, 10) + " " + result.path + "\n" + text(texts, 12) + " " + result.keptPath;
+    case ExportFault::Archive:
+      return text(texts, 10) + " " + result.path + "\n" + text(texts, 12) + " " + result.keptPath;
     case ExportFault::Outline: break;
   }
   const int line = result.reading.line;

@@ -15,8 +15,6 @@ namespace qorven {
 
 namespace {
 
-constexpr int kMessageCount = 67;
-
 // Clears a flag when the scope ends, however it ends.
 class RunningFlag {
  public:

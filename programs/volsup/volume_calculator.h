@@ -26,6 +26,8 @@ constexpr const char* kIntervalMessage = "El rango debe ser mayor que 0.";
 constexpr const char* kProgramTitle = "Calculo de volumen";
 // The most levels one series computes.
 constexpr int kMaxLevels = 10000;
+// The texts of the section "Language\\qvn_volsup" that the calculator uses: 1 to this.
+constexpr int kMessageCount = 67;
 
 // Texts of the message list that name the steps of a zone's calculation.
 enum StepText : int {
@@ -86,8 +88,8 @@ class VolumeCalculator {
   // load), or "" when everything did.
   std::string Start(const std::string& commandLine, const std::string& programFolder);
 
-  // Texts 1..67 of the section "Language\\qvn_volsup", the language code and the
-  // help file path.
+  // Texts 1..kMessageCount of the section "Language\\qvn_volsup", the language code
+  // and the help file path.
   void LoadLanguage(const std::string& programFolder);
 
   // Creates a surface and loads the binary surface file at path into it; appends it to

@@ -107,7 +107,8 @@ TEST(ReplaceFileAtomically, WhatKilledWritesLeftGoesWithTheNextWriteInTheFolder)
   ASSERT_EQ(ReplaceFileAtomically(folder.File("live.dsp"),
                                   [&](std::ostream& out) {
                                     // A write that lasts: its own temporary file, old as it may be, stays.
-                                    const std::vector<fs::path> live = namesStartingWith(folder.Path(), ".live.dsp.qvn~");
+                                    const std::vector<fs::path> live =
+                                        namesStartingWith(folder.Path(), ".live.dsp.qvn~");
                                     ASSERT_EQ(live.size(), 1u);
                                     age(live[0], 120);
                                     ASSERT_EQ(write(folder.Path() / "other.dsp", "other"), 0);

@@ -76,7 +76,6 @@ class RecordingRebuildWindow : public RebuildWindow {
   }};
 };
 
-
 struct RebuildCase {
   std::string name;
   std::string points;

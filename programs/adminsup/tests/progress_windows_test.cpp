@@ -111,8 +111,8 @@ TEST_F(ProgressWindowsTest, OperationsWindowRaisingAndRebuilding) {
   EXPECT_EQ(large, small);
 }
 
-// The rebuild's triangulation reports 100 last, which hides the bar; writing the
-// triangle list then resets its value only, so no bar stays at 0% under "finished".
+// An operation ends with its bar hidden, whichever step came last: no bar stays at
+// 0% under "finished".
 TEST_F(ProgressWindowsTest, OperationsWindowHidesItsBarWhenAnOperationEnds) {
   auto* window = showWindow<frmOperacionesSuperficie>(10, "cmdSurfop", "frmOperacionesSuperficie");
   auto* bar = window->findChild<QProgressBar*>("ProgressBar1");

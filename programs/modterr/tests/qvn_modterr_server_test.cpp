@@ -188,8 +188,7 @@ TEST_F(QvnModterr, TabPointFileInTheUsersFormKeepsEveryDigit) {
                                                    {500010.5, 4100000.125, 807},
                                                    {500000.774, 4100010.25, 808.5},
                                                    {500010.5, 4100010.25, 809.875}}));
-  std::ifstream in(folder_.File("site.tin"), std::ios::binary);
-  const std::string tin(std::istreambuf_iterator<char>(in), {});
+  const std::string tin = ReadFile(folder_.File("site.tin"));
   for (const char* corner : {"(500000.774 4100000.125 806.037)", "(500010.5 4100000.125 807)",
                              "(500000.774 4100010.25 808.5)", "(500010.5 4100010.25 809.875)"}) {
     EXPECT_NE(tin.find(InUsersForm(corner)), std::string::npos) << tin;
@@ -265,8 +264,7 @@ TEST_F(QvnModterr, WhatAWriteKilledHalfWayLeftGoesWithTheNextSurface) {
   client.Call(f, "creaDTM", {folder_.Path().string(), "hill", 0.001, 1000.0});
   client.Call(f, "saveDTM", {"hill", folder_.File("saved.dsp")});
   EXPECT_EQ(Files(), (std::set<std::string>{"hill.dsp", "hill.tin", "hill.xyz", "saved.dsp", "report.tmp-final1"}));
-  std::ifstream in(report, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the user's report");
+  EXPECT_EQ(ReadFile(report), "the user's report");
 }
 
 // The modeller thins and triangulates while the message loop runs; calls that arrive

@@ -122,8 +122,9 @@ TEST_F(QvnShape, AFailedArchiveKeepsTheSetUnderNamesThatReplaceNothing) {
   const std::string input = folder_.Write("outline.txt", kSquare);
   const ProgramRun run = Run(input, folder_.File("out.shp"));
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_THAT(run.standardError, testing::EndsWith(Failure(InstalledText("es", 10) + " " + folder_.File("out.zip") + "\n" +
-                                                           InstalledText("es", 12) + " " + folder_.File("out-3.shp"))));
+  EXPECT_THAT(run.standardError,
+              testing::EndsWith(Failure(InstalledText("es", 10) + " " + folder_.File("out.zip") + "\n" +
+                                        InstalledText("es", 12) + " " + folder_.File("out-3.shp"))));
   std::map<std::string, std::string> contents = Contents();
   for (const char* kept : {"out-3.shp", "out-3.shx", "out-3.dbf", "out-3.prj"}) {
     EXPECT_EQ(contents.erase(kept), 1u) << kept;

@@ -37,10 +37,10 @@
 namespace qorven {
 namespace {
 
+using testing_support::EventLoopHost;
 using testing_support::FileBytes;
 using testing_support::InUsersForm;
 using testing_support::PlaneSurface;
-using testing_support::EventLoopHost;
 using testing_support::ReadOnlyFolder;
 using testing_support::ScopedRegistry;
 using testing_support::ShownProgress;

@@ -23,10 +23,10 @@ inline std::string FileBytes(const std::string& path) {
   return bytes.str();
 }
 
-// Texts "t1".."t66".
+// Texts "t1", "t2" ... one for each text the calculator uses (kMessageCount).
 inline MessageList VolumeTexts() {
   std::vector<std::string> texts;
-  for (int n = 1; n <= 67; ++n) texts.push_back("t" + std::to_string(n));
+  for (int n = 1; n <= kMessageCount; ++n) texts.push_back("t" + std::to_string(n));
   return MessageList(texts);
 }
 
