@@ -236,7 +236,10 @@ bool frmOperacionesSuperficie::readFactor(double& value) {
 }
 
 void frmOperacionesSuperficie::showOutcome(const OperationOutcome& outcome, bool refresh) {
-  if (outcome.refused) return;
+  if (outcome.refused) {
+    lblStatus->clear();  // the step that did not run
+    return;
+  }
   if (refresh) refreshList_();
   const bool finished = outcome.failed.empty();
   lblStatus->setText(Q(state_.Text(finished ? 75 : kNotFinishedText)));

@@ -139,6 +139,14 @@ void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
 
 }  // namespace
 
+bool MayReplaceSurface(const AdminState& state, const std::string& name, const TriangleMesh* self) {
+  return (!Listed(state, name, self) && !HasSetFiles(state.SurfacesFolder, name)) || AskToReplace(state, name);
+}
+
+std::vector<std::string> SurfaceSetFiles(const AdminState& state, const std::string& name) {
+  return SetFiles(state.SurfacesFolder, name);
+}
+
 std::string TypedSurfaceName(const std::string& typed) {
   const auto trimmed = [](std::string text) {
     while (!text.empty() && (text.back() == ' ' || text.back() == '.')) text.pop_back();
@@ -211,9 +219,7 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
     Refuse(state, kNotPlainNameText, name);
     return {AddResult::NotAdded, name};
   }
-  if ((Listed(state, name) || HasSetFiles(state.SurfacesFolder, name)) && !AskToReplace(state, name)) {
-    return {AddResult::NotAdded, name};
-  }
+  if (!MayReplaceSurface(state, name, nullptr)) return {AddResult::NotAdded, name};
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { CopyFileReplacing(path, target); }}};
   addCopies(files, FolderOf(path) + "/" + FileTitle(path), {".bnd", ".con", ".tin"});
   const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "programs/adminsup/admin_state.h"
 
@@ -18,6 +19,16 @@ namespace qorven {
 // Shows the refusal text n followed by a blank and detail (OK button, the program's
 // title). Returns false, for the callers' "refused".
 bool Refuse(const AdminState& state, int n, const std::string& detail);
+
+// Whether a surface may be written under name into the surfaces folder: no surface
+// but self is listed under it and the folder holds no file of its set, or the user
+// answers yes to replacing that surface with all its files.
+bool MayReplaceSurface(const AdminState& state, const std::string& name, const TriangleMesh* self);
+
+// The paths of the surfaces folder's files of the set of name (every extension a
+// surface's files have), whatever the case of their names. Raises Path/File access
+// error (75) when the folder cannot be read.
+std::vector<std::string> SurfaceSetFiles(const AdminState& state, const std::string& name);
 
 // What AddSurfaceFile did with a file.
 enum class AddResult {

@@ -53,16 +53,31 @@ bool PlainOrRefused(const AdminState& state, const std::string& name, OperationO
 
 }  // namespace
 
-bool SurfaceOperations::writeFiles(TriangleMesh& S, const std::vector<const char*>& setAside, FileSetChange& change,
+bool SurfaceOperations::mayTake(const std::string& name, const TriangleMesh* self, OperationOutcome& outcome) {
+  if (!PlainOrRefused(state_, name, outcome)) return false;
+  outcome.refused = !MayReplaceSurface(state_, name, self);
+  return !outcome.refused;
+}
+
+bool SurfaceOperations::writeFiles(TriangleMesh& S, bool replacesSet, FileSetChange& change,
                                    std::vector<FailedStep>& failed) {
   const std::string name = SurfaceName(S);
   const std::string dsp = state_.SurfacePath(name, ".dsp");
+  std::vector<std::string> setAside;
+  if (!replacesSet) {
+    for (const char* extension : {".con", ".tin", ".bnd", ".brk"}) {
+      setAside.push_back(state_.SurfacePath(name, extension));
+    }
+  } else if (!RecordStep(failed, Action::Write, dsp, [&] { setAside = SurfaceSetFiles(state_, name); })) {
+    return false;
+  }
+  // The new ".dsp" goes first, so that a surface never lists without its own file.
+  std::erase(setAside, dsp);
   if (!RecordStep(failed, Action::Write, dsp,
                   [&] { change.Write(dsp, [&](const std::string& path) { SaveSurfaceFile(state_, S, path); }); })) {
     return false;
   }
-  for (const char* extension : setAside) {
-    const std::string path = state_.SurfacePath(name, extension);
+  for (const std::string& path : setAside) {
     if (!RecordStep(failed, Action::Delete, path, [&] { change.SetAside(path); })) return false;
   }
   const std::string xyz = state_.SurfacePath(name, ".xyz");
@@ -92,7 +107,9 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
   // A re-indexing that fails leaves no points, and the save says so.
   (void)SkipFailure([&] { changed.Reindex(); });
   FileSetChange files;
-  if (!writeFiles(changed, {".con", ".tin", ".bnd", ".brk"}, files, outcome.failed)) return outcome;
+  // A merge writes a surface of a new name, taking the place of any set of that name.
+  const bool renamed = !SameSurfaceName(name, SurfaceName(surface));
+  if (!writeFiles(changed, renamed, files, outcome.failed)) return outcome;
   files.Commit();
   surface = std::move(changed);
   // A merge may take the name of another listed surface, whose files now hold it.
@@ -104,6 +121,7 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
 OperationOutcome SurfaceOperations::MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second) {
   // The merge works on a copy of first, so second may be first itself.
   const std::string name = SurfaceName(first) + "_" + SurfaceName(*second);
+  if (OperationOutcome refused; !mayTake(name, &first, refused)) return refused;
   return ChangeSurface(first, [&](TriangleMesh& merged) {
     merged.Tag = name;  // first, so that a failed merge is not saved under first's name
     merged.MergeTriangleMesh(second);
@@ -114,6 +132,9 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   OperationOutcome outcome;
   const std::string name = SurfaceName(surface);
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
+  for (const char* part : {"_inferior", "_superior"}) {
+    if (!mayTake(name + part, nullptr, outcome)) return outcome;
+  }
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
   (void)SkipFailure([&] {
@@ -127,7 +148,7 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
     (void)SkipFailure([&] { part->Reindex(); });
     FileSetChange files;
-    if (!writeFiles(*part, {}, files, outcome.failed)) continue;
+    if (!writeFiles(*part, true, files, outcome.failed)) continue;
     files.Commit();
     // A part listed since an earlier split shows what its files now hold.
     ListSurface(state_, part, false);

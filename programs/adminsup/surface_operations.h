@@ -61,23 +61,26 @@ class SurfaceOperations {
 
   // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
   // then the finishing steps on the copy: re-index, save its ".dsp", delete its
-  // ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay), write
-  // its ".xyz" from its points and rebuild its ".tin" from them. The steps change the
-  // files whole or not at all: when one fails, every file is as it was and surface
-  // stays as it was; once all ran, surface takes the copy, and other entries of
-  // Surfaces with its name go.
+  // ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay; a copy
+  // that took a new name, a merge, sets aside every other file of that name's set
+  // instead), write its ".xyz" from its points and rebuild its ".tin" from them. The
+  // steps change the files whole or not at all: when one fails, every file is as it
+  // was and surface stays as it was; once all ran, surface takes the copy, and other
+  // entries of Surfaces with its name go.
   OperationOutcome ChangeSurface(TriangleMesh& surface, const std::function<void(TriangleMesh&)>& change);
 
   // Merges second into first, which is renamed first + "_" + second and finished as
-  // ChangeSurface does; the files of both stay as they were.
+  // ChangeSurface does; the files of both stay as they were. A surface of that name
+  // is replaced, with all its files, only once the user says so.
   OperationOutcome MergeSurfaces(TriangleMesh& first, const std::shared_ptr<TriangleMesh>& second);
 
   // Splits the surface at elevation into name + "_inferior" (below) and name +
   // "_superior" (above), each saved with its ".dsp" and ".xyz" and rebuilt, whole or
-  // not at all (an empty part gets no file). The surface and its files stay as they
-  // were; the parts are not appended to Surfaces, but a part listed already shows
-  // its new contents (ListSurface). The split's own triangulations of cut triangles
-  // report nothing.
+  // not at all (an empty part gets no file). A surface of either name is replaced,
+  // with all its files, only once the user says so, before the split runs. The
+  // surface and its files stay as they were; the parts are not appended to Surfaces,
+  // but a part listed already shows its new contents (ListSurface). The split's own
+  // triangulations of cut triangles report nothing.
   OperationOutcome SplitAtElevation(TriangleMesh& surface, double elevation);
 
   // Writes the square grid of the surface, cells of side `side` (at least 2), as its
@@ -88,13 +91,18 @@ class SurfaceOperations {
   SurfaceRebuild Rebuild;
 
  private:
+  // Whether a new surface may be written under name: a plain name that no other
+  // surface (but self) has, or whose surface the user lets it replace with all its
+  // files. Otherwise the outcome is refused.
+  bool mayTake(const std::string& name, const TriangleMesh* self, OperationOutcome& outcome);
+
   // Writes the files of S as one change, for the caller to commit: its ".dsp", then
-  // sets aside its files of the setAside extensions, writes its ".xyz" from its
-  // points and rebuilds its ".tin" from them. Stops at the first step that fails (a
-  // rebuild from an older point file would give the new surface old triangles);
-  // returns whether every step ran.
-  bool writeFiles(TriangleMesh& S, const std::vector<const char*>& setAside, FileSetChange& change,
-                  std::vector<FailedStep>& failed);
+  // sets aside its ".con", ".tin", ".bnd" and ".brk" (or, when S replacesSet of its
+  // name, every other file of that set), writes its ".xyz" from its points and
+  // rebuilds its ".tin" from them. Stops at the first step that fails (a rebuild
+  // from an older point file would give the new surface old triangles); returns
+  // whether every step ran.
+  bool writeFiles(TriangleMesh& S, bool replacesSet, FileSetChange& change, std::vector<FailedStep>& failed);
 
   AdminState& state_;
   StepProgress& steps_;

@@ -280,6 +280,65 @@ TEST_F(OperationsTest, SplitShowsTheNewPartInItsRow) {
                                               InUsersForm("5.000")}));
 }
 
+// A merge or a split onto the name of another surface of the folder replaced its
+// ".dsp", ".xyz" and ".tin" without a question and left its other files beside them.
+struct TakenNameCase {
+  std::string name;
+  bool split;  // else a merge of A with B
+  MsgBoxResult answer;
+};
+
+class OperationOntoATakenName : public OperationsTest, public testing::WithParamInterface<TakenNameCase> {};
+
+TEST_P(OperationOntoATakenName, AsksAndReplacesTheWholeSetOnlyOnYes) {
+  const TakenNameCase& c = GetParam();
+  const std::string taken = c.split ? "TERRENO_inferior" : "A_B";
+  if (c.split) {
+    WriteSurface(Surfaces, "TERRENO", "TERRENO", 0, 10);
+  } else {
+    SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
+    SquareSurface("B", 10, 0, 10)->SaveToBinary(Surfaces.File("B.dsp"));
+  }
+  WriteSurface(Surfaces, taken, taken, -20);
+  WriteCompanions(Surfaces, taken, {".xyz", ".brk", ".exc", ".col"});
+  const auto before = Contents();
+  auto* window = OpenOperations();
+  const int rows = List()->topLevelItemCount();
+  Desktop.AnswerNextWith(c.answer);
+  if (c.split) {
+    Apply(window, "Option5", "5");
+  } else {
+    Merge(window, "B");
+  }
+
+  ASSERT_FALSE(Desktop.MessagesShown().empty());
+  EXPECT_EQ(Desktop.MessagesShown().front(), "t99\r\n" + taken);
+  if (c.answer == vbNo) {
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(List()->topLevelItemCount(), rows);
+    EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "");
+    return;
+  }
+  std::set<std::string> files;
+  for (const auto& [name, bytes] : before) files.insert(name);
+  for (const char* gone : {".brk", ".exc", ".col"}) files.erase(taken + gone);
+  for (const char* written : {".dsp", ".xyz", ".tin"}) files.insert(taken + written);
+  if (c.split) files.insert({"TERRENO_superior.dsp", "TERRENO_superior.xyz", "TERRENO_superior.tin"});
+  EXPECT_EQ(FilesOf(Surfaces), files);
+  TriangleMesh written;
+  ASSERT_TRUE(written.LoadFromBinary(Surfaces.File(taken + ".dsp")));
+  EXPECT_GE(written.PointCount, 4);  // the new surface, not the old square at -20
+  double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
+  written.GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  EXPECT_GE(zmin, 0);
+  EXPECT_EQ(List()->topLevelItemCount(), c.split ? rows : rows - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OperationOntoATakenName,
+                         testing::Values(TakenNameCase{"merge_no", false, vbNo}, TakenNameCase{"merge_yes", false, vbYes},
+                                         TakenNameCase{"split_no", true, vbNo}, TakenNameCase{"split_yes", true, vbYes}),
+                         [](const auto& p) { return p.param.name; });
+
 TEST_F(OperationsTest, MergeWithItselfWorksOnACopy) {
   SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
   Merge(OpenOperations(), "A");
