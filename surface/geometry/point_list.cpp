@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <utility>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
@@ -23,7 +22,7 @@ const VertexRecord& PointList::vertex(std::int32_t i) const { return const_cast<
 void PointList::resizeVertexTable(std::int32_t newCount) {
   if (newCount < 0) Raise(errSubscriptOutOfRange);
   // Only a count a client wrote moves the end by more than one vertex.
-  if (std::cmp_greater(newCount, vertexTable_.size() + TableGrowthBudget)) Raise(errOutOfMemory);
+  RequireTableGrowth(vertexTable_.size(), newCount);
   vertexTable_.resize(static_cast<std::size_t>(newCount) + 1);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 #include "platform/registry/case_fold.h"
 #include "surface/support/automation_error.h"
@@ -51,7 +50,7 @@ Variant PropertyTables::ItemProperty(std::int32_t Index, const std::string& key,
 void PropertyTables::SetItemProperty(std::int32_t Index, const std::string& key, const Variant& value,
                                      KeyMatch match) {
   checkItemIndex(*this, Index);
-  if (std::cmp_greater(Index, Sets.size() + TableGrowthBudget)) Raise(errOutOfMemory);
+  RequireTableGrowth(Sets.size(), Index);
   if (Index > SetCount) {
     SetCount = Index;
     Sets.resize(static_cast<std::size_t>(Index) + 1);

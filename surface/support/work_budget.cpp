@@ -1,8 +1,15 @@
 #include "surface/support/work_budget.h"
 
 #include <cmath>
+#include <utility>
+
+#include "surface/support/automation_error.h"
 
 namespace qorven {
+
+void RequireTableGrowth(std::size_t size, std::int64_t index) {
+  if (std::cmp_greater(index, size + TableGrowthBudget)) Raise(errOutOfMemory);
+}
 
 bool WithinCoordinateRange(double coordinate) { return std::fabs(coordinate) < LargestCoordinate; }
 

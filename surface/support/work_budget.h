@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,10 @@ inline constexpr std::int64_t ExchangeOrderBudget = 32'767;
 // end where a caller's number sets its new size: a count field written past the table
 // (an append then grows the table to it) or the item index of a property set.
 inline constexpr std::int64_t TableGrowthBudget = std::int64_t{1} << 20;
+
+// Raises Out of memory (7) when a table of `size` records would grow to hold `index`
+// by more than TableGrowthBudget records.
+void RequireTableGrowth(std::size_t size, std::int64_t index);
 
 // The largest plan coordinate, in size, that the surface work takes: from 2^31 (about
 // 2.1e9) on a double keeps fewer than 12 bits below the 0.001 point tolerance, and

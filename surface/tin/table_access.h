@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "surface/support/automation_error.h"
@@ -26,7 +25,7 @@ inline std::int32_t GrownCount(std::int32_t count) {
 template <class Record>
 void ResizeTable(std::vector<Record>& table, std::int32_t count) {
   if (count < 0) Raise(errSubscriptOutOfRange);
-  if (std::cmp_greater(count, table.size() + TableGrowthBudget)) Raise(errOutOfMemory);
+  RequireTableGrowth(table.size(), count);
   table.resize(static_cast<std::size_t>(count) + 1);
 }
 
