@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "surface/support/bit_mix.h"
+
 namespace qorven {
 
 namespace {
@@ -57,15 +59,9 @@ double CellHash::coordinate(const VertexRecord& v, std::size_t axis) {
 }
 
 std::uint64_t CellHash::hashOf(std::int64_t kx, std::int64_t ky, std::int64_t kz) {
-  std::uint64_t h = static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15u +
-                    static_cast<std::uint64_t>(ky) * 0xC2B2AE3D27D4EB4Fu +
-                    static_cast<std::uint64_t>(kz) * 0x165667B19E3779F9u;
-  h ^= h >> 33;
-  h *= 0xFF51AFD7ED558CCDu;
-  h ^= h >> 33;
-  h *= 0xC4CEB9FE1A85EC53u;
-  h ^= h >> 33;
-  return h;
+  return MixBits(static_cast<std::uint64_t>(kx) * 0x9E3779B97F4A7C15u +
+                 static_cast<std::uint64_t>(ky) * 0xC2B2AE3D27D4EB4Fu +
+                 static_cast<std::uint64_t>(kz) * 0x165667B19E3779F9u);
 }
 
 bool CellHash::searchCells(const VertexRecord& v, std::array<std::int64_t, 3>& low,

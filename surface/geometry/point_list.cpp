@@ -2,29 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
-#include "surface/support/work_budget.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 
 PointList::PointList() { InitExtents(listExtents_); }
 
-VertexRecord& PointList::vertex(std::int32_t i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= vertexTable_.size()) Raise(errSubscriptOutOfRange);
-  return vertexTable_[static_cast<std::size_t>(i)];
-}
+VertexRecord& PointList::vertex(std::int32_t i) { return TableElement(vertexTable_, i); }
 
 const VertexRecord& PointList::vertex(std::int32_t i) const { return const_cast<PointList*>(this)->vertex(i); }
-
-void PointList::resizeVertexTable(std::int32_t newCount) {
-  if (newCount < 0) Raise(errSubscriptOutOfRange);
-  // Only a count a client wrote moves the end by more than one vertex.
-  RequireTableGrowth(vertexTable_.size(), newCount);
-  vertexTable_.resize(static_cast<std::size_t>(newCount) + 1);
-}
 
 void PointList::Reserve(std::int32_t n) {
   if (n < 0) Raise(errSubscriptOutOfRange);
@@ -34,12 +23,9 @@ void PointList::Reserve(std::int32_t n) {
 bool PointList::isClosedKind() const { return Model == tdPolygon || Model == csHull || Model == csHole; }
 
 void PointList::AddVertex(double X, double Y, double z, double t) {
-  if (count == std::numeric_limits<std::int32_t>::max()) Raise(errOverflow);
-  resizeVertexTable(count + 1);
-  ++count;
-  VertexRecord& v = vertexTable_[static_cast<std::size_t>(count)];
-  v = VertexRecord{X, Y, z, t != 0 ? t : count};
-  GrowExtents(listExtents_, v);
+  const std::int32_t added = GrownCount(count);
+  GrowExtents(listExtents_, PutLastRecord(vertexTable_, added, VertexRecord{X, Y, z, t != 0 ? t : added}));
+  count = added;
 }
 
 void PointList::GetPoint(std::int32_t idx, double& X, double& Y, double& z) const {
@@ -88,7 +74,7 @@ void PointList::RemovePoint(std::int32_t Index) {
   vertex(count);  // the table must hold every vertex that moves
   std::copy(vertexTable_.begin() + Index + 1, vertexTable_.begin() + count + 1, vertexTable_.begin() + Index);
   --count;
-  resizeVertexTable(count);
+  ResizeTable(vertexTable_, count);
   properties_->RemoveSet(Index);
 }
 
@@ -178,10 +164,10 @@ bool PointList::InsertVertex(double X, double Y, double MinRadius, double zMean)
     }
   }
 
-  if (count == std::numeric_limits<std::int32_t>::max()) Raise(errOverflow);
+  const std::int32_t grown = GrownCount(count);
   if (count > 0) vertex(count);  // the table must hold every vertex that moves
-  resizeVertexTable(count + 1);
-  ++count;
+  ResizeTable(vertexTable_, grown);
+  count = grown;
   std::copy_backward(vertexTable_.begin() + position, vertexTable_.begin() + count,
                      vertexTable_.begin() + count + 1);
   vertexTable_[static_cast<std::size_t>(position)] = inserted;

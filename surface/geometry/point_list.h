@@ -277,8 +277,6 @@ class PointList : public AutomationObject {
   // Vertex i, checked against the real table.
   VertexRecord& vertex(std::int32_t i);
   const VertexRecord& vertex(std::int32_t i) const;
-  // Makes the table 0..newCount, keeping its contents.
-  void resizeVertexTable(std::int32_t newCount);
   bool isClosedKind() const;
   double length(bool in3D) const;
 

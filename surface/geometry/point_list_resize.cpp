@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 
@@ -28,7 +29,7 @@ void PointList::ResizePolyLine(double size) {
     // Any edge may take the cut, the first one included.
     if (s < total) {
       const VertexRecord cut = ResizeSegment(v[i], v[i + 1], edge - (total - s), 0);
-      resizeVertexTable(i + 1);
+      ResizeTable(vertexTable_, i + 1);
       vertexTable_[static_cast<std::size_t>(i) + 1] = cut;
       count = i + 1;
       return;

@@ -13,6 +13,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 
@@ -356,7 +357,7 @@ std::int32_t PointList::reduceByRadius(std::int32_t Mode, double Radius) {
   if (dropped > 0) {
     for (std::int32_t k = i; k <= n; ++k) vertex(++kept) = vertex(k);
     count = kept;
-    resizeVertexTable(count);
+    ResizeTable(vertexTable_, count);
     properties_->PurgeDeletedSets();
   }
   if (cancelled) {

@@ -153,7 +153,7 @@ void HugeTextFile::resetClosed() {
   bytesInBuffer_ = 0;
   bufferPos_ = 1;
   pendingBytes_ = 0;
-  partWritten_ = false;
+  sizeBeforePart_.reset();
   partError_ = 0;
   atEof_ = false;
   linesCounted_ = 0;
@@ -175,7 +175,7 @@ std::int32_t HugeTextFile::FileHandle() const {
 
 Variant HugeTextFile::FileLen() {
   checkOpen();
-  if (partWritten_) return Variant::Decimal(static_cast<double>(sizeBeforePart_));
+  if (sizeBeforePart_) return Variant::Decimal(static_cast<double>(*sizeBeforePart_));
   struct stat info {};
   if (fstat(fd_, &info) != 0) raiseError(HTF_FILELEN_FAILURE, errno);
   return Variant::Decimal(static_cast<double>(info.st_size));
@@ -385,11 +385,10 @@ bool HugeTextFile::writeBytes(const char* bytes, std::size_t count) {
 void HugeTextFile::appendToBuffer(const char* bytes, std::size_t count) {
   while (count > 0) {
     if (pendingBytes_ == buffer_.size()) {
-      if (!partWritten_) {
+      if (!sizeBeforePart_) {
         struct stat info {};
         if (fstat(fd_, &info) != 0) partError_ = errno;
         sizeBeforePart_ = info.st_size;
-        partWritten_ = true;
       }
       if (partError_ == 0 && !writeBytes(buffer_.data(), pendingBytes_)) partError_ = errno;
       pendingBytes_ = 0;
@@ -409,7 +408,7 @@ void HugeTextFile::flushBuffer() {
   // not write it a second time.
   bufferPos_ = 1;
   pendingBytes_ = 0;
-  partWritten_ = false;
+  sizeBeforePart_.reset();
   partError_ = 0;
   if (partError != 0) raiseError(HTF_WRITE_FAILURE, partError);
   if (!writeBytes(buffer_.data(), count)) raiseError(HTF_WRITE_FAILURE, errno);

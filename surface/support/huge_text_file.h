@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -176,10 +177,9 @@ class HugeTextFile : public AutomationObject {
   std::size_t bytesInBuffer_ = 0;  // read: bytes of the last fill; write: the capacity
   std::size_t bufferPos_ = 1;      // in the whole buffer
   std::size_t pendingBytes_ = 0;   // write: the bytes in buffer_
-  // Write: whether part of the buffer went to the file, the file's size before it
-  // did, and the errno of such a write that failed (0: none), raised at the flush.
-  bool partWritten_ = false;
-  std::int64_t sizeBeforePart_ = 0;
+  // Write: once part of the buffer went to the file, the file's size before it did;
+  // and the errno of such a write that failed (0: none), raised at the flush.
+  std::optional<std::int64_t> sizeBeforePart_;
   int partError_ = 0;
   bool atEof_ = false;
   std::int64_t linesCounted_ = 0;

@@ -2,7 +2,7 @@
 
 #include "surface/geometry/cell_hash.h"
 #include "surface/geometry/plane_geometry.h"
-#include "surface/tin/table_access.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 

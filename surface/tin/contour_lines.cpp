@@ -36,7 +36,7 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
     return nullptr;
   }
   if (!(meshExtents_.Min.Z <= meshExtents_.Max.Z)) return nullptr;
-  if (!StepsWithin(OffSet > 0 ? zTop - z0 : z0 - zTop, std::fabs(OffSet), ContourLevelBudget)) {
+  if (!PositionsAlong(OffSet > 0 ? zTop - z0 : z0 - zTop, std::fabs(OffSet), ContourLevelBudget)) {
     LastErrorCode = ecGeneralFailure;
     return nullptr;
   }

@@ -7,7 +7,7 @@
 
 #include "surface/support/automation_error.h"
 #include "surface/support/rounding.h"
-#include "surface/tin/table_access.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 

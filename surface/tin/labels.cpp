@@ -1,7 +1,7 @@
 #include "surface/tin/triangle_mesh.h"
 
 #include "surface/support/automation_error.h"
-#include "surface/tin/table_access.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 

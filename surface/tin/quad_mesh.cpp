@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "surface/tin/table_access.h"
+#include "surface/support/table_access.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {

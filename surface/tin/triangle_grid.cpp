@@ -3,6 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "surface/support/bit_mix.h"
+
 namespace qorven {
 
 namespace {
@@ -40,15 +42,6 @@ float floatAbove(double offset) {
 }
 
 std::uint64_t keyOf(std::uint64_t column, std::uint64_t row) { return column << 32 | row; }
-
-std::uint64_t hashOf(std::uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xFF51AFD7ED558CCDu;
-  key ^= key >> 33;
-  key *= 0xC4CEB9FE1A85EC53u;
-  key ^= key >> 33;
-  return key;
-}
 
 }  // namespace
 
@@ -352,7 +345,7 @@ void TriangleGrid::Level::AppendRunsIn(std::uint64_t c0, std::uint64_t c1, std::
 
 std::size_t TriangleGrid::Level::slotIndex(std::uint64_t key) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t k = hashOf(key) & mask;
+  std::size_t k = MixBits(key) & mask;
   while (slots_[k].key != freeKey && slots_[k].key != key) k = (k + 1) & mask;
   return k;
 }

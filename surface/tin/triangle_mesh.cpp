@@ -4,7 +4,7 @@
 
 #include "surface/geometry/plane_geometry.h"
 #include "surface/support/automation_error.h"
-#include "surface/tin/table_access.h"
+#include "surface/support/table_access.h"
 
 namespace qorven {
 

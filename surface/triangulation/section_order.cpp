@@ -12,20 +12,18 @@ namespace qorven {
 
 namespace {
 
+// The exchange sort, whose work grows with the square of the points: past its budget
+// Overflow (6), nothing moved.
 void exchangeSort(std::vector<VertexRecord>& points) {
+  if (std::cmp_greater(points.size(), ExchangeOrderBudget)) {
+    Raise(errOverflow, StandardDescription(errOverflow) + ": " + std::to_string(points.size()) +
+                           " section points at equal distances, more than " + std::to_string(ExchangeOrderBudget));
+  }
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
     for (std::size_t j = i + 1; j < points.size(); ++j) {
       if (points[i].T > points[j].T) std::swap(points[i], points[j]);
     }
   }
-}
-
-void exchangeSortWithinBudget(std::vector<VertexRecord>& points) {
-  if (std::cmp_greater(points.size(), ExchangeOrderBudget)) {
-    Raise(errOverflow, StandardDescription(errOverflow) + ": " + std::to_string(points.size()) +
-                           " section points at equal distances, more than " + std::to_string(ExchangeOrderBudget));
-  }
-  exchangeSort(points);
 }
 
 }  // namespace
@@ -40,14 +38,14 @@ void exchangeSortWithinBudget(std::vector<VertexRecord>& points) {
 void OrderByDistance(std::vector<VertexRecord>& points) {
   const auto byDistance = [](const VertexRecord& a, const VertexRecord& b) { return a.T < b.T; };
   if (std::any_of(points.begin(), points.end(), [](const VertexRecord& p) { return std::isnan(p.T); })) {
-    exchangeSortWithinBudget(points);
+    exchangeSort(points);
     return;
   }
   std::vector<VertexRecord> sorted = points;
   std::stable_sort(sorted.begin(), sorted.end(), byDistance);
   for (std::size_t k = 1; k < sorted.size(); ++k) {
     if (sorted[k].T == sorted[k - 1].T && sorted[k].T != sorted.front().T) {
-      exchangeSortWithinBudget(points);
+      exchangeSort(points);
       return;
     }
   }
