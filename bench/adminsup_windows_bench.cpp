@@ -7,20 +7,19 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
 
 #include "bench/grid_surface.h"
+#include "bench/qt_bench_main.h"
 #include "platform/registry/program_folder.h"
-#include "platform/ui/qt_host_services.h"
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_explorador_superficies.h"
 #include "programs/adminsup/frm_operaciones_superficie.h"
@@ -180,15 +179,8 @@ BENCHMARK(BM_ColourByElevation_WindowShown)->Arg(54)->Arg(173)->Unit(benchmark::
 }  // namespace qorven
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  qorven::QtHostServices host;
-  qorven::SetHostServices(&host);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  qorven::SetHostServices(nullptr);
+  const int result = qorven::bench::RunQtBenchmarks(argc, argv, /*withHostServices=*/true);
   std::filesystem::remove_all(std::filesystem::temp_directory_path() /
                               ("qorven-adminsup-bench-" + std::to_string(::getpid())));
-  return 0;
+  return result;
 }

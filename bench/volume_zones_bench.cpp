@@ -13,8 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
-#include <cstdlib>
+#include <QCoreApplication>
 
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "bench/grid_surface.h"
+#include "bench/qt_bench_main.h"
 #include "platform/ui/qt_host_services.h"
 #include "programs/volsup/frm_main.h"
 #include "programs/volsup/volume_calculator.h"
@@ -167,11 +167,4 @@ BENCHMARK(BM_SquareZoneOfAsManyPositions)->Unit(benchmark::kSecond)->Iterations(
 }  // namespace
 }  // namespace qorven
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qorven::bench::RunQtBenchmarks(argc, argv); }

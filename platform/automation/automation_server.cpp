@@ -140,7 +140,7 @@ void AutomationServer::acceptConnections() {
     connect(socket, &QLocalSocket::disconnected, this, [this, weak] {
       if (auto alive = weak.lock()) dropConnection(alive);
     });
-    if (socket->bytesAvailable() > 0) readFrom(connection);
+    readFrom(connection);
   }
 }
 
@@ -149,10 +149,10 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
     connection->socket->readAll();
     return;
   }
-  if (readingPaused(*connection)) return;
+  const qint64 available = connection->socket->bytesAvailable();
+  if (available == 0 || readingPaused(*connection)) return;
   QByteArray& buffer = connection->buffer;
   // Read in one piece: readAll would grow its result chunk by chunk.
-  const qint64 available = connection->socket->bytesAvailable();
   const qsizetype had = buffer.size();
   buffer.resize(had + available);
   buffer.resize(had + std::max<qint64>(0, connection->socket->read(buffer.data() + had, available)));
@@ -251,7 +251,7 @@ void AutomationServer::dispatchNext() {
     } else {
       // What the socket holds raises no new readyRead.
       connection->unserved -= queued.bytes;
-      if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
+      if (connection->open) readFrom(connection);
     }
   }
   if (queued.bytes > kTrimAfterBytes) {
@@ -415,7 +415,7 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
        RequestLine(id, "event", {{"object", static_cast<double>(handle)}, {"name", QString::fromStdString(name)},
                                  {"args", wireArgs}}));
   // The reply may wait behind what was read ahead of the client.
-  if (connection->open && connection->socket->bytesAvailable() > 0) readFrom(connection);
+  if (connection->open) readFrom(connection);
   // Other clients' calls are served while the listener answers, as during any
   // call out of the server.
   ++depth_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/automation/automation_server.h"
 #include "surface/support/file_access.h"
@@ -46,14 +47,12 @@ bool FileSet::Overlaps(const FileSet& other) const {
   return folder == other.folder && (!name || !other.name || *name == *other.name);
 }
 
-FileSetsInUse::FileSetsInUse(const std::vector<FileSet>& sets) {
+FileSetsInUse::FileSetsInUse(const FileSet& set) {
   const int level = CallLevel();
-  for (const FileSet& set : sets) {
-    for (const Held& other : held) {
-      if (other.level < level && other.set.Overlaps(set)) throw CallDeferred{other.level};
-    }
+  for (const Held& other : held) {
+    if (other.level < level && other.set.Overlaps(set)) throw CallDeferred{other.level};
   }
-  for (const FileSet& set : sets) held.push_back({set, level, this});
+  held.push_back({set, level, this});
 }
 
 FileSetsInUse::~FileSetsInUse() {

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace qorven {
 
@@ -21,16 +20,16 @@ struct FileSet {
   bool Overlaps(const FileSet& other) const;
 };
 
-// Held, in a call of an automation server, by a member that writes or removes
-// files, for as long as it does: a call that it lets in cannot write or remove the
-// same files meanwhile, so the files of a surface always come from one call. Made
-// before the member changes anything: when a call further out (one that let this
-// call in) holds an overlapping set, it raises CallDeferred, and the server serves
-// this call again once that call has ended. Outside a server's calls it holds no
-// set against anyone.
+// Held, in a call of an automation server, by a member that writes or removes the
+// files of a set, for as long as it does: a call that it lets in cannot write or
+// remove the same files meanwhile, so the files of a surface always come from one
+// call. Made before the member changes anything: when a call further out (one that
+// let this call in) holds an overlapping set, it raises CallDeferred, and the
+// server serves this call again once that call has ended. Outside a server's calls
+// it holds the set against no one.
 class FileSetsInUse {
  public:
-  explicit FileSetsInUse(const std::vector<FileSet>& sets);
+  explicit FileSetsInUse(const FileSet& set);
   ~FileSetsInUse();
   FileSetsInUse(const FileSetsInUse&) = delete;
   FileSetsInUse& operator=(const FileSetsInUse&) = delete;

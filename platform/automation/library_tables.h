@@ -58,12 +58,12 @@ void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName, void 
           [](T& o, CallArgs& a, const Variant& v) { o.SetClassProperty(a.String(0), v); })
       .Sub("SaveToBinary", {RefString("file")},
            [](T& o, CallArgs& a) {
-             const FileSetsInUse writing({FileSet::Of(a.String(0))});
+             const FileSetsInUse writing(FileSet::Of(a.String(0)));
              o.SaveToBinary(a.String(0));
            })
       .Sub("WriteProperties", {RefString("file")},
            [](T& o, CallArgs& a) {
-             const FileSetsInUse writing({FileSet::Of(a.String(0))});
+             const FileSetsInUse writing(FileSet::Of(a.String(0)));
              o.WriteProperties(a.String(0));
            })
       .Sub("ReadProperties", {RefString("file")}, [](T& o, CallArgs& a) { o.ReadProperties(a.String(0)); });

@@ -38,11 +38,15 @@ std::string PrepareServerFolder() {
 
 std::string SocketPath(const std::string& serverName) { return ServerFolder() + serverName; }
 
-uid_t PeerUid(int socketDescriptor) {
+ucred PeerCredentials(int socketDescriptor) {
   ucred credentials{};
   socklen_t size = sizeof credentials;
-  if (getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) return static_cast<uid_t>(-1);
-  return credentials.uid;
+  if (getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+    return {0, static_cast<uid_t>(-1), static_cast<gid_t>(-1)};
+  }
+  return credentials;
 }
+
+uid_t PeerUid(int socketDescriptor) { return PeerCredentials(socketDescriptor).uid; }
 
 }  // namespace qorven

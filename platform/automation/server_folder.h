@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
 
 namespace qorven {
@@ -16,6 +17,10 @@ std::string PrepareServerFolder();
 
 // The socket of a server in the folder.
 std::string SocketPath(const std::string& serverName);
+
+// The process, user and group ids of the process at the other end of a connected
+// Unix socket; when they cannot be read, pid 0 and uid and gid -1.
+ucred PeerCredentials(int socketDescriptor);
 
 // The user id of the process at the other end of a connected Unix socket; -1 when
 // it cannot be read.

@@ -174,7 +174,7 @@ Variant clsFunciones::creaDTM(const std::string& rutaSup, const std::string& Tag
     const std::string dsp = FileInFolder(rutaSup, Tag, ".dsp");
     const std::string tin = FileInFolder(rutaSup, Tag, ".tin");
     const std::string xyz = FileInFolder(rutaSup, Tag, ".xyz");
-    const FileSetsInUse writing({FileSet::Of(dsp)});
+    const FileSetsInUse writing(FileSet::Of(dsp));
     progress_.Show();
     const std::shared_ptr<PointList> points = model_.InputPoints;
     if (!points) Raise(errObjectNotSet);
@@ -203,7 +203,7 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
                               double Radius, double ladoMax, std::int16_t creatin) {
   const std::string dsp = FileInFolder(rutaSup, supName, ".dsp");
   const std::string tin = FileInFolder(rutaSup, supName, ".tin");
-  const FileSetsInUse writing({FileSet::Of(dsp)});
+  const FileSetsInUse writing(FileSet::Of(dsp));
   model_.CurrentSurface = std::make_shared<TriangleMesh>();
   HugeTextFile file;
   const auto points = std::make_shared<PointList>();
@@ -234,7 +234,7 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
 Variant clsFunciones::saveDTM(const std::string& Tag, const std::string& nombre) {
   return InSkipMode(Variant(), [&] {
     RequirePlainName(Tag);
-    const FileSetsInUse writing({FileSet::Of(nombre)});
+    const FileSetsInUse writing(FileSet::Of(nombre));
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     surface->Tag = Tag;
     surface->SaveToBinary(nombre);
@@ -253,7 +253,7 @@ void clsFunciones::generaTin(const std::string& ruta) {
   (void)SkipFailure([&] {
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     const std::string tin = FileInFolder(ruta, surface->Tag.ToText(), ".tin");
-    const FileSetsInUse writing({FileSet::Of(tin)});
+    const FileSetsInUse writing(FileSet::Of(tin));
     WriteTriangleListFile(tin, *surface, false, separator_, [] { LetWaitingCallsRun(); });
   });
 }
@@ -262,7 +262,7 @@ void clsFunciones::killTin(const std::string& file) {
   const std::string path = NormalizePath(file);
   const bool wildcards = path.find_first_of("*?", path.rfind('/') + 1) != std::string::npos;
   const std::string folder = path.substr(0, path.rfind('/') + 1);
-  const FileSetsInUse removing({wildcards ? FileSet::Folder(folder) : FileSet::Of(path)});
+  const FileSetsInUse removing(wildcards ? FileSet::Folder(folder) : FileSet::Of(path));
   std::vector<std::string> targets;
   if (wildcards) {
     const FileNameList names = ListFiles(path);
@@ -279,7 +279,7 @@ void clsFunciones::killTin(const std::string& file) {
 
 Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
   return InMessageMode([&] {
-    const FileSetsInUse writing({FileSet::Of(rutaXyz)});
+    const FileSetsInUse writing(FileSet::Of(rutaXyz));
     const std::shared_ptr<TriangleMesh> surface = model_.Surface();
     WriteCommaPointFile(rutaXyz, *surface, [](std::int32_t, std::int32_t) { LetWaitingCallsRun(); });
   });
@@ -415,7 +415,7 @@ std::string clsFunciones::getCurva(std::int32_t i) {
 }
 
 void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
-  const FileSetsInUse writing({FileSet::Of(FileGrid)});
+  const FileSetsInUse writing(FileSet::Of(FileGrid));
   const std::shared_ptr<TriangleMesh> surface = model_.SurfaceOrEmpty();
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
-#include <sys/socket.h>
 
 #include <string>
 
@@ -55,12 +54,7 @@ class RawPeer {
 
   bool Connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
   // The process at the other end: the server's.
-  pid_t PeerPid() const {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    getsockopt(static_cast<int>(socket_.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size);
-    return peer.pid;
-  }
+  pid_t PeerPid() const { return PeerCredentials(static_cast<int>(socket_.socketDescriptor())).pid; }
   void Close() { socket_.abort(); }
 
  private:

@@ -361,14 +361,25 @@ TEST_F(ServerTest, AConnectionIsHandedAtMostItsBudgetOfObjects) {
   EXPECT_TRUE(peer.Exchange(create).contains("result"));
 }
 
+// A blocking Unix socket connected to the socket at the path; -1 when it cannot
+// connect.
+int ConnectUnix(const std::string& socketPath) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A client on a plain blocking socket, which reads only when the test asks.
 class PlainPeer {
  public:
-  explicit PlainPeer(const std::string& serverName) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", SocketPath(serverName).c_str());
-    EXPECT_EQ(connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  explicit PlainPeer(const std::string& serverName) : fd_(ConnectUnix(SocketPath(serverName))) {
+    EXPECT_NE(fd_, -1);
     const timeval wait{5, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   }
@@ -481,11 +492,8 @@ TEST_F(ServerTest, APeerOfAnotherUserIsRefused) {
   const pid_t child = fork();
   if (child == 0) {
     if (setuid(65534) != 0) _exit(2);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    const int fd = ConnectUnix(socketPath);
+    if (fd == -1) _exit(3);
     char reply[512] = {};
     std::size_t got = 0;
     ssize_t n;

@@ -88,7 +88,7 @@ TypeLibrary probeLibrary() {
           // greater than 0).
           .Method("HoldFiles", {ByVal("path", tString), ByVal("seconds", tDouble)}, tBoolean,
                   [](Probe&, CallArgs& a) {
-                    const FileSetsInUse holding({FileSet::Of(a.String(0))});
+                    const FileSetsInUse holding(FileSet::Of(a.String(0)));
                     return Variant(a.Double(1) <= 0 || waitForSignal(a.Double(1)));
                   })
           .Sub("Fail", {ByVal("number", tLong)}, [](Probe&, CallArgs& a) { Raise(a.Long(0), "Probe failed", "Probe"); })

@@ -1,9 +1,7 @@
 #include "platform/registry/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +14,14 @@
 
 #include "platform/registry/temporary_name.h"
 #include "platform/registry/utf.h"
+#include "tests/support/file_times.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::AgeFile;
 using testing_support::TempFolder;
 
 // Every entry of the folder: a file's bytes, "<folder>" or "<link>".
@@ -50,12 +50,6 @@ std::vector<fs::path> namesStartingWith(const fs::path& folder, const std::strin
   return found;
 }
 
-// Sets the modification time of the entry itself (not a link's target) seconds back.
-void age(const fs::path& path, int seconds) {
-  const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - seconds, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
 int write(const fs::path& path, const std::string& bytes) {
   return ReplaceFileAtomically(path.string(), [&](std::ostream& out) { out << bytes; });
 }
@@ -69,7 +63,7 @@ TEST(ReplaceFileAtomically, AUsersFilesOfTheOldTemporaryFormOutliveTheNextWrite)
   for (const char* name : {"notes.tmp-backup", "plan.dwg.tmp-2024v2", "report.tmp-final1", "hill.dsp.tmp-Ab12Cd",
                            ".hill.dsp.qvn-aside~Ab12Cd"}) {
     folder.Write(name, std::string("the user's ") + name);
-    age(folder.File(name), 3600);
+    ASSERT_TRUE(AgeFile(folder.File(name), 3600)) << name;
   }
   const std::map<std::string, std::string> before = contentsOf(folder.Path());
   ASSERT_EQ(write(folder.Path() / "hill.dsp", "surface"), 0);
@@ -95,14 +89,16 @@ TEST(ReplaceFileAtomically, WhatKilledWritesLeftGoesWithTheNextWriteInTheFolder)
   const std::vector<fs::path> killed = namesStartingWith(folder.Path(), ".killed.dsp.qvn~");
   ASSERT_EQ(killed.size(), 1u);
   EXPECT_TRUE(IsTemporaryName(killed[0].filename().string()));
-  age(killed[0], 120);
+  ASSERT_TRUE(AgeFile(killed[0], 120)) << killed[0];
 
   // Not leftovers: a fresh one, a folder and a link of the form, other names.
   folder.Write(".fresh.dsp.qvn~Ab12Cd", "fresh");
   folder.Write("target.txt", "target");
   fs::create_directory(folder.Path() / ".folder.qvn~ABCDEF");
   fs::create_symlink(folder.Path() / "target.txt", folder.Path() / ".link.dsp.qvn~abcdef");
-  for (const char* old : {"target.txt", ".folder.qvn~ABCDEF", ".link.dsp.qvn~abcdef"}) age(folder.Path() / old, 120);
+  for (const char* old : {"target.txt", ".folder.qvn~ABCDEF", ".link.dsp.qvn~abcdef"}) {
+    ASSERT_TRUE(AgeFile(folder.Path() / old, 120)) << old;
+  }
 
   ASSERT_EQ(ReplaceFileAtomically(folder.File("live.dsp"),
                                   [&](std::ostream& out) {
@@ -110,7 +106,7 @@ TEST(ReplaceFileAtomically, WhatKilledWritesLeftGoesWithTheNextWriteInTheFolder)
                                     const std::vector<fs::path> live =
                                         namesStartingWith(folder.Path(), ".live.dsp.qvn~");
                                     ASSERT_EQ(live.size(), 1u);
-                                    age(live[0], 120);
+                                    ASSERT_TRUE(AgeFile(live[0], 120)) << live[0];
                                     ASSERT_EQ(write(folder.Path() / "other.dsp", "other"), 0);
                                     EXPECT_TRUE(fs::exists(live[0]));
                                     out << "live";

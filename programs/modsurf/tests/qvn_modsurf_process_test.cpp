@@ -1,8 +1,6 @@
 // Runs the built qvn_modsurf as the CAD host does: a process with its command line,
 // headless, on a surfaces folder of its own.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +20,14 @@
 #include "platform/registry/message_texts.h"
 #include "platform/registry/tests/scoped_registry.h"
 #include "programs/modsurf/tests/survey_folder.h"
+#include "tests/support/file_times.h"
 #include "tests/support/mesh_checks.h"
 #include "tests/support/program_run.h"
 
 namespace qorven {
 namespace {
 
+using testing_support::AgeFile;
 using testing_support::InSquare;
 using testing_support::PointsOf;
 using testing_support::ProgramRun;
@@ -285,8 +285,7 @@ TEST_F(QvnModsurf, SavingASurfaceRemovesNoFileOfTheUsers) {
                                                     {"plan.dwg.tmp-2024v2", "the user's plan"}};
   for (const std::string name : {"notes.tmp-backup", "plan.dwg.tmp-2024v2", ".s.dsp.qvn~Ab12Cd"}) {
     folder_.Write(name, users.count(name) != 0 ? users.at(name) : "a killed write's leftover");
-    const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, folder_.File(name).c_str(), times, 0), 0);
+    ASSERT_TRUE(AgeFile(folder_.File(name), 3600));
   }
   const ProgramRun result = run({commandLine("0^0^0")});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;

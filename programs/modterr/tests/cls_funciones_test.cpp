@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -20,13 +19,9 @@ namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::ReadFile;
 using testing_support::TempFolder;
 using testing_support::WithDecimalSeparator;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class ClsFuncionesTest : public testing::Test {
  protected:

@@ -4,27 +4,28 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QJsonArray>
+#include <QJsonValue>
 #include <QThread>
 
 #include <atomic>
 #include <cstdlib>
 
 #include "platform/automation/automation_server.h"
-#include "platform/automation/json_rpc.h"
 #include "platform/automation/library_classes.h"
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/ui/scripted_desktop.h"
+#include "platform/ui/tests/event_loop_host.h"
 #include "platform/ui/tests/offscreen_application.h"
 #include "programs/modterr/cls_funciones.h"
 #include "programs/modterr/funciones_class.h"
 #include "programs/modterr/tests/recording_view.h"
-#include "tests/support/fake_host.h"
+#include "programs/modterr/tests/request_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {
 
+using testing_support::EventLoopHost;
 using testing_support::RawPeer;
 using testing_support::TempFolder;
 
@@ -53,12 +54,6 @@ class WaitingBox : public ScriptedDesktop {
   const std::atomic<bool>& closeWhen_;
 };
 
-QByteArray Call(int id, const QJsonValue& object, const char* member, const QJsonArray& args = {}) {
-  return RequestLine(id, "call", {{"object", object}, {"member", member}, {"args", args}});
-}
-
-QByteArray Create(int id) { return RequestLine(id, "create", {{"progid", "qvn_modTerr.clsFunciones"}}); }
-
 class ModellerMessageBox : public OffscreenApplicationTest {};
 
 TEST_F(ModellerMessageBox, AnotherClientIsAnsweredWhileTheBoxWaits) {
@@ -66,9 +61,7 @@ TEST_F(ModellerMessageBox, AnotherClientIsAnsweredWhileTheBoxWaits) {
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   std::atomic<bool> otherAnswered = false;
   WaitingBox box(otherAnswered);
-  test::FakeHost host;
-  host.onDoEvents = [] { QCoreApplication::processEvents(); };
-  SetHostServices(&host);
+  EventLoopHost host(0);
   SetDesktop(&box);
 
   RecordingView view;
@@ -88,15 +81,15 @@ TEST_F(ModellerMessageBox, AnotherClientIsAnsweredWhileTheBoxWaits) {
     std::atomic<bool> done = false;
     QThread* clients = QThread::create([&] {
       RawPeer first("qvn_modterr");
-      const QJsonValue f = first.Exchange(Create(1))["result"].toObject()["$object"];
-      first.Exchange(Call(2, f, "Reset"));
-      first.Send(Call(3, f, "info"));  // the box shows the number of input points
+      const QJsonValue f = first.Exchange(CreateLine(1))["result"].toObject()["$object"];
+      first.Exchange(CallLine(2, f, "Reset"));
+      first.Send(CallLine(3, f, "info"));  // the box shows the number of input points
       const QDeadlineTimer deadline(5000);
       while (!box.open && !deadline.hasExpired()) QThread::msleep(1);
 
       RawPeer second("qvn_modterr");
-      const QJsonValue g = second.Exchange(Create(1))["result"].toObject()["$object"];
-      otherAnswered = second.Exchange(Call(2, g, "dist", {0, 0, 3, 4})).contains("result");
+      const QJsonValue g = second.Exchange(CreateLine(1))["result"].toObject()["$object"];
+      otherAnswered = second.Exchange(CallLine(2, g, "dist", {0, 0, 3, 4})).contains("result");
       first.Reply();
       done = true;
     });
@@ -112,7 +105,6 @@ TEST_F(ModellerMessageBox, AnotherClientIsAnsweredWhileTheBoxWaits) {
   EXPECT_TRUE(box.closedByIt) << "the other client's call waited for the box";
   EXPECT_EQ(box.MessagesShown(), std::vector<std::string>{"0"});
   SetDesktop(nullptr);
-  SetHostServices(nullptr);
 }
 
 }  // namespace

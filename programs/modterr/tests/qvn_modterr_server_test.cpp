@@ -6,12 +6,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QJsonArray>
 #include <QLocalSocket>
 #include <QThread>
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -20,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -28,15 +24,15 @@
 #include <sstream>
 
 #include "platform/automation/automation_client.h"
-#include "platform/automation/json_rpc.h"
-#include "platform/automation/json_values.h"
 #include "platform/automation/server_folder.h"
 #include "platform/automation/server_registration.h"
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
+#include "programs/modterr/tests/request_lines.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
+#include "tests/support/file_times.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
@@ -45,8 +41,10 @@ namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::AgeFile;
 using testing_support::InUsersForm;
 using testing_support::RawPeer;
+using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::ServerEnds;
 using testing_support::TempFolder;
@@ -74,20 +72,6 @@ std::string TabPointText(const std::vector<std::array<double, 3>>& points) {
   }
   return text.str();
 }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A request line of the wire protocol.
-QByteArray CallLine(int id, const QJsonValue& object, const std::string& member, const std::vector<Variant>& args) {
-  QJsonArray wireArgs;
-  for (const Variant& arg : args) wireArgs.append(WriteWireValue(arg, [](const ObjectRef&) -> std::int64_t { return 0; }));
-  return RequestLine(id, "call", {{"object", object}, {"member", QString::fromStdString(member)}, {"args", wireArgs}});
-}
-
-QByteArray CreateLine(int id) { return RequestLine(id, "create", {{"progid", "qvn_modTerr.clsFunciones"}}); }
 
 class QvnModterr : public testing::Test {
  protected:
@@ -255,8 +239,7 @@ TEST_F(QvnModterr, ASurfaceNameWithWildcardsNamesNoFileAndNoSurface) {
 TEST_F(QvnModterr, WhatAWriteKilledHalfWayLeftGoesWithTheNextSurface) {
   const std::string leftover = folder_.Write(".hill.dsp.qvn~Zz9Zz9", "half a surface");
   const std::string report = folder_.Write("report.tmp-final1", "the user's report");
-  const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - 120, 0}};
-  for (const std::string& file : {leftover, report}) ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  for (const std::string& file : {leftover, report}) ASSERT_TRUE(AgeFile(file, 120));
   AutomationClient client;
   const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
   client.Call(f, "Reset");

@@ -1,6 +1,5 @@
 // The updater's synchronisation of the program folder against a real FTP server
 // on loopback, well-behaved and hostile.
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,12 +28,14 @@
 #include "programs/update/tests/updater_test.h"
 #include "surface/support/registry_writer.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/file_times.h"
 
 namespace qorven {
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FtpServer;
+using testing_support::SetModifiedTime;
 
 constexpr const char* kConnected = "Connected to the update server.";
 constexpr const char* kFilesCame = "Update finished: new files were installed.";
@@ -47,8 +48,7 @@ void writeFile(const fs::path& path, const std::string& content, std::time_t mod
   fs::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << content;
   chmod(path.c_str(), mode);
-  const timespec times[2] = {{modified, 0}, {modified, 0}};
-  utimensat(AT_FDCWD, path.c_str(), times, 0);
+  SetModifiedTime(path, modified);
 }
 
 std::string readFile(const fs::path& path) {
