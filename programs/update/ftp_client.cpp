@@ -286,7 +286,6 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
 bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entries) {
   CURL* curl = handle(curl_);
   const std::string shown = relative.empty() ? "/" : relative;
-  bool overflowed = false;
   const auto run = [&](const char* command) {
     Sink listing{-1, {}, kMaxListingBytes - listedBytes_};
     Sink answers{-1, {}, kMaxAnswerBytes};
@@ -313,11 +312,9 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
     const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, listing.limit) == 1;
     curl_slist_free_all(facts);
     curl_slist_free_all(root);
-    overflowed = listing.overflow;
-    if (overflowed) {
-      lastError_ = std::string(command != nullptr ? "MLSD of " : "listing ") + shown + ": the run's listings take " +
-                   "more than " + std::to_string(kMaxListingBytes) + " bytes";
-    }
+    // Past what the run's listings may take the plan ends, whichever command listed:
+    // an MLSD cut short is no refusal of MLSD.
+    if (listing.overflow) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
     if (listed) listedBytes_ += listing.written;
     if (listed && relative.empty()) {
       if (const std::optional<std::string> unique = ParseMlstUnique(answers.text)) listedFolders_.insert(*unique);
@@ -330,15 +327,12 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
       entries = ParseMlsd(*text);
       return true;
     }
-    if (stopped_) return false;
+    if (stopped_ || planFailed_) return false;
     mlsdError = lastError_;
   }
   // A server without MLSD: LIST, and the times with MDTM where they are needed.
   const std::optional<std::string> text = run(nullptr);
-  if (!text) {
-    if (overflowed) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
-    return false;
-  }
+  if (!text) return false;
   if (!mlsdRefused_) {
     mlsdRefused_ = true;
     warnings_.push_back(mlsdError + "; the folders are listed with LIST");
