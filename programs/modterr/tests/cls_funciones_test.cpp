@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -280,6 +281,24 @@ TEST_F(ClsFuncionesTest, ContoursAndGridOfAPlane) {
             " 100  200  10 \r\n 100  210  10 \r\n 110  200  11 \r\n 110  210  11 \r\n");
   EXPECT_EQ(view_.barMaximum, 9);
   EXPECT_EQ(view_.label, "100 % completed.");
+}
+
+TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
+  FeedGrid();  // 20 m across, from 10 m to 12 m high
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  const std::string grid = folder_.File("grid.txt");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  for (const Case& c : {Case{"200000 levels", [&] { f_.creaCurvas(1e-5, 0, 0, 0); }},
+                        Case{"20001 x 20001 nodes", [&] { f_.getGrid(grid, 0.001); }}}) {
+    SCOPED_TRACE(c.what);
+    view_.shows = 0;
+    EXPECT_EQ(ErrorNumberOf(c.call), errInvalidProcedureCall);
+    EXPECT_EQ(view_.shows, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(grid));
 }
 
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {
