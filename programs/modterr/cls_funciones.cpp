@@ -471,14 +471,14 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
 
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
   if (lado <= 0) RefuseStepNotAboveZero("the grid side", lado, separator_);
-  // The library refuses, before it samples anything, a grid of more points than its
-  // budget.
-  bool refused = false;
-  (void)SkipFailure([&] {
-    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
-    refused = !surface->GetSquareQuadMesh(lado) && surface->LastErrorCode == ecGeneralFailure;
-  });
-  if (refused) RefuseStepOverBudget("the grid side", lado, GridPointBudget, "points", separator_);
+  // Any failure is skipped but the refusal of a grid past its budget, the only Invalid
+  // procedure call or argument that the surface or its grid raises.
+  try {
+    SquareGridWithinBudget(*model_.Surface(), lado, "the grid side", separator_);
+  } catch (const AutomationError& failure) {
+    if (failure.Number() == errInvalidProcedureCall) throw;
+  } catch (const std::exception&) {
+  }
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
   ShowMessage(NumberText(points, separator_));
 }

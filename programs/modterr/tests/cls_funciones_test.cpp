@@ -301,6 +301,21 @@ TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
   EXPECT_FALSE(std::filesystem::exists(grid));
 }
 
+TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
+  // No surface (Object variable not set), then one without points (Overflow): skipped,
+  // and the count of points shown.
+  f_.getGrid2("", 10);
+  f_.Reset();
+  f_.getGrid2("", 10);
+  ASSERT_EQ(desktop_.Asked.size(), 2u);
+  EXPECT_EQ(desktop_.Asked[0].text, "0");
+  EXPECT_EQ(desktop_.Asked[1].text, "0");
+  // 10001 x 10001 points.
+  for (const auto& [x, y] : {std::pair{0, 0}, {10000, 0}, {0, 10000}}) f_.getPT(x, y, 1);
+  f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid2("", 1); }), errInvalidProcedureCall);
+}
+
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {
   f_.Reset();
   for (int i = 0; i < 3; ++i) {
