@@ -10,7 +10,6 @@
 #include "surface/support/number_text.h"
 #include "surface/support/status.h"
 #include "surface/support/surface_name.h"
-#include "surface/support/work_budget.h"
 #include "surface/tin/quad_mesh.h"
 
 namespace qorven {
@@ -161,11 +160,8 @@ OperationOutcome SurfaceOperations::SquareGrid(TriangleMesh& surface, std::int32
   const std::string name = SurfaceName(surface);
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   RecordStep(outcome.failed, Action::Write, state_.SurfacePath(name, ".grd"), [&] {
-    const std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
-    // The library refuses, before it samples anything, a grid of more points than its budget.
-    if (!grid && surface.LastErrorCode == ecGeneralFailure) {
-      RefuseStepOverBudget("the cell side", side, GridPointBudget, "points", LocaleDecimalSeparator());
-    }
+    const std::shared_ptr<QuadMesh> grid =
+        SquareGridWithinBudget(surface, side, "the cell side", LocaleDecimalSeparator());
     if (!grid) return;
     steps_.Begin(state_.Text(kWritingGridText));
     WriteGridFile(*grid, state_.SurfacesFolder, name);

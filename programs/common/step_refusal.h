@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace qorven {
+
+class QuadMesh;
+class TriangleMesh;
 
 // Refusals of a caller's step, spacing or interval, `what` ("the grid step"), before
 // any work: each raises Invalid procedure call or argument (5) with a description that
@@ -16,5 +20,13 @@ namespace qorven {
 // than 5000000 nodes over the surface".
 [[noreturn]] void RefuseStepOverBudget(const std::string& what, double value, std::int64_t budget,
                                        const std::string& things, char decimalSeparator);
+
+// The square grid of cells `side` wide over the surface (TriangleMesh::GetSquareQuadMesh;
+// nothing when the user cancels it). A grid of more points than GridPointBudget, which
+// the library refuses before it samples anything, is refused as above: "...: the cell
+// side 1 gives more than 5000000 points over the surface". Raises what
+// GetSquareQuadMesh raises.
+std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int32_t side, const std::string& what,
+                                                 char decimalSeparator);
 
 }  // namespace qorven

@@ -385,16 +385,22 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
                                                                  std::int32_t /*modo*/, std::int32_t /*suaviz*/) {
   // The levels start at the lowest elevation: only an interval above 0 reaches any.
   if (!UsableStep(inter)) RefuseStepNotAboveZero("the contour interval", inter, separator_);
-  progress_.ListenToNewStatus();
-  progress_.Show();
   const std::shared_ptr<TriangleMesh> surface = model_.Surface();
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   const double zStart = std::trunc(zmin);
+  // The levels are counted as the library counts them, before the window shows; a
+  // surface without points (empty extents) has none.
+  if (!StepsWithin(zmax - zStart, inter, ContourLevelBudget)) {
+    RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
+  }
+  progress_.ListenToNewStatus();
+  progress_.Show();
   LetWaitingCallsRun();
   model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
   progress_.Close();
-  // The library refuses, before it cuts anything, a series of more levels than its budget.
+  // The library counts again, before it cuts anything: the surface may have changed
+  // while the waiting calls ran.
   if (!model_.ContourLines && surface->LastErrorCode == ecGeneralFailure) {
     RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
   }
@@ -465,14 +471,14 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
 
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
   if (lado <= 0) RefuseStepNotAboveZero("the grid side", lado, separator_);
-  // The library refuses, before it samples anything, a grid of more points than its
-  // budget.
-  bool refused = false;
-  (void)SkipFailure([&] {
-    const std::shared_ptr<TriangleMesh> surface = model_.Surface();
-    refused = !surface->GetSquareQuadMesh(lado) && surface->LastErrorCode == ecGeneralFailure;
-  });
-  if (refused) RefuseStepOverBudget("the grid side", lado, GridPointBudget, "points", separator_);
+  // Any failure is skipped but the refusal of a grid past its budget, the only Invalid
+  // procedure call or argument that the surface or its grid raises.
+  try {
+    SquareGridWithinBudget(*model_.Surface(), lado, "the grid side", separator_);
+  } catch (const AutomationError& failure) {
+    if (failure.Number() == errInvalidProcedureCall) throw;
+  } catch (const std::exception&) {
+  }
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;
   ShowMessage(NumberText(points, separator_));
 }

@@ -286,7 +286,6 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
 bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entries) {
   CURL* curl = handle(curl_);
   const std::string shown = relative.empty() ? "/" : relative;
-  bool overflowed = false;
   const auto run = [&](const char* command) {
     Sink listing{-1, {}, kMaxListingBytes - listedBytes_};
     Sink answers{-1, {}, kMaxAnswerBytes};
@@ -313,11 +312,9 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
     const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, listing.limit) == 1;
     curl_slist_free_all(facts);
     curl_slist_free_all(root);
-    overflowed = listing.overflow;
-    if (overflowed) {
-      lastError_ = std::string(command != nullptr ? "MLSD of " : "listing ") + shown + ": the run's listings take " +
-                   "more than " + std::to_string(kMaxListingBytes) + " bytes";
-    }
+    // Past what the run's listings may take the plan ends, whichever command listed:
+    // an MLSD cut short is no refusal of MLSD.
+    if (listing.overflow) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
     if (listed) listedBytes_ += listing.written;
     if (listed && relative.empty()) {
       if (const std::optional<std::string> unique = ParseMlstUnique(answers.text)) listedFolders_.insert(*unique);
@@ -330,15 +327,12 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
       entries = ParseMlsd(*text);
       return true;
     }
-    if (stopped_) return false;
+    if (stopped_ || planFailed_) return false;
     mlsdError = lastError_;
   }
   // A server without MLSD: LIST, and the times with MDTM where they are needed.
   const std::optional<std::string> text = run(nullptr);
-  if (!text) {
-    if (overflowed) overrun(relative, "takes more than " + std::to_string(kMaxListingBytes) + " bytes to list");
-    return false;
-  }
+  if (!text) return false;
   if (!mlsdRefused_) {
     mlsdRefused_ = true;
     warnings_.push_back(mlsdError + "; the folders are listed with LIST");
@@ -396,8 +390,9 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
   std::set<std::string> names;
   for (const RemoteEntry& entry : entries) {
     const std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+    const std::string local = localPath(path);
     // No local file can have a longer path; the message shows its beginning.
-    if (localPath(path).size() >= PATH_MAX) {
+    if (local.size() >= PATH_MAX) {
       refuse(path.substr(0, 255) + "...", "the path is longer than " + std::to_string(PATH_MAX - 1) + " bytes");
       continue;
     }
@@ -417,7 +412,6 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
       refuse(path, "a link");
       continue;
     }
-    const std::string local = localPath(path);
     struct stat info {};
     const bool exists = lstat(local.c_str(), &info) == 0;
 
@@ -543,29 +537,21 @@ void FtpClient::settle() {
   // crash leaves the old file or the new one; one flush of each file system
   // serves all the files waiting, which were written before it.
   std::vector<std::pair<dev_t, int>> flushed;  // a file system, and the error of its flush (0: none)
-  const auto flush = [&](const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+  const auto flush = [&](int fd) {
     struct stat info {};
-    int error = fstat(fd, &info) == 0 ? 0 : errno;
-    if (error == 0) {
-      const auto known = std::find_if(flushed.begin(), flushed.end(), [&](const auto& done) {
-        return done.first == info.st_dev;
-      });
-      if (known != flushed.end()) {
-        error = known->second;
-      } else {
-        error = syncfs(fd) == 0 ? 0 : errno;
-        flushed.emplace_back(info.st_dev, error);
-      }
-    }
-    close(fd);
+    if (fstat(fd, &info) != 0) return errno;
+    const auto known = std::find_if(flushed.begin(), flushed.end(), [&](const auto& done) {
+      return done.first == info.st_dev;
+    });
+    if (known != flushed.end()) return known->second;
+    const int error = syncfs(fd) == 0 ? 0 : errno;
+    flushed.emplace_back(info.st_dev, error);
     return error;
   };
   // Each file takes its place or is named, whatever became of the others.
   for (const Settling& file : settling_) {
     std::string failure;
-    if (const int error = flush(file.temporary.substr(0, file.temporary.rfind('/'))); error != 0) {
+    if (const int error = flush(file.fd); error != 0) {
       failure = "writing " + file.relative + ": " + std::strerror(error);
     } else if (rename(file.temporary.c_str(), localPath(file.relative).c_str()) != 0) {
       failure = "replacing " + file.relative + ": " + std::strerror(errno);
@@ -615,8 +601,10 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
     }
   }
 
+  // The bytes a file counts for in the progress: its listed size, as far as a file may have.
+  const auto counted = [this](const Download& file) { return std::min(file.size.value_or(0), MaxFileBytes); };
   totalBytes_ = 0;
-  for (const Download& file : downloads) totalBytes_ += std::min(file.size.value_or(0), MaxFileBytes);
+  for (const Download& file : downloads) totalBytes_ += counted(file);
   doneBytes_ = 0;
   lastPercent_ = 0;
   // A file that fails leaves its old one in place; the others still come, and
@@ -624,7 +612,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   for (const Download& file : downloads) {
     if (!download(file) && !stopped_) failed_.push_back(lastError_);
     if (settling_.size() >= kSettleEvery) settle();
-    doneBytes_ += std::min(file.size.value_or(0), MaxFileBytes);
+    doneBytes_ += counted(file);
     if (!stopped_) reportProgress(doneBytes_);
     if (stopped_) break;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -275,6 +276,39 @@ TEST_F(ClsFuncionesTest, ContoursAndGridOfAPlane) {
             " 100  200  10 \r\n 100  210  10 \r\n 110  200  11 \r\n 110  210  11 \r\n");
   EXPECT_EQ(view_.barMaximum, 9);
   EXPECT_EQ(view_.label, "100 % completed.");
+}
+
+TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
+  FeedGrid();  // 20 m across, from 10 m to 12 m high
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  const std::string grid = folder_.File("grid.txt");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+  };
+  for (const Case& c : {Case{"200000 levels", [&] { f_.creaCurvas(1e-5, 0, 0, 0); }},
+                        Case{"20001 x 20001 nodes", [&] { f_.getGrid(grid, 0.001); }}}) {
+    SCOPED_TRACE(c.what);
+    view_.shows = 0;
+    EXPECT_EQ(ErrorNumberOf(c.call), errInvalidProcedureCall);
+    EXPECT_EQ(view_.shows, 0);
+  }
+  EXPECT_FALSE(std::filesystem::exists(grid));
+}
+
+TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
+  // No surface (Object variable not set), then one without points (Overflow): skipped,
+  // and the count of points shown.
+  f_.getGrid2("", 10);
+  f_.Reset();
+  f_.getGrid2("", 10);
+  ASSERT_EQ(desktop_.Asked.size(), 2u);
+  EXPECT_EQ(desktop_.Asked[0].text, "0");
+  EXPECT_EQ(desktop_.Asked[1].text, "0");
+  // 10001 x 10001 points.
+  for (const auto& [x, y] : {std::pair{0, 0}, {10000, 0}, {0, 10000}}) f_.getPT(x, y, 1);
+  f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid2("", 1); }), errInvalidProcedureCall);
 }
 
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {

@@ -12,6 +12,7 @@ class RecordingView : public ProgressFormView {
  public:
   void ShowProgress(const std::string& caption) override {
     shown = true;
+    ++shows;
     caption_ = caption;
   }
   void CloseProgress() override { shown = false; }
@@ -26,6 +27,7 @@ class RecordingView : public ProgressFormView {
   void CloseCancelQuestion() override { question.clear(); }
 
   bool shown = false;
+  int shows = 0;  // how many times the window was shown
   std::string caption_, label, question;
   std::int32_t barMinimum = 0, barMaximum = 0, barValue = 0;
 };

@@ -673,6 +673,9 @@ TEST_F(Synchronisation, TreeOverWhatARunTakesIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(synchronise(), (std::vector<std::string>{kConnected, kFailed}));
     EXPECT_TRUE(fs::is_empty(program_));
     EXPECT_LE(received("MLSD"), test.most);
+    // The server knows MLSD: a listing cut short does not send the client to LIST.
+    EXPECT_EQ(received("LIST"), 0);
+    EXPECT_TRUE(window_.ftp->Warnings().empty()) << window_.ftp->Warnings().front();
     EXPECT_EQ(received("RETR"), 0);
     EXPECT_NE(window_.ftp->LastErrorText().find(test.why), std::string::npos) << window_.ftp->LastErrorText();
   }
