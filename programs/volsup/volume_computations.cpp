@@ -67,7 +67,7 @@ ZoneGrid VolumeCalculator::triangulateZone(std::int32_t k, const std::string& fi
                                            double step, const std::vector<const SurfaceOutline*>& surfaces,
                                            bool thin) {
   steps_.SetSubject("");
-  steps_.Begin(firstStep);
+  if (!firstStep.empty()) steps_.Begin(firstStep);
   steps_.SetSubject(text(42) + " " + FormatNumber(k, "000"));
   ZoneGrid grid = TriangulateZone(zone, step, surfaces, thin,
                                   {[&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); },
@@ -166,7 +166,7 @@ void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile
     CutFillSums sums;
     withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
       const SurfaceOutline outline(*Surface1);
-      const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
+      const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
       const ElevationDifference difference(L, *Surface1);
       sums = gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
     });
@@ -198,7 +198,7 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
     std::string body = layout.LevelsHeading(*Surface1, false);
     // The grid does not depend on the level: one serves every level.
     const SurfaceOutline outline(*Surface1);
-    const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
+    const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
     // Nor do the surface's elevations at its points: taken once, they give each level's
     // difference there, L - z, as ElevationDifference(L, surface).At does.
     const std::vector<double> elevations = PointElevations(grid, *Surface1, pointCounter());
