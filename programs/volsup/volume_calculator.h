@@ -171,8 +171,6 @@ class VolumeCalculator {
   // of the elevations at its points, each after text 42 and k "000".
   ZoneGrid triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone, double step,
                            const std::vector<const SurfaceOutline*>& surfaces, bool thin);
-  // Counts the points of the step that runs.
-  AfterPoint pointCounter();
   // The status line's name for a phase of the zone grid's triangulation; "" for the
   // phases it does not name.
   std::string phaseName(const std::string& code) const;
