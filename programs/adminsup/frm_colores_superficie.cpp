@@ -341,7 +341,7 @@ void frmColoresSuperficie::onApply() {
         out << line << "\r\n";
         pace_.Changed();  // the message loop runs at the pace's rhythm
       };
-      const ColouringProgress progress = [&](std::int64_t done, std::int64_t total) { run_.Count(done, total); };
+      const ColouringProgress progress = run_.Counter();
       if (bySlope) {
         ColourBySlope(*surface, ranges, separator, write, progress);
       } else {

@@ -256,7 +256,7 @@ void frmOperacionesSuperficie::ListenToNewStatus() {
 }
 
 void frmOperacionesSuperficie::stopListening() {
-  if (status_ && &ActiveStatus() == status_.get()) std::make_shared<Status>()->Listen();
+  if (status_) status_->StopListening();
   status_.reset();
 }
 

@@ -43,9 +43,8 @@ bool InSurfacesFolder(const AdminState& state, const std::string& path) {
 
 // Whether a surface other than except is listed under the name.
 bool Listed(const AdminState& state, const std::string& name, const TriangleMesh* except = nullptr) {
-  return std::any_of(state.Surfaces.begin(), state.Surfaces.end(), [&](const auto& surface) {
-    return surface.get() != except && SameSurfaceName(SurfaceName(*surface), name);
-  });
+  return std::any_of(state.Surfaces.begin(), state.Surfaces.end(),
+                     [&](const auto& surface) { return IsNamed(*surface, name, except); });
 }
 
 // The paths of the folder's files of the set of name, whatever the case of their
@@ -75,6 +74,16 @@ bool HasSetFiles(const std::string& folder, const std::string& name) {
 bool AskToReplace(const AdminState& state, const std::string& name) {
   return CurrentDesktop().MessageBox(state.Text(kReplaceSurfaceText) + "\r\n" + name, vbYesNo + vbQuestion, "") ==
          vbYes;
+}
+
+// Whether a surface may be written under name into folder: no surface but self is
+// listed under it (looked for only when checkList: the folder is the surfaces
+// folder) and the folder holds no file of its set, or the user answers yes to
+// replacing that surface.
+bool MayReplaceIn(const AdminState& state, const std::string& folder, const std::string& name, bool checkList,
+                  const TriangleMesh* self) {
+  const bool taken = (checkList && Listed(state, name, self)) || HasSetFiles(folder, name);
+  return !taken || AskToReplace(state, name);
 }
 
 // A file of a new set: its extension and how to write it whole at a path.
@@ -139,8 +148,12 @@ void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
 
 }  // namespace
 
+bool IsNamed(const TriangleMesh& surface, const std::string& name, const TriangleMesh* except) {
+  return &surface != except && SameSurfaceName(SurfaceName(surface), name);
+}
+
 bool MayReplaceSurface(const AdminState& state, const std::string& name, const TriangleMesh* self) {
-  return (!Listed(state, name, self) && !HasSetFiles(state.SurfacesFolder, name)) || AskToReplace(state, name);
+  return MayReplaceIn(state, state.SurfacesFolder, name, true, self);
 }
 
 std::vector<std::string> SurfaceSetFiles(const AdminState& state, const std::string& name) {
@@ -163,8 +176,7 @@ std::string TypedSurfaceName(const std::string& typed) {
 std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<TriangleMesh> surface, bool append) {
   const std::string name = SurfaceName(*surface);
   auto& surfaces = state.Surfaces;
-  const auto named = [&](const std::shared_ptr<TriangleMesh>& s) { return SameSurfaceName(SurfaceName(*s), name); };
-  const auto first = std::find_if(surfaces.begin(), surfaces.end(), named);
+  const auto first = std::find_if(surfaces.begin(), surfaces.end(), [&](const auto& s) { return IsNamed(*s, name); });
   if (first == surfaces.end()) {
     if (!append) return nullptr;
     surfaces.push_back(surface);
@@ -172,7 +184,7 @@ std::shared_ptr<TriangleMesh> ListSurface(AdminState& state, std::shared_ptr<Tri
   }
   const std::shared_ptr<TriangleMesh> kept = *first;
   *kept = std::move(*surface);
-  std::erase_if(surfaces, [&](const auto& s) { return s != kept && named(s); });
+  std::erase_if(surfaces, [&](const auto& s) { return IsNamed(*s, name, kept.get()); });
   return kept;
 }
 
@@ -288,8 +300,7 @@ bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
   if (!IsPlainName(oldName)) return Refuse(state, kNotPlainNameText, oldName);
   const bool intoSurfacesFolder = InSurfacesFolder(state, path);
   if (intoSurfacesFolder && SameSurfaceName(copyName, oldName)) return false;
-  const bool taken = (intoSurfacesFolder && Listed(state, copyName)) || HasSetFiles(folder, copyName);
-  if (taken && !AskToReplace(state, copyName)) return false;
+  if (!MayReplaceIn(state, folder, copyName, intoSurfacesFolder, nullptr)) return false;
 
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;

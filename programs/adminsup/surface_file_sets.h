@@ -20,6 +20,10 @@ namespace qorven {
 // title). Returns false, for the callers' "refused".
 bool Refuse(const AdminState& state, int n, const std::string& detail);
 
+// Whether surface is not except and carries name (SameSurfaceName): the test by which
+// a listed surface stands under a name.
+bool IsNamed(const TriangleMesh& surface, const std::string& name, const TriangleMesh* except = nullptr);
+
 // Whether a surface may be written under name into the surfaces folder: no surface
 // but self is listed under it and the folder holds no file of its set, or the user
 // answers yes to replacing that surface with all its files.

@@ -112,8 +112,7 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
   files.Commit();
   surface = std::move(changed);
   // A merge may take the name of another listed surface, whose files now hold it.
-  std::erase_if(state_.Surfaces,
-                [&](const auto& s) { return s.get() != &surface && SameSurfaceName(SurfaceName(*s), name); });
+  std::erase_if(state_.Surfaces, [&](const auto& s) { return IsNamed(*s, name, &surface); });
   return outcome;
 }
 

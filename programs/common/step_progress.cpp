@@ -25,6 +25,10 @@ void StepProgress::Count(std::int64_t done, std::int64_t total) {
   Report(total > 0 ? static_cast<std::int32_t>(std::clamp<std::int64_t>(done, 0, total) * 100 / total) : 100);
 }
 
+std::function<void(std::int64_t done, std::int64_t total)> StepProgress::Counter() {
+  return [this](std::int64_t done, std::int64_t total) { Count(done, total); };
+}
+
 void StepProgress::Report(std::int32_t percent) {
   percent = std::clamp(percent, 0, 100);
   if (percent <= percent_) return;

@@ -35,6 +35,9 @@ class StepProgress {
   void Begin(const std::string& name);
   // done of total items of the step are done (total 0 counts as done).
   void Count(std::int64_t done, std::int64_t total);
+  // Count as a callable, for work that reports its items: each call counts the step
+  // that runs then.
+  std::function<void(std::int64_t done, std::int64_t total)> Counter();
   // The step is percent done (held to 0..100).
   void Report(std::int32_t percent);
 

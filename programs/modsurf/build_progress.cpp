@@ -27,7 +27,7 @@ void BuildProgress::ListenToNewStatus() {
 }
 
 void BuildProgress::stopListening() {
-  if (status_ && &ActiveStatus() == status_.get()) std::make_shared<Status>()->Listen();
+  if (status_) status_->StopListening();
   status_.reset();
 }
 

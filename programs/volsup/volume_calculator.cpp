@@ -45,7 +45,7 @@ VolumeCalculator::VolumeCalculator(CalculatorView& view)
 
 VolumeCalculator::~VolumeCalculator() {
   // No library event may reach a calculator that is gone.
-  if (&ActiveStatus() == status_.get()) std::make_shared<Status>()->Listen();
+  status_->StopListening();
 }
 
 void VolumeCalculator::LoadLanguage(const std::string& programFolder) {

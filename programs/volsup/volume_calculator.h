@@ -166,13 +166,11 @@ class VolumeCalculator {
   std::string text(int n) const { return Messages.Text(n); }
   VolumeReport report() const;
   // Lays and triangulates zone k's grid (TriangulateZone), its steps named in the
-  // status line: firstStep while the grid is laid, then its triangulation (from its
-  // thinning on) and the phases that follow, and the taking of the elevations at its
-  // points, each after text 42 and k "000".
+  // status line: firstStep while the grid is laid ("" keeps the step that runs), then
+  // its triangulation (from its thinning on) and the phases that follow, and the taking
+  // of the elevations at its points, each after text 42 and k "000".
   ZoneGrid triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone, double step,
                            const std::vector<const SurfaceOutline*>& surfaces, bool thin);
-  // Counts the points of the step that runs.
-  AfterPoint pointCounter();
   // The status line's name for a phase of the zone grid's triangulation; "" for the
   // phases it does not name.
   std::string phaseName(const std::string& code) const;

@@ -59,19 +59,14 @@ std::string VolumeCalculator::phaseName(const std::string& code) const {
   return "";
 }
 
-AfterPoint VolumeCalculator::pointCounter() {
-  return [this](std::int32_t i, std::int32_t count) { steps_.Count(i, count); };
-}
-
 ZoneGrid VolumeCalculator::triangulateZone(std::int32_t k, const std::string& firstStep, const PointList& zone,
                                            double step, const std::vector<const SurfaceOutline*>& surfaces,
                                            bool thin) {
   steps_.SetSubject("");
-  steps_.Begin(firstStep);
+  if (!firstStep.empty()) steps_.Begin(firstStep);
   steps_.SetSubject(text(42) + " " + FormatNumber(k, "000"));
   ZoneGrid grid = TriangulateZone(zone, step, surfaces, thin,
-                                  {[&](std::int64_t i, std::int64_t columns) { steps_.Count(i, columns); },
-                                   [&] { steps_.Begin(text(kTriangulatingText)); }});
+                                  {steps_.Counter(), [&] { steps_.Begin(text(kTriangulatingText)); }});
   steps_.Begin(text(kElevationsText));
   return grid;
 }
@@ -141,8 +136,8 @@ void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
           const std::string heading =
               text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) + "...";
           const ZoneGrid grid = triangulateZone(k, heading, zone, GridStep, outlines, true);
-          sums =
-              gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
+          const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
+          sums = gridVolumes(grid, atPoint, difference, "", true, differences);
         });
       }
       totalCut += sums.Cut;
@@ -166,9 +161,10 @@ void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile
     CutFillSums sums;
     withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
       const SurfaceOutline outline(*Surface1);
-      const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
+      const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
       const ElevationDifference difference(L, *Surface1);
-      sums = gridVolumes(grid, PointDifferences(grid, difference, pointCounter()), difference, "", true, differences);
+      const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
+      sums = gridVolumes(grid, atPoint, difference, "", true, differences);
     });
     body += layout.LevelLine(L, sums.Cut, sums.Fill);
     complete(body);
@@ -198,10 +194,10 @@ void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::s
     std::string body = layout.LevelsHeading(*Surface1, false);
     // The grid does not depend on the level: one serves every level.
     const SurfaceOutline outline(*Surface1);
-    const ZoneGrid grid = triangulateZone(1, text(54), zone, step, {&outline}, false);
+    const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
     // Nor do the surface's elevations at its points: taken once, they give each level's
     // difference there, L - z, as ElevationDifference(L, surface).At does.
-    const std::vector<double> elevations = PointElevations(grid, *Surface1, pointCounter());
+    const std::vector<double> elevations = PointElevations(grid, *Surface1, steps_.Counter());
     std::vector<double> atPoint(elevations.size());
     view_.SetProgressMaximum(levels);
     view_.SetProgressValue(0);

@@ -19,6 +19,10 @@ Status::Status() : nextEventTime_(-std::numeric_limits<double>::infinity()) { Se
 
 void Status::Listen() { active = shared_from_this(); }
 
+void Status::StopListening() {
+  if (active.get() == this) active.reset();
+}
+
 void Status::raiseProgress(std::int32_t& PercentComplete) {
   // Indexed, so a handler that attaches another handler does not invalidate the walk.
   for (std::size_t i = 0; i < progressHandlers_.size(); ++i) progressHandlers_[i](PercentComplete);

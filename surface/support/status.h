@@ -29,6 +29,10 @@ class Status : public AutomationObject, public std::enable_shared_from_this<Stat
 
   // Makes this object ActiveStatus, releasing the one held before.
   void Listen();
+  // When this object is ActiveStatus, releases it: the next report goes to a new
+  // Status with no listener. Otherwise does nothing, so that an owner going away
+  // never silences the Status that another one listens to.
+  void StopListening();
 
   // Reports progress. With CheckTimer, acts only when Delay seconds have passed
   // since the end of the last call that acted (so acting calls are at least

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,17 @@ TEST_F(StepsShown, CountsShowEachWholePercentageOnceAndNeverGoBack) {
   EXPECT_EQ(shown_[100], "100");
   EXPECT_EQ(shown_[101], "began: Reading");
   EXPECT_EQ(shown_[102], "100");  // nothing to count is done
+}
+
+// Work keeps the counter it was given while its steps change: each call counts the step
+// that runs then, from that step's own 0.
+TEST_F(StepsShown, ACounterCountsTheStepThatRunsWhenItIsCalled) {
+  const std::function<void(std::int32_t, std::int32_t)> counter = steps_.Counter();
+  steps_.Begin("Laying");
+  counter(1, 2);
+  steps_.Begin("Triangulating");
+  counter(1, 4);
+  EXPECT_EQ(shown_, (std::vector<std::string>{"began: Laying", "50", "began: Triangulating", "25"}));
 }
 
 TEST_F(StepsShown, AFollowedStatusMovesTheBarAndItsNamedPhasesBeginSteps) {

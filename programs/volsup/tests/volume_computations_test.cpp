@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/ui/scripted_desktop.h"
 #include "programs/volsup/report_cells.h"
@@ -392,6 +394,23 @@ TEST_F(VolumeRuns, LevelAcrossTheSurfaceSplitsTheVolume) {
   calculator_.LevelVolume("4", false);
   // Below 4: the wedge 4 x 4 / 2 x 10 = 80; above: 6 x 6 / 2 x 10 = 180.
   EXPECT_EQ(reportLines(calculator_.ReportText).back(), ReportCells("4.00", "80.00", "180.00"));
+}
+
+// A level run's first step (text 54) lasts while the zone's grid is laid: it begins
+// once, and the zone's triangulation follows it.
+TEST_F(VolumeRuns, LevelModesBeginTheirFirstStepOnce) {
+  calculator_.Surface1 = PlaneSurface("tilted", 0, 0, 10, 10, 10, [](double x, double) { return x; });
+  const std::pair<std::string, std::function<void()>> runs[] = {
+      {"single level", [&] { calculator_.LevelVolume("4", false); }},
+      {"series", [&] { calculator_.LevelSeriesVolumes("0", "10", "5"); }},
+  };
+  for (const auto& [mode, run] : runs) {
+    view_.Statuses.clear();
+    run();
+    ASSERT_GE(view_.Statuses.size(), 2u) << mode;
+    EXPECT_EQ(view_.Statuses[0], "t54") << mode;
+    EXPECT_EQ(view_.Statuses[1], "t42 001: t63") << mode;
+  }
 }
 
 TEST_F(VolumeRuns, SingleLevelDifferenceFileHasALinePerGridTriangle) {

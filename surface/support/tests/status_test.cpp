@@ -127,6 +127,23 @@ TEST_F(StatusEvents, ListenMovesReportsToTheNewObject) {
   EXPECT_TRUE(log_.empty());
 }
 
+// Only the Status that is ActiveStatus stops being heard; another one stopping leaves
+// the active one alone.
+TEST_F(StatusEvents, StopListeningReleasesOnlyTheActiveStatus) {
+  const auto other = std::make_shared<Status>();
+  other->StopListening();
+  ActiveStatus().SendPhase("INITTRI");
+  EXPECT_EQ(log_, std::vector<std::string>{"phase INITTRI"});
+
+  status_->StopListening();
+  EXPECT_NE(&ActiveStatus(), status_.get());
+  EXPECT_TRUE(ActiveStatus().Enabled);
+  ActiveStatus().SendPhase("INITTRI");
+  ActiveStatus().SendEvents(30, false);
+  EXPECT_EQ(log_, std::vector<std::string>{"phase INITTRI"});
+  EXPECT_TRUE(status_->Enabled);  // the released Status still reports to whoever holds it
+}
+
 // A handler may let other work run, which may Listen on a Status of its own: the
 // reporting object, held only as ActiveStatus, must outlive the call that reports.
 TEST_F(StatusEvents, HandlerThatListensElsewhereLeavesTheReporterAlive) {
