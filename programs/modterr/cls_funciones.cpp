@@ -391,7 +391,7 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
   const double zStart = std::trunc(zmin);
   // The levels are counted as the library counts them, before the window shows; a
   // surface without points (empty extents) has none.
-  if (!StepsWithin(zmax - zStart, inter, ContourLevelBudget)) {
+  if (!PositionsAlong(zmax - zStart, inter, ContourLevelBudget)) {
     RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
   }
   progress_.ListenToNewStatus();
