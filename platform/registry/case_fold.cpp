@@ -1,7 +1,5 @@
 #include "platform/registry/case_fold.h"
 
-#include <cstdint>
-
 #include "platform/registry/utf.h"
 
 namespace qorven {
@@ -44,46 +42,32 @@ char32_t capitalOf(char32_t c) {
   }
 }
 
-}  // namespace
-
-std::string InCapitals(std::string_view text) {
+// The text with each character replaced by what `map` makes of it. A sequence
+// that is not well-formed UTF-8 decodes as U+FFFD, which neither map changes: its
+// bytes are copied as they stand, so that they equal only themselves and never a
+// character they might be taken for (an overlong "a" stays apart from "a").
+template <class Map>
+std::string mapped(std::string_view text, Map map) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t start = i;
     const char32_t c = DecodeUtf8(text, i);
-    const char32_t capital = capitalOf(c);
-    if (capital == c) {
-      out.append(text.substr(start, i - start));  // malformed bytes too stay as they are
+    const char32_t replacement = map(c);
+    if (replacement == c) {
+      out.append(text.substr(start, i - start));
     } else {
-      AppendUtf8(out, capital);
+      AppendUtf8(out, replacement);
     }
   }
   return out;
 }
 
-std::string CaseFold(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    if (lead < 0x80) {
-      out += static_cast<char>(foldCodePoint(lead));
-      ++i;
-      continue;
-    }
-    // Two- and three-byte sequences hold every letter that folds; anything else,
-    // malformed bytes included, is copied as it stands.
-    if ((lead & 0xE0) == 0xC0 && i + 1 < text.size() && (static_cast<std::uint8_t>(text[i + 1]) & 0xC0) == 0x80) {
-      const char32_t c = (char32_t(lead & 0x1F) << 6) | (static_cast<std::uint8_t>(text[i + 1]) & 0x3F);
-      AppendUtf8(out, foldCodePoint(c));
-      i += 2;
-      continue;
-    }
-    out += text[i++];
-  }
-  return out;
-}
+}  // namespace
+
+std::string InCapitals(std::string_view text) { return mapped(text, capitalOf); }
+
+std::string CaseFold(std::string_view text) { return mapped(text, foldCodePoint); }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return CaseFold(a) == CaseFold(b); }
 

@@ -14,9 +14,24 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// The characters of the text; each byte that is not part of well-formed UTF-8
+// becomes a value past the last code point of its own, so that it matches only
+// itself (or "?", as one character of a name in a one-byte encoding).
 std::u32string CodePoints(std::string_view text) {
+  constexpr char32_t kPastUnicode = 0x110000;
   std::u32string out;
-  for (std::size_t i = 0; i < text.size();) out.push_back(DecodeUtf8(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    bool wellFormed = false;
+    const char32_t c = DecodeUtf8(text, i, &wellFormed);
+    if (wellFormed) {
+      out.push_back(c);
+      continue;
+    }
+    for (const char byte : text.substr(start, i - start)) {
+      out.push_back(kPastUnicode + static_cast<unsigned char>(byte));
+    }
+  }
   return out;
 }
 

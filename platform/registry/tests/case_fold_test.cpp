@@ -14,6 +14,19 @@ TEST(CaseFold, IsFixedAndLocaleFree) {
   EXPECT_EQ(CaseFold("I\u0130"), "i\u0130");  // dotted capital I has no simple fold
 }
 
+// An overlong form of a letter folded as the letter: "\xC1\xA1", a Latin-1 name,
+// was the same name as "a". Bytes that are not well-formed UTF-8 equal only
+// themselves; the letters around them fold as ever.
+TEST(CaseFold, BytesThatAreNotWellFormedMatchOnlyThemselves) {
+  EXPECT_FALSE(EqualsIgnoringCase("\xc1\xa1", "a"));
+  EXPECT_FALSE(EqualsIgnoringCase("\xc1\xa1", "A"));
+  EXPECT_FALSE(EqualsIgnoringCase("\xe0\x81\x81", "a"));
+  EXPECT_FALSE(EqualsIgnoringCase("\xc1\xa1", "\xc1\xa2"));
+  EXPECT_FALSE(EqualsIgnoringCase("caf\xc9", "caf\xe9"));  // Latin-1 "É" and "é" are other bytes
+  EXPECT_TRUE(EqualsIgnoringCase("CAF\xe9", "caf\xe9"));
+  EXPECT_EQ(CaseFold("\xc1\xa1\xc3\x89\xed\xa0\x80"), "\xc1\xa1\xc3\xa9\xed\xa0\x80");
+}
+
 struct CapitalsCase {
   std::string name;
   std::string text;
@@ -32,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                     CapitalsCase{"without_capitals", "\u00df\u00b5\u00f7\u00aa", "\u00df\u00b5\u00f7\u00aa"},
                     CapitalsCase{"already_capitals", "\u00c9\u0178", "\u00c9\u0178"},
                     CapitalsCase{"outside_the_code_page", "\u0434\u03b1", "\u0434\u03b1"},
-                    CapitalsCase{"malformed_bytes_stay", "a\xc3", "A\xc3"}),
+                    CapitalsCase{"malformed_bytes_stay", "a\xc3", "A\xc3"},
+                    CapitalsCase{"overlong_letter_stays", "\xc1\xa1", "\xc1\xa1"},
+                    CapitalsCase{"surrogate_stays", "\xed\xa0\x80\xc3\xa9", "\xed\xa0\x80\xc3\x89"}),
     [](const testing::TestParamInfo<CapitalsCase>& p) { return p.param.name; });
 
 }  // namespace

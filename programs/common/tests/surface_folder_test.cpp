@@ -26,6 +26,9 @@ TEST(MatchesWildcard, FollowsStarAndQuestionMarkWithoutRegardToCase) {
       {"a1.tin", "a?.tin", true},         {"a12.tin", "a?.tin", false},
       {"año.tin", "a?o.tin", true},       {"abcabd", "*abd", true},
       {"terrain.dsp", "terrain.dsp", true}, {"terrain.dsp", "", false},
+      // Bytes that are not UTF-8 (a Latin-1 name) match only themselves, one "?" each.
+      {"caf\xe9.DSP", "*.dsp", true},     {"caf\xe9.dsp", "caf?.dsp", true},
+      {"\xe9\xe9.dsp", "\xff\xfe.dsp", false}, {"\xc1\xa1.dsp", "a.dsp", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesWildcard(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
