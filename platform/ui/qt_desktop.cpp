@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/registry/printable_text.h"
 #include "platform/ui/qt_notification_area.h"
 
 namespace qorven {
@@ -76,11 +77,13 @@ bool DialogsCanBeAnswered() {
 
 MsgBoxResult QtDesktop::MessageBox(const std::string& text, int style, const std::string& title) {
   const Buttons buttons = buttonsOf(style);
+  // The text may carry names from anywhere: each shows as it is, never as another.
+  const std::string shown = PrintableLines(text);
   if (!DialogsCanBeAnswered()) {
-    std::cerr << titleOrProgram(title).toStdString() << ": " << text << std::endl;
+    std::cerr << titleOrProgram(title).toStdString() << ": " << shown << std::endl;
     return resultOf(buttons.escape);
   }
-  QMessageBox box(iconOf(style), titleOrProgram(title), QString::fromStdString(text), buttons.buttons);
+  QMessageBox box(iconOf(style), titleOrProgram(title), QString::fromStdString(shown), buttons.buttons);
   box.setEscapeButton(buttons.escape);
   return resultOf(static_cast<QMessageBox::StandardButton>(box.exec()));
 }

@@ -9,10 +9,10 @@ class QFileDialog;
 
 namespace qorven {
 
-// Real Qt dialogs. Where nobody can answer them (no QApplication, or Qt's offscreen
-// platform), a message box writes its title and text to standard error and answers
-// as a user who closes it would: OK, Cancel, No, or Ignore; a file dialog answers
-// "" (cancelled).
+// Real Qt dialogs. A message box shows its text as PrintableLines does. Where
+// nobody can answer them (no QApplication, or Qt's offscreen platform), a message
+// box writes its title and that text to standard error and answers as a user who
+// closes it would: OK, Cancel, No, or Ignore; a file dialog answers "" (cancelled).
 class QtDesktop : public Desktop {
  public:
   MsgBoxResult MessageBox(const std::string& text, int style, const std::string& title) override;

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <vector>
 
+#include "platform/registry/printable_text.h"
+
 namespace qorven {
 
 namespace {
@@ -59,7 +61,8 @@ bool QtShellNotifyIcon(NotifyIconCommand dwMessage, const NOTIFYICONDATA& lpData
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr ||
       !QSystemTrayIcon::isSystemTrayAvailable()) {
     if (dwMessage == NIM_MODIFY && (lpData.uFlags & NIF_INFO) && !lpData.szInfo.isEmpty()) {
-      std::cerr << lpData.szInfoTitle.toStdString() << ": " << lpData.szInfo.toStdString() << std::endl;
+      std::cerr << PrintableLines(lpData.szInfoTitle.toStdString()) << ": "
+                << PrintableLines(lpData.szInfo.toStdString()) << std::endl;
     }
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/registry/printable_text.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/line_table.h"
 #include "programs/common/skip_failure.h"
@@ -19,7 +20,8 @@ constexpr int kMessageCount = 50;
 constexpr int kBuilt = 0;
 constexpr int kNotBuilt = 1;
 
-void note(const std::string& line) { std::cerr << "qvn_modsurf: " << line << '\n'; }
+// A line on standard error; the names it carries cannot steer the terminal.
+void note(const std::string& line) { std::cerr << "qvn_modsurf: " << PrintableText(line) << '\n'; }
 
 }  // namespace
 
@@ -41,7 +43,7 @@ int SurfaceBuilder::Main(const std::string& commandLine) {
   Request = *request;
   if (!IsPlainName(Request.SurfaceName)) {
     const std::string shown = Messages.Count() >= 23 ? text(23) : std::string();
-    CurrentDesktop().MessageBox(shown + " \"" + Request.SurfaceName + "\"", vbOKOnly + vbCritical, "");
+    CurrentDesktop().MessageBox(shown + " \"" + PrintableText(Request.SurfaceName) + "\"", vbOKOnly + vbCritical, "");
     return kNotBuilt;
   }
 

@@ -134,5 +134,23 @@ TEST(QtDesktop, NotificationAreaNobodyCanSeeTakesNoIconAndWritesBalloons) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "QORVEN: QORVEN is up to date.\n");
 }
 
+// A message may carry names from anywhere: what would steer a terminal, or show
+// one name as another, is written out; the message's own line breaks stay.
+TEST(QtDesktop, MessagesReachStandardErrorWithControlsAndIllFormedBytesWrittenOut) {
+  QtDesktop desktop;
+  testing::internal::CaptureStderr();
+  desktop.MessageBox("Replace?\r\n\x1b[2J\xc1\xa1\xc2\x9b.brk", vbYesNo, "qvn_adminsup");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "qvn_adminsup: Replace?\r\n\\x1b[2J\\xc1\\xa1\\xc2\\x9b.brk\n");
+
+  NOTIFYICONDATA icon;
+  icon.uID = 1;
+  icon.uFlags = NIF_INFO;
+  icon.szInfo = QString::fromUtf8("x\xc2\x9b" "1m\x1b");
+  icon.szInfoTitle = "QORVEN";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(desktop.ShellNotifyIcon(NIM_MODIFY, icon));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "QORVEN: x\\xc2\\x9b1m\\x1b\n");
+}
+
 }  // namespace
 }  // namespace qorven

@@ -310,6 +310,26 @@ TEST_F(QvnModsurf, SurfaceNameThatIsNoPlainNameIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "sub" / "t.dsp"));
 }
 
+// A surface name reached the terminal as it came: a control character, C0 or C1,
+// steered it, and bytes that are not UTF-8 went out raw. Each is written out.
+TEST_F(QvnModsurf, SurfaceNameReachesTheTerminalWrittenOut) {
+  struct Case {
+    std::string name;
+    std::string said;
+  };
+  for (const Case& test :
+       {Case{"sub/\x1b[2J\xc2\x9b" "31m",
+             "This surface name cannot be used as a file name: \"sub/\\x1b[2J\\xc2\\x9b31m\""},
+        Case{"s\xe0\x80\x9b\xc2\x85",
+             "no point was read from " + folder_.Field() + "s\\xe0\\x80\\x9b\\xc2\\x85.xyz"}}) {
+    SCOPED_TRACE(test.said);
+    const ProgramRun result = run({"0^" + test.name + "^0^0^0^" + folder_.Field() + "^100"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_NE(result.standardError.find(test.said), std::string::npos) << result.standardError;
+    EXPECT_EQ(result.standardError.find(test.name.substr(1)), std::string::npos);
+  }
+}
+
 // The surface file of the bundled sample survey (a boundary, break lines and an
 // exclusion zone), byte for byte as the builder has always written it: reading,
 // building and writing may get faster, never different.
