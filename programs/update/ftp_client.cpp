@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -39,6 +40,10 @@ constexpr std::uint64_t kMaxListingBytes = std::uint64_t{16} << 20;  // all the 
 constexpr std::uint64_t kMaxAnswerBytes = 64 << 10;
 
 constexpr auto kAbortCheckEvery = std::chrono::milliseconds(100);
+
+// The longest time limit libcurl takes for a request: it counts in milliseconds
+// in an int.
+constexpr std::uint64_t kMostTimeLimitSeconds = INT_MAX / 1000;
 
 // Downloaded files wait for one flush of their file system before they take their
 // targets' places, this many at most.
@@ -134,24 +139,34 @@ FtpClient::~FtpClient() {
   curl_easy_cleanup(handle(curl_));
 }
 
+template <class Option, class Value>
+void FtpClient::set(Option option, Value value) {
+  const CURLcode result = curl_easy_setopt(handle(curl_), option, value);
+  if (result == CURLE_OK || !refusedSetting_.empty()) return;
+  const curl_easyoption* known = curl_easy_option_by_id(option);
+  refusedSetting_ = std::string("libcurl refused the setting ") + (known != nullptr ? known->name : "?") + " (" +
+                    curl_easy_strerror(result) + ")";
+}
+
 void FtpClient::prepare(const std::string& requestUrl) {
   CURL* curl = handle(curl_);
   curl_easy_reset(curl);
+  refusedSetting_.clear();
   errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer_.data());
-  curl_easy_setopt(curl, CURLOPT_URL, requestUrl.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-  curl_easy_setopt(curl, CURLOPT_USERNAME, Username.c_str());
-  curl_easy_setopt(curl, CURLOPT_PASSWORD, Password.c_str());
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY);
-  if (!CaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, CaFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, StallSeconds);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_ERRORBUFFER, errorBuffer_.data());
+  set(CURLOPT_URL, requestUrl.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "ftp");
+  set(CURLOPT_USERNAME, Username.c_str());
+  set(CURLOPT_PASSWORD, Password.c_str());
+  set(CURLOPT_USE_SSL, static_cast<long>(RequireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+  if (!CaFile.empty()) set(CURLOPT_CAINFO, CaFile.c_str());
+  set(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+  set(CURLOPT_LOW_SPEED_TIME, StallSeconds);
+  set(CURLOPT_NOSIGNAL, 1L);
   // What a request does not collect (the lines libcurl makes of a file's time and
   // size, for one) would otherwise go to standard output.
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  set(CURLOPT_WRITEFUNCTION, discard);
 }
 
 bool FtpClient::abortAsked() {
@@ -183,7 +198,14 @@ int FtpClient::perform(const char* what, const std::string& target, std::uint64_
   CURL* curl = handle(curl_);
   CURLM* multi = multiHandle(multi_);
   const std::uint64_t rate = std::max<std::uint64_t>(1, MinimumBytesPerSecond);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(StallSeconds + sizeBound / rate));
+  const std::uint64_t seconds =
+      std::min(sizeBound / rate, kMostTimeLimitSeconds) + static_cast<std::uint64_t>(std::max(0L, StallSeconds));
+  set(CURLOPT_TIMEOUT, static_cast<long>(std::min(seconds, kMostTimeLimitSeconds)));
+  const std::string where = std::string(what) + (target.empty() ? "" : " " + target) + ": ";
+  if (!refusedSetting_.empty()) {
+    lastError_ = where + refusedSetting_;
+    return 0;
+  }
   curl_multi_add_handle(multi, curl);
   CURLcode result = CURLE_OK;
   bool multiFailed = false;
@@ -210,7 +232,6 @@ int FtpClient::perform(const char* what, const std::string& target, std::uint64_
   // Taking the request out of the set ends it where it stands.
   curl_multi_remove_handle(multi, curl);
 
-  const std::string where = std::string(what) + (target.empty() ? "" : " " + target) + ": ";
   if (stopped_) {
     lastError_ = where + "stopped";
     return 0;
@@ -258,7 +279,7 @@ int FtpClient::Connect() {
   }
   remoteDir_.clear();
   prepare(url("", true));
-  curl_easy_setopt(handle(curl_), CURLOPT_NOBODY, 1L);
+  set(CURLOPT_NOBODY, 1L);
   return perform("connecting to", Hostname, 0);
 }
 
@@ -275,7 +296,7 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
   }
   const std::string previous = std::exchange(remoteDir_, folder);
   prepare(url("", true));
-  curl_easy_setopt(handle(curl_), CURLOPT_NOBODY, 1L);
+  set(CURLOPT_NOBODY, 1L);
   if (perform("changing to the remote folder", path, 0) != 1) {
     remoteDir_ = previous;
     return 0;
@@ -284,29 +305,28 @@ int FtpClient::ChangeRemoteDir(const std::string& path) {
 }
 
 bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entries) {
-  CURL* curl = handle(curl_);
   const std::string shown = relative.empty() ? "/" : relative;
   const auto run = [&](const char* command) {
     Sink listing{-1, {}, kMaxListingBytes - listedBytes_};
     Sink answers{-1, {}, kMaxAnswerBytes};
     prepare(url(relative, true));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+    set(CURLOPT_WRITEFUNCTION, receive);
+    set(CURLOPT_WRITEDATA, &listing);
     curl_slist* facts = nullptr;
     curl_slist* root = nullptr;
     if (command != nullptr) {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, command);
+      set(CURLOPT_CUSTOMREQUEST, command);
       // Ask for the permission bits and the unique fact too; a server that does not
       // know the command still answers the listing ("*": a failure here is ignored).
       facts = curl_slist_append(nullptr, "*OPTS MLST type;size;modify;unix.mode;unique;");
-      curl_easy_setopt(curl, CURLOPT_QUOTE, facts);
+      set(CURLOPT_QUOTE, facts);
       // The root's own unique fact, from MLST in the folder just listed; the other
       // folders' come with their parents' listings.
       if (relative.empty()) {
         root = curl_slist_append(nullptr, "*MLST");
-        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, root);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, keepFactLines);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answers);
+        set(CURLOPT_POSTQUOTE, root);
+        set(CURLOPT_HEADERFUNCTION, keepFactLines);
+        set(CURLOPT_HEADERDATA, &answers);
       }
     }
     const bool listed = perform(command != nullptr ? "MLSD of" : "listing", shown, listing.limit) == 1;
@@ -344,8 +364,8 @@ bool FtpClient::list(const std::string& relative, std::vector<RemoteEntry>& entr
 std::optional<std::time_t> FtpClient::remoteTime(const std::string& relative) {
   CURL* curl = handle(curl_);
   prepare(url(relative, false));
-  curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-  curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
+  set(CURLOPT_NOBODY, 1L);
+  set(CURLOPT_FILETIME, 1L);
   if (perform("reading the time of", relative, 0) != 1) return std::nullopt;
   curl_off_t time = -1;
   if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &time) != CURLE_OK || time < 0) return std::nullopt;
@@ -354,7 +374,13 @@ std::optional<std::time_t> FtpClient::remoteTime(const std::string& relative) {
 
 void FtpClient::refuse(const std::string& relative, const std::string& reason) {
   refused_.push_back(relative + ": " + reason);
+  leftOut_.push_back(relative);
   if (ProgressInfo) ProgressInfo("Refused", relative);
+}
+
+void FtpClient::fail(const std::string& relative, const std::string& message) {
+  failed_.push_back(message);
+  leftOut_.push_back(relative);
 }
 
 void FtpClient::overrun(const std::string& relative, const std::string& what) {
@@ -494,13 +520,14 @@ bool FtpClient::download(const Download& file) {
   }
   CURL* curl = handle(curl_);
   prepare(url(file.relative, false));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(sink.limit));
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onTransfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-  if (!file.modified) curl_easy_setopt(curl, CURLOPT_FILETIME, 1L);
+  set(CURLOPT_WRITEFUNCTION, receive);
+  set(CURLOPT_WRITEDATA, &sink);
+  set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min<std::uint64_t>(
+                                     sink.limit, std::numeric_limits<curl_off_t>::max())));
+  set(CURLOPT_NOPROGRESS, 0L);
+  set(CURLOPT_XFERINFOFUNCTION, onTransfer);
+  set(CURLOPT_XFERINFODATA, this);
+  if (!file.modified) set(CURLOPT_FILETIME, 1L);
   bool whole = perform("downloading", file.relative, sink.limit) == 1;
   const std::string expected = std::to_string(sink.limit) + " bytes";
   if (sink.overflow) {
@@ -560,7 +587,7 @@ void FtpClient::settle() {
       ++downloadCount_;
     } else {
       unlink(file.temporary.c_str());
-      failed_.push_back(failure);
+      fail(file.relative, failure);
     }
     close(file.fd);
   }
@@ -571,6 +598,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   lastError_.clear();
   refused_.clear();
   failed_.clear();
+  leftOut_.clear();
   warnings_.clear();
   newFolders_.clear();
   listedFolders_.clear();
@@ -597,7 +625,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   if (planFailed_) return 0;
   for (const std::string& folder : newFolders_) {
     if (mkdir(localPath(folder).c_str(), 0777) != 0) {
-      failed_.push_back("creating the folder " + folder + ": " + std::strerror(errno));
+      fail(folder, "creating the folder " + folder + ": " + std::strerror(errno));
     }
   }
 
@@ -610,7 +638,7 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   // A file that fails leaves its old one in place; the others still come, and
   // those that came before a stop stay.
   for (const Download& file : downloads) {
-    if (!download(file) && !stopped_) failed_.push_back(lastError_);
+    if (!download(file) && !stopped_) fail(file.relative, lastError_);
     if (settling_.size() >= kSettleEvery) settle();
     doneBytes_ += counted(file);
     if (!stopped_) reportProgress(doneBytes_);

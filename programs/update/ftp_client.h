@@ -35,9 +35,12 @@ class FtpClient {
   bool RequireTls = true;
   // A PEM file of the certificates that vouch for the server; empty: the system's.
   std::string CaFile;
+  // The time limits, in seconds, go to libcurl, which takes up to 2,147,483 s: a
+  // request with a limit that libcurl refuses fails, and is not run without it.
   long ConnectTimeoutSeconds = 20;
   // A transfer that moves less than a byte a second for this long fails, and so
-  // does one that takes this long more than its size takes at MinimumBytesPerSecond.
+  // does one that takes this long more than its size takes at MinimumBytesPerSecond
+  // (or 2,147,483 s, when that is less).
   long StallSeconds = 60;
   std::uint64_t MinimumBytesPerSecond = 8192;
   // The most a file may have: one listed larger is not fetched, and a download
@@ -96,6 +99,11 @@ class FtpClient {
   // What the last SyncLocalTree could not bring: each file or folder, with why.
   const std::vector<std::string>& Failed() const { return failed_; }
 
+  // The relative path of each file or folder listed that the last SyncLocalTree
+  // did not bring over, refused or failed, in the order met (a name listed twice
+  // counts once for each listing left out).
+  const std::vector<std::string>& LeftOut() const { return leftOut_; }
+
   // What else the last SyncLocalTree has to tell: that the server refused MLSD and
   // the folders were listed with LIST.
   const std::vector<std::string>& Warnings() const { return warnings_; }
@@ -144,21 +152,30 @@ class FtpClient {
   std::string url(const std::string& relative, bool folder) const;
   std::string escape(const std::string& name) const;
   std::string localPath(const std::string& relative) const;
+  // Starts a request afresh; the options that follow are set with set().
   void prepare(const std::string& requestUrl);
+  // Sets an option of the prepared request; the first that libcurl refuses makes
+  // perform() fail the request rather than run it without.
+  template <class Option, class Value>
+  void set(Option option, Value value);
   // Runs the prepared request; sizeBound, the most bytes it may move, sets its
-  // time limit. Returns 1 when it succeeded, else 0 (LastErrorText tells why).
+  // time limit. Returns 1 when it succeeded, else 0 (LastErrorText tells why, and
+  // a request whose options libcurl refused fails so without being run).
   int perform(const char* what, const std::string& target, std::uint64_t sizeBound);
   int pollMilliseconds() const;
   void refuse(const std::string& relative, const std::string& reason);
+  void fail(const std::string& relative, const std::string& message);
 
   void* curl_ = nullptr;   // CURL*
   void* multi_ = nullptr;  // CURLM*, which keeps the connection between requests
   std::string remoteDir_;  // the current remote folder as a URL path: "" the login folder, "%2F/..." absolute
   std::string errorBuffer_;
+  std::string refusedSetting_;  // the first option of the prepared request that libcurl refused, and why
   std::string lastError_;
   int downloadCount_ = 0;
   std::vector<std::string> refused_;
   std::vector<std::string> failed_;
+  std::vector<std::string> leftOut_;
   std::vector<std::string> warnings_;
   std::vector<Settling> settling_;  // downloaded, waiting to replace their targets
   bool mlsdRefused_ = false;

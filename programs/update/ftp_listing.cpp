@@ -132,7 +132,10 @@ std::vector<RemoteEntry> ParseMlsd(std::string_view text) {
   for (std::string_view line : lines(text)) {
     RemoteEntry entry;
     bool parentOrSelf = false;
-    if (readFacts(line, entry, parentOrSelf) && !parentOrSelf) entries.push_back(std::move(entry));
+    // Some servers give the folder's own and its parent's entries as plain folders.
+    if (readFacts(line, entry, parentOrSelf) && !parentOrSelf && entry.name != "." && entry.name != "..") {
+      entries.push_back(std::move(entry));
+    }
   }
   return entries;
 }

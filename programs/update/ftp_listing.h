@@ -23,7 +23,8 @@ struct RemoteEntry {
 // The entries of an MLSD answer ("type=file;size=12;modify=20240131120000; name"
 // a line, CR LF or LF), with the permission bits of a "unix.mode" fact in octal
 // ("0755" or "0o755") and the "unique" fact. The folder's own and its parent's
-// entries (cdir, pdir) are left out, and so are lines without facts.
+// entries (cdir, pdir, or any type named "." or "..") are left out, and so are
+// lines without facts.
 std::vector<RemoteEntry> ParseMlsd(std::string_view text);
 
 // The unique fact of what an MLST answer describes (its line of facts, which

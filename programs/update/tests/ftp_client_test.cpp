@@ -116,5 +116,21 @@ TEST_F(FtpClientTest, TransferThatTricklesStopsAtItsTimeLimitAndKeepsTheOldFile)
   EXPECT_EQ(std::distance(fs::directory_iterator(local_), fs::directory_iterator()), 1);
 }
 
+// libcurl takes time limits up to 2,147,483 s; it refused a longer one unseen, and
+// the request then ran without any.
+TEST_F(FtpClientTest, OptionThatLibcurlRefusesFailsTheRequestBeforeItRuns) {
+  const FtpServer server(remote_.string(), "qorven", "kpw847", {"--commands", commands_.string()});
+  ASSERT_NE(server.Port(), 0);
+  FtpClient ftp;
+  logIn(ftp, server);
+  ftp.RequireTls = false;
+  ftp.ConnectTimeoutSeconds = 3000000;
+
+  EXPECT_EQ(ftp.Connect(), 0);
+  EXPECT_NE(ftp.LastErrorText().find("libcurl refused the setting CONNECTTIMEOUT"), std::string::npos)
+      << ftp.LastErrorText();
+  EXPECT_TRUE(received().empty());
+}
+
 }  // namespace
 }  // namespace qorven

@@ -14,6 +14,8 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
   const std::vector<RemoteEntry> entries = ParseMlsd(
       "type=cdir;modify=20240101000000; .\r\n"
       "type=pdir;modify=20240101000000; ..\r\n"
+      "type=dir;modify=20240101000000; .\r\n"  // as some servers give them
+      "type=dir;modify=20240101000000; ..\r\n"
       "type=file;size=12;modify=20240131120005;UNIX.mode=0755;unique=803g1a; qvn_update\r\n"
       "type=file;size=1;modify=20240131120005.123;unix.mode=0o750; tool\r\n"
       "type=file;size=1;unix.mode=0o9; bad mode\r\n"

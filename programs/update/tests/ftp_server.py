@@ -19,11 +19,14 @@ listing tells it):
                    and "x"s) that stands for NAME, a file or a folder
   --twice NAME     the folder of NAME lists it twice
   --dots           every listing also names "." and ".."
+  --dots-as-dirs   with --dots, MLSD gives them as type=dir (not cdir and pdir), as
+                   some servers do
   --bulky          every listing also holds 9 MB of lines that are no entries
   --no-mlsd        the server knows no MLSD and MLST (clients use LIST)
   --no-size        MLSD gives no size, and SIZE tells none
   --no-mode        MLSD gives no permission bits (unix.mode)
   --no-unique      MLSD gives no unique fact
+Names are served as the bytes they are on disk, whether UTF-8 or not.
 Other options:
   --tls CERTFILE   offers explicit TLS with a self-signed certificate for
                    127.0.0.1, made now and written to CERTFILE (its key beside it,
@@ -51,7 +54,8 @@ arguments.add_argument("password")
 for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--claim", "--long-name", "--twice",
                "--tls", "--commands"):
     arguments.add_argument(option)
-for switch in ("--hostile", "--dots", "--bulky", "--no-mlsd", "--no-size", "--no-mode", "--no-unique"):
+for switch in ("--hostile", "--dots", "--dots-as-dirs", "--bulky", "--no-mlsd", "--no-size", "--no-mode",
+               "--no-unique"):
     arguments.add_argument(switch, action="store_true")
 arguments.add_argument("--lifetime", type=float, default=120)
 options = arguments.parse_args()
@@ -140,7 +144,10 @@ class TestFS(AbstractedFS):
         yield from bulk()
 
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
-        yield from super().format_mlsx(basedir, listing, perms, facts, ignore_err)
+        for line in super().format_mlsx(basedir, listing, perms, facts, ignore_err):
+            if options.dots_as_dirs:
+                line = line.replace(b"type=cdir;", b"type=dir;").replace(b"type=pdir;", b"type=dir;")
+            yield line
         if ignore_err:  # MLSD, not MLST
             yield from bulk()
 
@@ -259,6 +266,8 @@ authorizer = DummyAuthorizer()
 authorizer.add_user(options.user, options.password, options.root, perm="elr")
 Handler.authorizer = authorizer
 Handler.abstracted_fs = TestFS
+# Names that are not UTF-8 go over the wire as their bytes, not as "?".
+Handler.unicode_errors = "surrogateescape"
 Handler.use_gmt_times = True
 server = FTPServer(("127.0.0.1", 0), Handler)
 print("port", server.socket.getsockname()[1], flush=True)
