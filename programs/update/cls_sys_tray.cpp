@@ -13,7 +13,6 @@ namespace qorven {
 namespace {
 
 constexpr qsizetype kTipLength = 128;
-constexpr qsizetype kInfoLength = 256;
 constexpr qsizetype kInfoTitleLength = 64;
 constexpr int kMaskSize = 32;
 
@@ -73,7 +72,7 @@ void clsSysTray::TooltipText(const std::string& text) {
 
 void clsSysTray::ShowBalloonTip(const std::string& pstrMessage, std::int32_t penIcon, const std::string& pstrTitle,
                                 double plngTimeout) {
-  nid_.szInfo = cut(pstrMessage, kInfoLength);
+  nid_.szInfo = cut(pstrMessage, kBalloonLength);
   nid_.szInfoTitle = cut(pstrTitle, kInfoTitleLength);
   nid_.uTimeout = plngTimeout > 0 ? static_cast<unsigned>(std::min(plngTimeout, 4294967295.0)) : 0;
   nid_.dwInfoFlags = static_cast<unsigned>(penIcon);

@@ -10,6 +10,9 @@ class QWidget;
 
 namespace qorven {
 
+// The most characters of a balloon's text that the icon shows.
+inline constexpr int kBalloonLength = 256;
+
 // What the owner of a notification-area icon receives from it: one call per
 // event, none with arguments. The defaults do nothing.
 class clsSysTrayEvents {
@@ -48,7 +51,7 @@ class clsSysTray {
   const std::string& TooltipText() const { return tooltip_; }
   void TooltipText(const std::string& text);
 
-  // Shows a balloon: text (first 256 characters), icon code (0 none, 1
+  // Shows a balloon: text (first kBalloonLength characters), icon code (0 none, 1
   // information, 2 warning, 3 error), title (first 64 characters), time-out in ms.
   void ShowBalloonTip(const std::string& pstrMessage, std::int32_t penIcon, const std::string& pstrTitle,
                       double plngTimeout);

@@ -9,16 +9,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <optional>
-#include <string_view>
+#include <vector>
 
+#include "platform/registry/printable_text.h"
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/topmost.h"
+#include "programs/update/left_out_report.h"
 #include "qorven_version.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/host_services.h"
@@ -67,35 +69,9 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text) {
   return value;
 }
 
-// The text as a terminal should show it: control characters, and bytes that are
-// not part of UTF-8, written as "\x" and two hexadecimal digits, so that a name
-// from the server cannot steer the terminal.
-std::string escapedControls(std::string_view text) {
-  constexpr const char* kHex = "0123456789abcdef";
-  std::string result;
-  while (!text.empty()) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    // The length of the UTF-8 sequence that begins here; 0: none does.
-    std::size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-    for (std::size_t i = 1; i < length; ++i) {
-      if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) length = 0;
-    }
-    // The C0 controls, DEL and the C1 controls (U+0080 to U+009F: C2 80 to C2 9F).
-    const bool control =
-        lead < 0x20 || lead == 0x7F || (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0);
-    const std::string_view piece = text.substr(0, std::max<std::size_t>(length, 1));
-    if (length != 0 && !control) {
-      result.append(piece);
-    } else {
-      for (const char c : piece) {
-        const auto byte = static_cast<unsigned char>(c);
-        result += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      }
-    }
-    text.remove_prefix(piece.size());
-  }
-  return result;
-}
+// A line of the updater's own on standard error; what came from elsewhere (a
+// server's names, the settings) cannot steer the terminal.
+void say(const std::string& line) { std::cerr << "qvn_update: " << PrintableText(line) << std::endl; }
 
 }  // namespace
 
@@ -159,6 +135,8 @@ void frmUpdate::readTexts() {
   m001060 = text("m001060");
   m001061 = text("m001061");
   m001064 = text("m001064");
+  m001065 = text("m001065");
+  m001066 = text("m001066");
 }
 
 void frmUpdate::balloon(const std::string& text) {
@@ -188,8 +166,7 @@ void frmUpdate::synchronise() {
   // Only an explicit "0" lets the account go without TLS.
   ftp->RequireTls = setting("RequireTls") != "0";
   if (!ftp->RequireTls) {
-    std::cerr << "qvn_update: RequireTls is \"0\": the update account goes to " << ftp->Hostname
-              << " in clear unless the server offers TLS" << std::endl;
+    say("RequireTls is \"0\": the update account goes to " + ftp->Hostname + " in clear unless the server offers TLS");
   }
   if (const std::optional<std::uint64_t> ceiling = wholeNumber(setting("MaxFileBytes"))) ftp->MaxFileBytes = *ceiling;
 
@@ -201,20 +178,32 @@ void frmUpdate::synchronise() {
   }
   if (done == 1) done = ftp->SyncLocalTree(AppPath, 2);
   UpdateBusy = false;
-  const auto say = [](const std::string& line) { std::cerr << "qvn_update: " << escapedControls(line) << std::endl; };
   for (const std::string& warning : ftp->Warnings()) say(warning);
-  for (const std::string& refused : ftp->Refused()) say("refused " + refused);
+  std::vector<std::string> leftOut;  // what was not brought over, and why
+  for (const std::string& refused : ftp->Refused()) leftOut.push_back("refused " + refused);
+  leftOut.insert(leftOut.end(), ftp->Failed().begin(), ftp->Failed().end());
+  for (const std::string& line : leftOut) say(line);
   // A stop asked for ends the process once the partial file is gone.
   if (UpdateCancelled) CurrentDesktop().EndProcess(0);
-  if (done != 1) {
-    for (const std::string& failed : ftp->Failed()) say(failed);
-    if (ftp->Failed().empty()) say(ftp->LastErrorText());
-    balloon(m001058);
-    return;
+  if (done != 1 && ftp->Failed().empty()) say(ftp->LastErrorText());
+  if (ftp->LeftOut().empty()) {
+    balloon(done != 1 ? m001058 : ftp->DownloadCount() != 0 ? m001057 : m001064);
+  } else {
+    // Being up to date cannot be said of a folder that lacks what was left out.
+    balloon(leftOutBalloon(done != 1 ? m001058 : ftp->DownloadCount() != 0 ? m001057 : "", leftOut));
   }
-  balloon(ftp->DownloadCount() != 0 ? m001057 : m001064);
+  if (done != 1) return;
   ftp->Disconnect();
   CurrentDesktop().EndProcess(0);
+}
+
+std::string frmUpdate::leftOutBalloon(const std::string& outcome, const std::vector<std::string>& leftOut) {
+  std::string listPath = LeftOutListPath();
+  if (const int error = WriteLeftOutList(listPath, leftOut); error != 0) {
+    say("the list of what was left out could not be written to " + listPath + ": " + std::strerror(error));
+    listPath.clear();
+  }
+  return LeftOutBalloon(outcome, m001065, ftp->LeftOut(), m001066, listPath);
 }
 
 void frmUpdate::ftp_PercentDone(int percentDone, int& /*abort*/) {

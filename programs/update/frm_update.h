@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "programs/update/cls_sys_tray.h"
 #include "programs/update/ftp_client.h"
@@ -67,8 +68,11 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   // balloons (m001061 connected, m001060 and the percentage, m001057 files came
   // over, m001064 nothing to bring), then ends the process. A step that fails shows
   // balloon m001058 and returns, the process going on; an error raised on the way
-  // is shown in a message box and the routine returns. Needs a loaded window for
-  // its balloons.
+  // is shown in a message box and the routine returns. When the run left out
+  // anything listed (refused, or failed to come), its last balloon says so instead
+  // of m001064, after m001057 or m001058, and names what was left (LeftOutBalloon);
+  // the whole list, with the reasons, is written to LeftOutListPath() and, as every
+  // warning, to standard error. Needs a loaded window for its balloons.
   void qvn_Ckupdate();
 
   // Events of the FTP client.
@@ -89,8 +93,9 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   bool UpdateBusy = false;  // while a synchronisation runs
   std::string AppPath;      // the program folder: the executable's
 
-  // The updater's texts, read at load; a missing one is empty.
-  std::string m001054, m001057, m001058, m001059, m001060, m001061, m001064;
+  // The updater's texts, read at load; a missing one is empty. m001065 and m001066
+  // tell what a synchronisation left out (LeftOutBalloon).
+  std::string m001054, m001057, m001058, m001059, m001060, m001061, m001064, m001065, m001066;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -103,6 +108,8 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   void readTexts();
   void balloon(const std::string& text);
   void synchronise();
+  // Writes the list of what the run left out and returns the balloon that tells it.
+  std::string leftOutBalloon(const std::string& outcome, const std::vector<std::string>& leftOut);
 
   bool loaded_ = false;
 };

@@ -622,7 +622,10 @@ int FtpClient::SyncLocalTree(const std::string& localRoot, int mode) {
   // The whole tree is listed before anything is written.
   std::vector<Download> downloads;
   plan("", 0, downloads);
-  if (planFailed_) return 0;
+  if (planFailed_) {
+    leftOut_.clear();  // nothing came: not only what was refused on the way
+    return 0;
+  }
   for (const std::string& folder : newFolders_) {
     if (mkdir(localPath(folder).c_str(), 0777) != 0) {
       fail(folder, "creating the folder " + folder + ": " + std::strerror(errno));

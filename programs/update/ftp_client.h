@@ -101,7 +101,8 @@ class FtpClient {
 
   // The relative path of each file or folder listed that the last SyncLocalTree
   // did not bring over, refused or failed, in the order met (a name listed twice
-  // counts once for each listing left out).
+  // counts once for each listing left out). Empty when the tree could not be
+  // listed, or was more than a run takes, and nothing came (LastErrorText tells).
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
   // What else the last SyncLocalTree has to tell: that the server refused MLSD and

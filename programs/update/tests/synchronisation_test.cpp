@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/registry/message_texts.h"
+#include "platform/registry/printable_text.h"
 #include "platform/registry/temporary_file.h"
 #include "platform/registry/temporary_name.h"
 #include "platform/ui/qt_host_services.h"
@@ -233,6 +234,16 @@ class Synchronisation : public UpdaterTest {
     return balloons;
   }
 
+  // Where a run writes the list of what it left out: beside the registry store.
+  fs::path leftOutList() const { return registry_.Folder() / "qvn_update.log"; }
+
+  // The last balloon of a run that left out `count` files or folders, shown as
+  // names, after the outcome ("": none).
+  std::string leftOut(const std::string& outcome, int count, const std::string& names) const {
+    return (outcome.empty() ? "" : outcome + " ") + "Not brought over (" + std::to_string(count) +
+           "): " + names + "; the whole list is in " + leftOutList().string();
+  }
+
   fs::path remote_ = registry_.Folder() / "server" / "root";
   fs::path program_ = registry_.Folder() / "program";
   fs::path commands_ = registry_.Folder() / "commands.txt";
@@ -365,18 +376,30 @@ TEST_F(Synchronisation, NewerRemoteFileReplacesTheLocalOneAndAnOlderOneDoesNot) 
   }
 }
 
+// Names from the server reach standard error and the balloon with every control
+// character, C0 or C1, and every byte that is not part of well-formed UTF-8 written
+// out: an overlong ESC (E0 80 9B), a surrogate (ED A0 80) and a code point past
+// U+10FFFF (F4 90 80 80) were written raw, and so would C1's CSI (C2 9B) be.
+// A folder's own and its parent's entries, which some servers give in MLSD as
+// plain folders, are no names to refuse.
 TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
   writeFile(remote_ / "newer.txt", "remote", kJanuary + 3600);
   writeFile(remote_ / "new.txt", "remote", kJanuary);
   writeFile(remote_ / "esc\x1b[31mRED", "remote", kJanuary);
+  writeFile(remote_ / "csi\x1b\xc2\x9b" "31m\xe0\x80\x9b\xed\xa0\x80\xf4\x90\x80\x80", "remote", kJanuary);
   fs::create_symlink("new.txt", remote_ / "alias");
-  // LIST shows the link; this server's MLSD shows the file it leads to. Both name
-  // the folder itself and its parent.
-  for (const bool list : {false, true}) {
-    SCOPED_TRACE(list ? "LIST" : "MLSD");
-    std::vector<std::string> options = {"--dots"};
-    if (list) options.push_back("--no-mlsd");
-    const auto server = serve(options);
+  // LIST shows the link; this server's MLSD shows the file it leads to. Every
+  // listing names the folder itself and its parent.
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+  };
+  for (const Case& test : {Case{"MLSD", {"--dots"}},
+                           Case{"MLSD giving the dots as folders", {"--dots", "--dots-as-dirs"}},
+                           Case{"LIST", {"--dots", "--no-mlsd"}}}) {
+    SCOPED_TRACE(test.what);
+    const bool list = test.options.back() == "--no-mlsd";
+    const auto server = serve(test.options);
     account(server->Host());
     writeFile(program_ / "newer.txt", "local", kJanuary);
     fs::remove(program_ / "new.txt");
@@ -390,6 +413,9 @@ TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
       expected.push_back("qvn_update: refused alias: a link");
     }
     expected.push_back("qvn_update: refused esc\\x1b[31mRED: not a plain file name");
+    expected.push_back(
+        "qvn_update: refused csi\\x1b\\xc2\\x9b31m\\xe0\\x80\\x9b\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80: "
+        "not a plain file name");
     std::vector<std::string> lines = output.Stop();
     // How the server's refusal of MLSD reads is libcurl's.
     for (std::string& line : lines) {
@@ -401,8 +427,91 @@ TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
     std::sort(lines.begin() + 1, lines.end());
     std::sort(expected.begin() + 1, expected.end());
     EXPECT_EQ(lines, expected);
-    EXPECT_EQ(balloons.back(), kFilesCame);
+    const std::string refused = std::string(kFilesCame) + " Not brought over (" + (list ? "3" : "2") + "): ";
+    EXPECT_EQ(balloons.back().rfind(refused, 0), 0u) << balloons.back();
+    EXPECT_EQ(PrintableText(balloons.back()), balloons.back());
     EXPECT_EQ(readFile(program_ / "newer.txt"), "remote");
+  }
+}
+
+// What a run left out was told only on standard error, which the tray's user
+// never sees, and the last balloon said "new files were installed" (or "up to
+// date"). Now it says what was left, or how many and where the whole list is.
+TEST_F(Synchronisation, WhatTheRunLeavesOutIsNamedInTheLastBalloon) {
+  const auto listed = [this] {
+    std::istringstream text(readFile(leftOutList()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  const auto fresh = [this] {
+    fs::remove_all(remote_);
+    fs::remove_all(program_);
+    fs::create_directories(remote_);
+    fs::create_directories(program_);
+  };
+  {
+    SCOPED_TRACE("a local folder where the program file comes");
+    fresh();
+    writeFile(remote_ / "qvn_modsurf", "new", kJanuary);
+    writeFile(remote_ / "a.txt", "a", kJanuary);
+    fs::create_directories(program_ / "qvn_modsurf");
+    const auto server = serve();
+    account(server->Host());
+
+    EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 1, "qvn_modsurf"));
+    EXPECT_EQ(listed(), std::vector<std::string>{"refused qvn_modsurf: a local folder has the file's name"});
+  }
+  {
+    SCOPED_TRACE("three remote folders of one unique fact");
+    fresh();
+    writeFile(remote_ / "data" / "x.txt", "x", kJanuary);
+    fs::create_directory_symlink("data", remote_ / "data2");
+    fs::create_directory_symlink("data", remote_ / "data3");
+    const auto server = serve();  // its MLSD gives a link to a folder as the folder
+    account(server->Host());
+
+    const std::string last = synchronise().back();
+    EXPECT_EQ(last.rfind(std::string(kFilesCame) + " Not brought over (2): data", 0), 0u) << last;
+    EXPECT_EQ(listed().size(), 2u);
+  }
+  {
+    SCOPED_TRACE("several files that fail");
+    fresh();
+    writeFile(remote_ / "a.bin", std::string(2000, 'a'), kJanuary);
+    writeFile(remote_ / "b.bin", std::string(2000, 'b'), kJanuary);
+    writeFile(remote_ / "c.bin", "c", kJanuary);
+    writeFile(remote_ / "d.txt", "d", kJanuary);
+    const auto server = serve({"--drop", "a.bin", "--short", "b.bin", "--claim", "c.bin"});
+    account(server->Host());
+
+    CapturedOutput output(registry_.Folder() / "output.txt");
+    EXPECT_EQ(synchronise().back(), leftOut(kFailed, 3, "a.bin, b.bin, c.bin"));
+    std::vector<std::string> said;
+    for (const std::string& line : output.Stop()) {
+      if (line.starts_with("qvn_update: downloading ")) said.push_back(line.substr(12));
+    }
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ(said, listed());
+    ASSERT_EQ(said.size(), 3u);
+    EXPECT_EQ(said[1], "downloading b.bin: 1000 of 2000 bytes came over");
+    EXPECT_EQ(readFile(program_ / "d.txt"), "d");
+  }
+  {
+    SCOPED_TRACE("more than a balloon shows");
+    fresh();
+    for (int i = 10; i < 50; ++i) writeFile(remote_ / ("bad\x01" + std::to_string(i)), "b", kJanuary);
+    const auto server = serve();
+    account(server->Host());
+
+    const std::string last = synchronise().back();
+    EXPECT_EQ(last.rfind("Not brought over (40): bad\\x0110, bad\\x0111, ", 0), 0u) << last;
+    EXPECT_TRUE(last.ends_with(", \u2026; the whole list is in " + leftOutList().string())) << last;
+    EXPECT_LE(QString::fromStdString(last).toUcs4().size(), 256);
+    const std::vector<std::string> list = listed();
+    ASSERT_EQ(list.size(), 40u);
+    EXPECT_EQ(list.front(), "refused bad\\x0110: not a plain file name");
   }
 }
 
@@ -413,7 +522,7 @@ TEST_F(Synchronisation, LinkServedByTheServerIsRefused) {
   const auto server = serve({"--no-mlsd"});  // MLSD of this server shows what a link leads to
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 2, "alias.txt, loop"));
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"real.txt", "real"}}));
   EXPECT_FALSE(fs::exists(program_ / "loop"));
   std::vector<std::string> refused = window_.ftp->Refused();
@@ -427,7 +536,7 @@ TEST_F(Synchronisation, RemoteNameLeavingTheFolderIsRefusedAndTheRestComes) {
   const auto server = serve({"--hostile"});
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 1, "../outside.txt"));
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"good.txt", "good"}}));
   EXPECT_FALSE(fs::exists(program_.parent_path() / "outside.txt"));
   ASSERT_EQ(window_.ftp->Refused().size(), 1u);
@@ -443,7 +552,7 @@ TEST_F(Synchronisation, FolderThatCannotBeListedIsSkippedAndTheRestComes) {
   const auto server = serve({"--refuse", "locked"});
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 2, "locked, outside"));
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"sub/b.txt", "b"}}));
   std::vector<std::string> refused;
   for (const std::string& reason : window_.ftp->Refused()) refused.push_back(reason.substr(0, reason.find(':')));
@@ -501,7 +610,7 @@ TEST_F(Synchronisation, ServerSendingMoreThanItListedIsStoppedAndTheOldFileKept)
       for (const std::uintmax_t size : temporaryFileSizes(program_)) largest = std::max(largest, size);
     };
     SetHostServices(&host);
-    EXPECT_EQ(synchronise().back(), kFailed);
+    EXPECT_EQ(synchronise().back(), leftOut(kFailed, 1, "qvn_volsup"));
     SetHostServices(nullptr);
 
     EXPECT_LE(largest, test.most + kLargestBlock);
@@ -522,7 +631,7 @@ TEST_F(Synchronisation, TransferThatEndsShortKeepsTheOldFile) {
     const auto server = serve({misbehaviour, "qvn_volsup"});
     account(server->Host());
 
-    EXPECT_EQ(synchronise().back(), kFailed);
+    EXPECT_EQ(synchronise().back(), leftOut(kFailed, 1, "qvn_volsup"));
     EXPECT_FALSE(desktop_.EndedWith.has_value());
     EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a first.txt", "first"},
                                                                                 {"qvn_volsup", "old program"}}));
@@ -541,11 +650,30 @@ TEST_F(Synchronisation, FileOfNoListedSizeComesUpToMaxFileBytesAndNotOneByteMore
   account(server->Host());
   WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", "100000");
 
-  EXPECT_EQ(synchronise().back(), kFailed);
+  EXPECT_EQ(synchronise().back(), leftOut(kFailed, 1, "over.bin"));
   EXPECT_EQ(readFile(program_ / "exact.bin"), std::string(100000, 'e'));
   EXPECT_EQ(readFile(program_ / "over.bin"), "old");
   EXPECT_NE(window_.ftp->LastErrorText().find("over.bin: the server sent more than 100000 bytes"), std::string::npos)
       << window_.ftp->LastErrorText();
+}
+
+// A MaxFileBytes of about 17.6 GB or more made a download's time limit longer than
+// libcurl takes (2,147,483 s); libcurl refused it unseen and the download ran with
+// no time limit. The limit is kept within range, and a request with an option
+// that libcurl refuses is not run (FtpClientTest).
+TEST_F(Synchronisation, AnyMaxFileBytesGivesATimeLimitThatLibcurlTakes) {
+  writeFile(remote_ / "qvn_modsurf", "new", kJanuary);
+  const auto server = serve({"--no-size"});  // the limit then comes from MaxFileBytes
+  account(server->Host());
+  for (const std::string ceiling : {"20000000000", "18446744073709551615"}) {
+    SCOPED_TRACE(ceiling);
+    fs::remove_all(program_);
+    fs::create_directories(program_);
+    WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", ceiling);
+
+    EXPECT_EQ(synchronise().back(), kFilesCame);
+    EXPECT_EQ(readFile(program_ / "qvn_modsurf"), "new");
+  }
 }
 
 TEST_F(Synchronisation, ReplacedProgramKeepsItsExecuteBitsWhenTheListingGivesNoMode) {
@@ -588,8 +716,9 @@ TEST_F(Synchronisation, FileOrFolderThatCannotTakeItsPlaceIsNamedAndTheRestComes
     account(server->Host());
 
     CapturedOutput output(registry_.Folder() / "output.txt");
-    EXPECT_EQ(synchronise().back(), kFailed);
+    const std::string last = synchronise().back();
     const std::vector<std::string> lines = output.Stop();
+    EXPECT_EQ(last.rfind(std::string(kFailed) + " Not brought over (", 0), 0u) << last;
     EXPECT_EQ(tree(program_), all);
     EXPECT_EQ(window_.ftp->DownloadCount(), 3);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "qvn_update: " + said), lines.end());
@@ -609,7 +738,8 @@ TEST_F(Synchronisation, PathLongerThanTheSystemTakesIsRefusedAndTheRestComes) {
   const auto server = serve({"--long-name", "a.txt"});
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kFilesCame);
+  // A name longer than the balloon leaves room for is not shown.
+  EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 1, "\u2026"));
   EXPECT_EQ(tree(deep), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"z.txt", "z"}}));
   EXPECT_EQ(window_.ftp->Refused(), std::vector<std::string>{"a.txt" + std::string(250, 'x') +
                                                              "...: the path is longer than 4095 bytes"});
@@ -624,7 +754,7 @@ TEST_F(Synchronisation, FolderThatLeadsBackIsListedOnce) {
   const auto server = serve({"--twice", "sub"});
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 3, "loop, sub, sub/up"));
   EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "a"}, {"sub/b.txt", "b"}}));
   EXPECT_EQ(received("MLSD"), 2);
   std::vector<std::string> refused = window_.ftp->Refused();
@@ -643,6 +773,7 @@ TEST_F(Synchronisation, TreeOverWhatARunTakesIsRefusedBeforeAnythingIsWritten) {
   };
   const auto links = [this] {
     writeFile(remote_ / "a.txt", "a", kJanuary);
+    writeFile(remote_ / "bad\x01", "b", kJanuary);  // refused on the way, yet nothing comes
     fs::create_directory_symlink(".", remote_ / "loop");
     fs::create_directory_symlink(".", remote_ / "again");
   };
@@ -689,7 +820,8 @@ TEST_F(Synchronisation, LocalFolderLinkLeadingOutIsRefused) {
   const auto server = serve();
   account(server->Host());
 
-  EXPECT_EQ(synchronise().back(), kUpToDate);
+  // Up to date is what the program folder is not.
+  EXPECT_EQ(synchronise().back(), leftOut("", 1, "palettes"));
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
