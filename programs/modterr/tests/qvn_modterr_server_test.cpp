@@ -30,6 +30,7 @@
 #include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
 #include "programs/modterr/tests/request_lines.h"
+#include "surface/support/huge_text_file.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
 #include "tests/support/file_times.h"
@@ -355,6 +356,50 @@ TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFr
     if (site.count("site.dsp") != 0) built.LoadFromBinary(folder_.File("site.dsp"));
     EXPECT_EQ(built.PointCount, c.points) << c.what;
   }
+}
+
+// A client's HugeTextFile opened for writing on a file of the surface that another
+// client's creaDTM is writing waits for the build to end: opened at once, it
+// truncated the .dsp beside the .tin and .xyz the build went on writing, and the
+// build answered success.
+TEST_F(QvnModterr, AHugeTextFileOpenedOnASurfaceBeingBuiltWaitsForTheBuild) {
+  const std::string folder = folder_.Path().string();
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(60000, 100000)));
+  AutomationClient host;
+  const ObjectRef f = host.CreateObject("qvn_modTerr.clsFunciones");
+  host.Call(f, "Reset");
+  host.Call(f, "fileImp", {points, folder, "loaded", 0.001, 1e6, 0});  // the points of the build
+
+  RawPeer builder("qvn_modterr"), writer("qvn_modterr");
+  const QJsonValue b = builder.Exchange(CreateLine(1))["result"].toObject()["$object"];
+  const QJsonObject created = writer.Exchange(RequestLine(1, "create", {{"progid", "qvn_modTerr.HugeTextFile"}}));
+  const QJsonValue w = created["result"].toObject()["$object"];
+  builder.Write(CallLine(2, b, "creaDTM", {folder, "site", 0.001, 1e6}));
+  // The build has saved the .dsp and writes the .tin and .xyz, letting calls in.
+  const QDeadlineTimer deadline(120000);
+  while (!std::filesystem::exists(folder_.File("site.dsp")) && !deadline.hasExpired()) QThread::msleep(2);
+  ASSERT_TRUE(std::filesystem::exists(folder_.File("site.dsp")));
+  ASSERT_TRUE(builder.Reply(0).isEmpty()) << "the build ended before it was seen writing: take more points";
+
+  writer.Write(CallLine(2, w, "OpenFile", {folder_.File("site.dsp"), std::int32_t{HTF_ACCESS_WRITE}}));
+  const QJsonObject opened = writer.Reply(120000);
+  // The server answers the build before it serves the deferred call.
+  const QJsonObject answered = builder.Reply(0);
+  EXPECT_TRUE(answered.contains("result")) << "the file was opened while the build ran";
+  EXPECT_TRUE(opened["result"].toObject()["value"].toBool()) << "the .dsp was not there";
+  if (answered.isEmpty()) {
+    EXPECT_TRUE(builder.Reply(120000).contains("result"));
+  }
+
+  // The triangle list and point file agree with the surface built, saved anew.
+  host.Call(f, "saveDTM", {"site", folder_.File("check.dsp")});
+  for (const std::string extension : {".tin", ".xyz"}) {
+    std::filesystem::copy_file(folder_.File("site" + extension), folder_.File("check" + extension));
+  }
+  EXPECT_EQ(MixedSurfaceFiles(folder_, "check"), "");
+  TriangleMesh built;
+  ASSERT_TRUE(built.LoadFromBinary(folder_.File("check.dsp")));
+  EXPECT_GT(built.TriangleCount, 119000);
 }
 
 // The peak of a process's resident memory since it was last reset, in bytes.
