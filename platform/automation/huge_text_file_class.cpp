@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "platform/automation/library_classes.h"
 #include "platform/automation/library_tables.h"
 #include "surface/support/huge_text_file.h"
@@ -22,6 +24,12 @@ ClassInfo HugeTextFileClass() {
                Optional(ByVal("Unicode", tBoolean), false), Optional(ByVal("WriteBOM", tBoolean), false)},
               tBoolean,
               [](H& h, CallArgs& a) {
+                // An open that may create, truncate or write the file changes its set: it
+                // waits for a call that writes the same surface's files to end.
+                const bool reads = a.Long(1) == HTF_ACCESS_READ &&
+                                   (a.Long(2) == HTF_CREATE_DEFAULT || a.Long(2) == HTF_OPEN_EXISTING);
+                std::optional<FileSetsInUse> writing;
+                if (!reads) writing.emplace(FileSet::Of(a.String(0)));
                 return Variant(h.OpenFile(a.String(0), a.Long(1), a.Long(2), a.Long(3), a.Long(4), a.Boolean(5),
                                           a.Boolean(6), a.Boolean(7)));
               })

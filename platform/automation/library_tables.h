@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/automation/class_builder.h"
 #include "platform/automation/file_sets_in_use.h"
+#include "surface/support/number_text.h"
+#include "surface/support/survey_point.h"
 
 namespace qorven {
 
@@ -37,11 +40,18 @@ inline std::vector<ParamInfo> RefDoubles(std::initializer_list<const char*> name
 inline std::vector<ParamInfo> ExtentsParams() { return RefDoubles({"xmin", "ymin", "zmin", "xmax", "ymax", "zmax"}); }
 
 // The members that PointList and TriangleMesh share by name and parameters; `add`
-// is the one that appends a vertex (AddVertex, AddPoint), published as `addName`.
+// is the one that appends a vertex (AddVertex, AddPoint), published as `addName`,
+// which refuses a point that is not a survey point, naming it by `count` (the vertex
+// count) + 1.
 template <class T>
-void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName, void (T::*add)(double, double, double, double)) {
+void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName,
+                           void (T::*add)(double, double, double, double), std::int32_t T::*count) {
   b.Sub(addName, {RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"), 0.0)},
-        [add](T& o, CallArgs& a) { (o.*add)(a.Double(0), a.Double(1), a.Double(2), a.Double(3)); })
+        [add, count](T& o, CallArgs& a) {
+          RequireSurveyPoint(NextPointName("point", o.*count), a.Double(0), a.Double(1), a.Double(2),
+                             LocaleDecimalSeparator());
+          (o.*add)(a.Double(0), a.Double(1), a.Double(2), a.Double(3));
+        })
       .Sub("GetPoint", {RefLong("idx"), RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"))},
            [](T& o, CallArgs& a) {
              if (a.Missing(4)) o.GetPoint(a.Long(0), a.Double(1), a.Double(2), a.Double(3));

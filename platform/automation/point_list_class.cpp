@@ -25,7 +25,7 @@ ClassInfo PointListClass() {
       .Field("Color", &P::Color)
       .Field("Tag", &P::Tag);
   // Data model and editing
-  AddVertexTableMembers(b, "AddVertex", &P::AddVertex);
+  AddVertexTableMembers(b, "AddVertex", &P::AddVertex, &P::count);
   return b
       .Sub("ChangePoint",
            {RefLong("idx"), Optional(RefVariant("X")), Optional(RefVariant("Y")), Optional(RefVariant("z")),

@@ -258,7 +258,7 @@ ClassInfo TriangleMeshClass() {
       .Field("LastErrorCode", &M::LastErrorCode)
       .Field("EdgeCount", &M::EdgeCount)
       .Field("LabelCount", &M::LabelCount);
-  AddVertexTableMembers(b, "AddPoint", &M::AddPoint);
+  AddVertexTableMembers(b, "AddPoint", &M::AddPoint, &M::PointCount);
   return intersections(splitsAndSections(
                            edgesAndLists(queriesAndMeasures(editing(propertiesAndFiles(pointsAndTriangles(b)))))))
       .Build();

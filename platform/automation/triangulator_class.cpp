@@ -1,9 +1,31 @@
 #include "platform/automation/library_classes.h"
 #include "platform/automation/library_tables.h"
+#include "surface/geometry/survey_points.h"
+#include "surface/support/number_text.h"
+#include "surface/support/survey_point.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/triangulator.h"
 
 namespace qorven {
+
+namespace {
+
+// Initialise, refusing first a point of the list or a vertex of a constraint it reads
+// (boundaries, break lines, holes) that is not a survey point: nothing is changed then.
+void initialise(Triangulator& t, PointList& points, const std::shared_ptr<Collection<PointList>>& cCon) {
+  const char separator = LocaleDecimalSeparator();
+  std::optional<std::string> refusal = SurveyPointsRefusal(points, "point", " of the point list", separator);
+  for (std::int32_t k = 1; !refusal && cCon && k <= cCon->Count(); ++k) {
+    const std::shared_ptr<PointList> item = cCon->Item(k);
+    if (item && (item->Model == csHull || item->Model == cspath || item->Model == csHole)) {
+      refusal = SurveyPointsRefusal(*item, "vertex", " of constraint " + std::to_string(k), separator);
+    }
+  }
+  if (refusal) RaiseSurveyPointRefusal(*refusal);
+  t.Initialise(points, cCon);
+}
+
+}  // namespace
 
 ClassInfo TriangulatorClass() {
   using T = Triangulator;
@@ -37,7 +59,7 @@ ClassInfo TriangulatorClass() {
                     a.Double(21), a.Double(22), a.Double(23)));
               })
       .Sub("Initialise", {RefObject("Points", kPointList), RefObject("cCon", kCollection)},
-           [](T& t, CallArgs& a) { t.Initialise(a.Existing<PointList>(0), a.Object<Collection<PointList>>(1)); })
+           [](T& t, CallArgs& a) { initialise(t, a.Existing<PointList>(0), a.Object<Collection<PointList>>(1)); })
       .Method("GetTriangleMesh", {Optional(RefDouble("ladoMax"), 1000.0)}, ObjectOf(kTriangleMesh),
               [](T& t, CallArgs& a) { return Variant(t.GetTriangleMesh(a.Double(0))); })
       .Method("distp1p2", RefDoubles({"x1", "y1", "x2", "y2"}), tDouble,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "programs/common/message_list.h"
@@ -25,9 +26,12 @@ class SurfaceBuilder {
 
   // Runs the whole program on its command line (see BuildRequest) and returns the
   // exit status: 0 when the surface file was written, 1 when it was not (fewer than
-  // two fields, a surface name that cannot be a file name, no point read, no
-  // surface built). A name that is not plain is refused with a message box; no file
-  // is read or written then. Turns on the message loop in library progress.
+  // two fields, a surface name that cannot be a file name, a point of the files read
+  // that is not a survey point, no point read, no surface built). A name that is not
+  // plain is refused with a message box; no file is read or written then. So is a
+  // point that is not a survey point (survey_point.h), named by its file, polyline
+  // and place, once the files are read: nothing is built or written then. Turns on
+  // the message loop in library progress.
   int Main(const std::string& commandLine);
 
   // Loads texts 1..50 of the section "Language\\qvn_modsurf" into Messages.
@@ -53,6 +57,10 @@ class SurfaceBuilder {
   void constrainByHull();
   void buildWithoutBoundary();
   void cleanUpConstraints();
+  // The refusal of the first point of the files read that is not a survey point:
+  // "point 3 of s.xyz (...) is not a survey point: ...", "vertex 2 of boundary 1 of
+  // s.bnd ...", "... of break line 1 of s.brk", "... of exclusion zone 1 of s.exc".
+  std::optional<std::string> surveyPointRefusal() const;
   // Triangulates SurfacePoints with ConstraintPolylines into BuiltSurface, then
   // re-indexes it when asked and names it.
   void triangulate(bool reindex);
@@ -63,6 +71,8 @@ class SurfaceBuilder {
   // Sets the caption and repaints the window.
   void showCaption(const std::string& caption);
   std::string text(int n) const;
+  // Text n, or the empty text when the list holds fewer texts.
+  std::string shownText(int n) const;
 
   BuildProgress window_;
   // With two or more boundaries, the position in ConstraintPolylines of the first of

@@ -24,6 +24,7 @@
 #include "surface/support/number_text.h"
 #include "surface/support/rounding.h"
 #include "surface/support/surface_name.h"
+#include "surface/support/survey_point.h"
 #include "surface/support/work_budget.h"
 
 namespace qorven {
@@ -72,6 +73,15 @@ std::shared_ptr<PointList> NewList(cEnumModel model) {
   return list;
 }
 
+// Appends a vertex to the polyline, when there is one, refusing a point that is not a
+// survey point as vertex `what` of it ("of the boundary").
+void AddPolylineVertex(const std::shared_ptr<PointList>& polyline, const std::string& what, double X, double Y,
+                       double z, char decimalSeparator) {
+  if (!polyline) return;
+  RequireSurveyPoint(NextPointName("vertex", polyline->count) + " of " + what, X, Y, z, decimalSeparator);
+  polyline->AddVertex(X, Y, z, 0);
+}
+
 }  // namespace
 
 void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface,
@@ -106,6 +116,7 @@ void clsFunciones::Finaliza() {
 
 bool clsFunciones::getPT(double X, double Y, double z) {
   if (!model_.InputPoints) Raise(errObjectNotSet);
+  RequireSurveyPoint(NextPointName("point", model_.InputPoints->count), X, Y, z, separator_);
   model_.InputPoints->AddVertex(X, Y, z, 0);
   return false;
 }
@@ -116,17 +127,17 @@ Variant clsFunciones::nuevoPt() {
 }
 
 Variant clsFunciones::getBoundary(double X, double Y, double z) {
-  if (model_.CurrentBoundary) model_.CurrentBoundary->AddVertex(X, Y, z, 0);
+  AddPolylineVertex(model_.CurrentBoundary, "the boundary", X, Y, z, separator_);
   return {};
 }
 
 Variant clsFunciones::getBreak(double X, double Y, double z) {
-  if (model_.CurrentBreakLine) model_.CurrentBreakLine->AddVertex(X, Y, z, 0);
+  AddPolylineVertex(model_.CurrentBreakLine, "the break line", X, Y, z, separator_);
   return {};
 }
 
 Variant clsFunciones::getHole(double X, double Y, double z) {
-  if (model_.CurrentHole) model_.CurrentHole->AddVertex(X, Y, z, 0);
+  AddPolylineVertex(model_.CurrentHole, "the hole", X, Y, z, separator_);
   return {};
 }
 
@@ -219,8 +230,10 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
       start = tab + 1;
     }
     if (fields.size() < 3) Raise(errSubscriptOutOfRange);
-    points->AddVertex(LocaleNumber(fields[0], separator_), LocaleNumber(fields[1], separator_),
-                      LocaleNumber(fields[2], separator_), 0);
+    const double x = LocaleNumber(fields[0], separator_), y = LocaleNumber(fields[1], separator_),
+                 z = LocaleNumber(fields[2], separator_);
+    RequireSurveyPoint(NextPointName("line", points->count) + " of " + FileName, x, y, z, separator_);
+    points->AddVertex(x, y, z, 0);
   }
   file.CloseFile();
   points->Decimate(Radius, false, false);
@@ -289,6 +302,7 @@ Variant clsFunciones::creaXYZ(const std::string& rutaXyz) {
 
 void clsFunciones::addXYZ(double X, double Y, double z) {
   const std::shared_ptr<TriangleMesh> surface = model_.Surface();
+  RequireSurveyPoint(NextPointName("point", surface->PointCount), X, Y, z, separator_);
   surface->AddPoint(X, Y, z, 0);
   surface->Reindex();
 }
@@ -300,6 +314,7 @@ void clsFunciones::changeXYZ(double X, double Y, double /*z*/, double x1, double
     surface->GetPoint(i, xi, yi, zi);
     // Signed coordinates: a point mirrored through an axis is another point.
     if (std::abs(X - xi) < 0.001 && std::abs(Y - yi) < 0.001) {
+      RequireSurveyPoint("point " + std::to_string(i), x1, y1, z1, separator_);
       surface->ChangePoint(i, x1, y1, z1);
       break;
     }

@@ -23,6 +23,13 @@ namespace qorven {
 //   in a message box;
 // - report: the method stops and raises the error to the caller.
 // Numbers in texts use `decimalSeparator`, the user's (LocaleDecimalSeparator()).
+//
+// getPT, getBoundary, getBreak, getHole, addXYZ, changeXYZ (for the point it would
+// move) and fileImp (for each line) refuse a point that is not a survey point
+// (survey_point.h) before they change anything, raising Invalid procedure call or
+// argument (5) with a description that names the point and its coordinates: the
+// polyline methods too, which skip every other failure, so that no point is left out
+// unseen.
 // Parameters that clients pass by reference are never changed, so they are taken by
 // value here.
 class clsFunciones : public AutomationObject {

@@ -23,6 +23,8 @@ double offsetOf(double min, double max) {
 }  // namespace
 
 void PlanFrame::Include(double x, double y) {
+  // Checked one by one: min and max pass a NaN by unless it comes first.
+  if (!WithinCoordinateRange(x) || !WithinCoordinateRange(y)) outside_ = true;
   if (empty_) {
     minX_ = maxX_ = x;
     minY_ = maxY_ = y;
@@ -34,9 +36,7 @@ void PlanFrame::Include(double x, double y) {
 }
 
 bool PlanFrame::Fix() {
-  for (const double c : {minX_, maxX_, minY_, maxY_}) {
-    if (!WithinCoordinateRange(c)) return false;
-  }
+  if (outside_) return false;
   offsetX_ = offsetOf(minX_, maxX_);
   offsetY_ = offsetOf(minY_, maxY_);
   return true;

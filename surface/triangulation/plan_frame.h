@@ -15,10 +15,10 @@ class PlanFrame {
   // lie in it.
   void Include(double x, double y);
 
-  // Fixes the offsets. False when a coordinate is outside WithinCoordinateRange
-  // (2^31 or more in size, or not a number): there a double keeps too few bits below
-  // the 0.001 point tolerance for the tolerance tests of the constraints and of the
-  // result.
+  // Fixes the offsets. False when any coordinate included is outside
+  // WithinCoordinateRange (2^31 or more in size, or not a number): there a double
+  // keeps too few bits below the 0.001 point tolerance for the tolerance tests of the
+  // constraints and of the result.
   bool Fix();
 
   VertexRecord Moved(const VertexRecord& v) const { return VertexRecord{v.X - offsetX_, v.Y - offsetY_, v.Z, v.T}; }
@@ -31,6 +31,7 @@ class PlanFrame {
  private:
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   bool empty_ = true;
+  bool outside_ = false;  // a coordinate outside the range was included
   double offsetX_ = 0, offsetY_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #include "platform/automation/dispatcher.h"
 #include "surface/geometry/point_list.h"
@@ -115,6 +117,50 @@ TEST_F(LibraryClassesTest, TriangulatorBuildsASurfaceFromAPointListAndConstraint
   EXPECT_EQ(call(triangulator, "distp1p2", {Variant(0), Variant(0), Variant(3), Variant(4)}), Variant(5.0));
   EXPECT_EQ(ErrorNumberOf([&] { call(triangulator, "Initialise", {Variant(ObjectRef()), Variant()}); }),
             errObjectNotSet);
+}
+
+// A point that is not a survey point is refused, named, wherever a client hands one
+// in: added to a point list or a surface, or in a list (however filled) or a
+// constraint given to the triangulator, which then takes nothing. A NaN at point 3
+// was triangulated: the range check never saw a NaN that was not the first point.
+TEST_F(LibraryClassesTest, PointsThatAreNotSurveyPointsAreRefusedAndNamed) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const auto refusal = [&](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const AutomationError& error) {
+      return std::to_string(error.Number()) + " " + error.Description();
+    }
+    return std::string("accepted");
+  };
+  const std::string why = ") is not a survey point: x and y must be numbers below 2147483648 in size, z a number";
+
+  const auto list = std::make_shared<PointList>();
+  for (const auto& [x, y] : {std::pair{0, 0}, {0, 10}, {10, 10}, {10, 0}, {5, 4}}) {
+    call(list, "AddVertex", {Variant(x), Variant(y), Variant(1)});
+  }
+  EXPECT_EQ(refusal([&] { call(list, "AddVertex", {Variant(nan), Variant(1), Variant(1)}); }),
+            "5 Invalid procedure call or argument: point 6 (NaN 1 1" + why);
+  EXPECT_EQ(refusal([&] { call(square(), "AddPoint", {Variant(1), Variant(-inf), Variant(1)}); }),
+            "5 Invalid procedure call or argument: point 5 (1 -Inf 1" + why);
+  EXPECT_EQ(call(list, "count"), Variant(5));
+
+  list->ChangePoint(3, Variant(nan));
+  const auto triangulator = std::make_shared<Triangulator>();
+  EXPECT_EQ(refusal([&] { call(triangulator, "Initialise", {Variant(list), Variant(ObjectRef())}); }),
+            "5 Invalid procedure call or argument: point 3 of the point list (NaN 10 1" + why);
+  list->ChangePoint(3, Variant(10));
+  auto constraints = std::make_shared<Collection<PointList>>();
+  auto breakLine = std::make_shared<PointList>();
+  breakLine->Model = cspath;
+  breakLine->AddVertex(2, 2, 1);
+  breakLine->AddVertex(8, 2, nan);
+  constraints->Add(breakLine);
+  EXPECT_EQ(refusal([&] { call(triangulator, "Initialise", {Variant(list), Variant(constraints)}); }),
+            "5 Invalid procedure call or argument: vertex 2 of constraint 1 (8 2 NaN" + why);
+  EXPECT_EQ(list->count, 5);
+  EXPECT_FALSE(call(triangulator, "GetTriangleMesh").ObjectValue());
+  EXPECT_EQ(call(triangulator, "LastErrorCode"), Variant(static_cast<std::int32_t>(ecMissingData)));
 }
 
 TEST_F(LibraryClassesTest, HugeTextFileTakesItsArgumentsByValueAndRaisesItsOwnNumbers) {

@@ -22,6 +22,7 @@
 #include "programs/modsurf/tests/survey_folder.h"
 #include "tests/support/file_times.h"
 #include "tests/support/mesh_checks.h"
+#include "tests/support/process_locale.h"
 #include "tests/support/program_run.h"
 
 namespace qorven {
@@ -29,6 +30,7 @@ namespace {
 
 using testing_support::AgeFile;
 using testing_support::InSquare;
+using testing_support::InUsersForm;
 using testing_support::PointsOf;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
@@ -410,20 +412,72 @@ TEST_F(QvnModsurf, RefusedConstraintSegmentIsNamedOnStandardError) {
       << result.standardError;
 }
 
-// Positions that doubles no longer resolve to the millimetre build no surface.
-TEST_F(QvnModsurf, SurveyBeyondWhatDoublesResolveBuildsNothing) {
+// Survey files, each with its text, written over a good grid of points.
+struct RefusedPointCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string flags;
+  std::string point;        // how the message names the point
+  std::string coordinates;  // and its coordinates, in the full-stop form
+};
+
+void PrintTo(const RefusedPointCase& c, std::ostream* out) { *out << c.name; }
+
+class QvnModsurfRefusedPoints : public QvnModsurf, public testing::WithParamInterface<RefusedPointCase> {};
+
+// A point that is not a number, lies beyond what doubles resolve to the millimetre
+// (2^31 on), or has an elevation that is not a number, is named, with its file, and
+// nothing is built: the triangulation refused it with no more than an error code, and
+// a NaN or infinity that was not the first point came through into the surface.
+TEST_P(QvnModsurfRefusedPoints, AreNamedAndNothingIsBuilt) {
+  const RefusedPointCase& c = GetParam();
+  folder_.WriteGrid("s", 10, slope);
+  for (const auto& [file, text] : c.files) folder_.Write(file, text);
+  const std::set<std::string> before = files();
+  const ProgramRun result = run({commandLine(c.flags)});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(files(), before);
+  EXPECT_NE(result.standardError.find("No surface was built: " + c.point + " " + InUsersForm(c.coordinates) +
+                                      " is not a survey point: x and y must be numbers below 2147483648 in size, "
+                                      "z a number"),
+            std::string::npos)
+      << result.standardError;
+}
+
+// Every point at about 1e11 m: a survey whose coordinates doubles do not resolve.
+std::string farSurvey() {
   std::ostringstream text;
   text.setf(std::ios::fixed);
   text.precision(3);
   for (int y = 0; y <= 10; ++y) {
     for (int x = 0; x <= 10; ++x) text << 1e11 + x * 0.01 << ' ' << 1e11 + y * 0.01 << " 10\r\n";
   }
-  folder_.Write("s.xyz", text.str());
-  const ProgramRun result = run({commandLine("1^1^1")});
-  EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_FALSE(std::filesystem::exists(folder_.File("s.dsp")));
-  EXPECT_NE(result.standardError.find("error code 1000"), std::string::npos) << result.standardError;
+  return text.str();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SurveyFiles, QvnModsurfRefusedPoints,
+    testing::Values(
+        RefusedPointCase{"xyz_line_1e308",
+                         {{"s.xyz", "1 1 5\r\n2 1 5\r\n1e308 2.5 5\r\n1 2 5\r\n"}},
+                         "0^0^0",
+                         "point 3 of s.xyz", "(1E+308 2.5 5)"},
+        RefusedPointCase{"xyz_every_point_past_the_range", {{"s.xyz", farSurvey()}}, "1^1^1",
+                         "point 1 of s.xyz", "(100000000000 100000000000 10)"},
+        RefusedPointCase{"xyz_minus_2_to_the_31", {{"s.xyz", "1 1 5\r\n2 1 5\r\n1 -2147483648 5\r\n"}}, "0^0^0",
+                         "point 3 of s.xyz", "(1 -2147483648 5)"},
+        RefusedPointCase{"bnd_vertex_3e9", {{"s.bnd", "ZONA_INC\r\n0 0 0\r\n10 0 0\r\n10 3e9 0\r\n0 10 0\r\n"}},
+                         "1^0^0", "vertex 3 of boundary 1 of s.bnd", "(10 3000000000 0)"},
+        RefusedPointCase{"brk_second_line_1e300",
+                         {{"s.brk", "BREAKLINE\r\n1 1 0\r\n2 2 0\r\nBREAKLINE\r\n3 3 0\r\n-1e300 4 0\r\n"}},
+                         "0^1^0",
+                         "vertex 2 of break line 2 of s.brk", "(-1E+300 4 0)"},
+        RefusedPointCase{"exc_after_two_break_lines",
+                         {{"s.brk", "BREAKLINE\r\n1 1 0\r\n2 2 0\r\nBREAKLINE\r\n3 3 0\r\n4 4 0\r\n"},
+                          {"s.exc", "ZONA_EXC\r\n2 2 0\r\n4 1e10 0\r\n4 4 0\r\n"}},
+                         "0^1^1",
+                         "vertex 2 of exclusion zone 1 of s.exc", "(4 10000000000 0)"}),
+    [](const testing::TestParamInfo<RefusedPointCase>& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

@@ -30,6 +30,7 @@
 #include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
 #include "programs/modterr/tests/request_lines.h"
+#include "surface/support/huge_text_file.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
 #include "tests/support/file_times.h"
@@ -357,6 +358,50 @@ TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFr
   }
 }
 
+// A client's HugeTextFile opened for writing on a file of the surface that another
+// client's creaDTM is writing waits for the build to end: opened at once, it
+// truncated the .dsp beside the .tin and .xyz the build went on writing, and the
+// build answered success.
+TEST_F(QvnModterr, AHugeTextFileOpenedOnASurfaceBeingBuiltWaitsForTheBuild) {
+  const std::string folder = folder_.Path().string();
+  const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(60000, 100000)));
+  AutomationClient host;
+  const ObjectRef f = host.CreateObject("qvn_modTerr.clsFunciones");
+  host.Call(f, "Reset");
+  host.Call(f, "fileImp", {points, folder, "loaded", 0.001, 1e6, 0});  // the points of the build
+
+  RawPeer builder("qvn_modterr"), writer("qvn_modterr");
+  const QJsonValue b = builder.Exchange(CreateLine(1))["result"].toObject()["$object"];
+  const QJsonObject created = writer.Exchange(RequestLine(1, "create", {{"progid", "qvn_modTerr.HugeTextFile"}}));
+  const QJsonValue w = created["result"].toObject()["$object"];
+  builder.Write(CallLine(2, b, "creaDTM", {folder, "site", 0.001, 1e6}));
+  // The build has saved the .dsp and writes the .tin and .xyz, letting calls in.
+  const QDeadlineTimer deadline(120000);
+  while (!std::filesystem::exists(folder_.File("site.dsp")) && !deadline.hasExpired()) QThread::msleep(2);
+  ASSERT_TRUE(std::filesystem::exists(folder_.File("site.dsp")));
+  ASSERT_TRUE(builder.Reply(0).isEmpty()) << "the build ended before it was seen writing: take more points";
+
+  writer.Write(CallLine(2, w, "OpenFile", {folder_.File("site.dsp"), std::int32_t{HTF_ACCESS_WRITE}}));
+  const QJsonObject opened = writer.Reply(120000);
+  // The server answers the build before it serves the deferred call.
+  const QJsonObject answered = builder.Reply(0);
+  EXPECT_TRUE(answered.contains("result")) << "the file was opened while the build ran";
+  EXPECT_TRUE(opened["result"].toObject()["value"].toBool()) << "the .dsp was not there";
+  if (answered.isEmpty()) {
+    EXPECT_TRUE(builder.Reply(120000).contains("result"));
+  }
+
+  // The triangle list and point file agree with the surface built, saved anew.
+  host.Call(f, "saveDTM", {"site", folder_.File("check.dsp")});
+  for (const std::string extension : {".tin", ".xyz"}) {
+    std::filesystem::copy_file(folder_.File("site" + extension), folder_.File("check" + extension));
+  }
+  EXPECT_EQ(MixedSurfaceFiles(folder_, "check"), "");
+  TriangleMesh built;
+  ASSERT_TRUE(built.LoadFromBinary(folder_.File("check.dsp")));
+  EXPECT_GT(built.TriangleCount, 119000);
+}
+
 // The peak of a process's resident memory since it was last reset, in bytes.
 std::int64_t PeakResidentBytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -648,6 +693,111 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"GetXper_from_0", "GetXper", {"0,1500,3000,1500"}, 0, ""},
         CallerNumberCase{"GetXper_from_1e308", "GetXper", {"1e308,1500,3000,1500"}, 6, "section line vertex 1"}),
     [](const testing::TestParamInfo<CallerNumberCase>& p) { return p.param.name; });
+
+// ---- Survey points ----
+
+// A call that hands the modeller one point that is not a survey point, refused with
+// Invalid procedure call or argument (5), described naming the point (in the
+// full-stop form).
+class QvnModterrSurveyPoints : public QvnModterr, public testing::WithParamInterface<CallerNumberCase> {};
+
+// Beside a surface of four corners, a point that is not a number, lies past the plan
+// range or has no numeric elevation is refused, named, with nothing changed or
+// written: the model then builds the two triangles of the corners. getPT(NaN, 5.5,
+// 5) was taken, written into the .xyz and left a surface of one triangle.
+TEST_P(QvnModterrSurveyPoints, AreRefusedNamedAndNothingIsWritten) {
+  const CallerNumberCase& c = GetParam();
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) {
+    client.Call(f, "getPT", {x, y, 5.0});
+  }
+  client.Call(f, "creaDTM", {folder_.Path().string(), "corners", 0.001, 1000.0});
+  std::map<std::string, std::string> before;
+  for (const std::string& name : Files()) before[name] = ReadFile(folder_.File(name));
+
+  try {
+    client.Call(f, c.member, c.args);
+    ADD_FAILURE() << "the point was taken";
+  } catch (const AutomationError& error) {
+    EXPECT_EQ(error.Number(), c.error);
+    EXPECT_NE(error.Description().find(InUsersForm(c.described) + " is not a survey point"), std::string::npos)
+        << error.Description();
+  }
+  for (const std::string& name : Files()) EXPECT_EQ(ReadFile(folder_.File(name)), before[name]) << name;
+  EXPECT_EQ(Files().size(), before.size());
+
+  client.Call(f, "saveDTM", {"corners", folder_.File("current.dsp")});
+  client.Call(f, "creaDTM", {folder_.Path().string(), "again", 0.001, 1000.0});
+  for (const char* surface : {"current.dsp", "again.dsp"}) {
+    TriangleMesh built;
+    ASSERT_TRUE(built.LoadFromBinary(folder_.File(surface)));
+    EXPECT_EQ(built.PointCount, 4) << surface;
+    EXPECT_EQ(built.TriangleCount, 2) << surface;
+    for (std::int32_t i = 1; i <= built.PointCount; ++i) {
+      double x = 0, y = 0, z = 0;
+      built.GetPoint(i, x, y, z);
+      EXPECT_TRUE((x == 0 || x == 10) && (y == 0 || y == 10) && z == 5) << surface << " point " << i;
+    }
+  }
+  EXPECT_EQ(ReadFile(folder_.File("again.xyz")), ReadFile(folder_.File("corners.xyz")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, QvnModterrSurveyPoints,
+    testing::Values(
+        CallerNumberCase{"getPT_x_nan", "getPT", {kNaN, 5.5, 5.0}, 5, "point 5 (NaN 5.5 5)"},
+        CallerNumberCase{"getPT_x_infinite", "getPT", {kInf, 5.5, 5.0}, 5, "point 5 (Inf 5.5 5)"},
+        CallerNumberCase{"getPT_x_minus_infinite", "getPT", {-kInf, 5.5, 5.0}, 5, "point 5 (-Inf 5.5 5)"},
+        CallerNumberCase{"getPT_x_1e308", "getPT", {1e308, 5.5, 5.0}, 5, "point 5 (1E+308 5.5 5)"},
+        CallerNumberCase{"getPT_y_2_to_the_31", "getPT", {5.5, 2147483648.0, 5.0}, 5, "point 5 (5.5 2147483648 5)"},
+        CallerNumberCase{"getPT_z_nan", "getPT", {5.5, 5.5, kNaN}, 5, "point 5 (5.5 5.5 NaN)"},
+        CallerNumberCase{"getPT_z_infinite", "getPT", {5.5, 5.5, kInf}, 5, "point 5 (5.5 5.5 Inf)"},
+        CallerNumberCase{"getBoundary_y_nan", "getBoundary", {5.5, kNaN, 5.0}, 5,
+                         "vertex 1 of the boundary (5.5 NaN 5)"},
+        CallerNumberCase{"getBreak_x_infinite", "getBreak", {kInf, 5.5, 5.0}, 5,
+                         "vertex 1 of the break line (Inf 5.5 5)"},
+        CallerNumberCase{"getHole_z_nan", "getHole", {5.5, 5.5, kNaN}, 5, "vertex 1 of the hole (5.5 5.5 NaN)"},
+        CallerNumberCase{"addXYZ_x_nan", "addXYZ", {kNaN, 5.5, 5.0}, 5, "point 5 (NaN 5.5 5)"},
+        CallerNumberCase{"changeXYZ_to_y_1e308", "changeXYZ", {10.0, 10.0, 0.0, 10.0, 1e308, 5.0}, 5, "(10 1E+308 5)"},
+        CallerNumberCase{"changeXYZ_to_z_infinite", "changeXYZ", {0.0, 0.0, 0.0, 0.5, 0.5, -kInf}, 5,
+                         "(0.5 0.5 -Inf)"}),
+    [](const testing::TestParamInfo<CallerNumberCase>& p) { return p.param.name; });
+
+// A tab point file's line that is not a survey point fails the import, named by its
+// line, before anything is built or written; the points of the lines before it stay
+// the model's input points.
+TEST_F(QvnModterr, FileImpRefusesALineThatIsNotASurveyPointAndWritesNothing) {
+  const std::string corners = "0\t0\t5\r\n10\t0\t5\r\n10\t10\t5\r\n0\t10\t5\r\n";
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& [line, named] : {std::pair<std::string, std::string>{"1e308\t5\t5", "(1E+308 5 5)"},
+                                    {"5\t-2147483648\t5", "(5 -2147483648 5)"},
+                                    {"5\t5\t-1e309", ""}}) {
+    const std::string points = folder_.Write("points.txt", corners + line + "\r\n");
+    try {
+      client.Call(f, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1000.0, 1});
+      ADD_FAILURE() << line << " was taken";
+    } catch (const AutomationError& error) {
+      if (named.empty()) {
+        EXPECT_EQ(error.Number(), errOverflow) << line;  // beyond a double: no number at all
+      } else {
+        EXPECT_EQ(error.Number(), errInvalidProcedureCall) << line;
+        EXPECT_NE(error.Description().find("line 5 of " + points + " " + named + " is not a survey point"),
+                  std::string::npos)
+            << error.Description();
+      }
+    }
+    EXPECT_EQ(Files(), std::set<std::string>{"points.txt"}) << line;
+    client.Call(f, "creaDTM", {folder_.Path().string(), "read", 0.001, 1000.0});
+    TriangleMesh read;
+    ASSERT_TRUE(read.LoadFromBinary(folder_.File("read.dsp")));
+    EXPECT_EQ(read.TriangleCount, 2) << line;
+    client.Call(f, "killTin", {folder_.File("read.???")});
+  }
+}
 
 }  // namespace
 }  // namespace qorven

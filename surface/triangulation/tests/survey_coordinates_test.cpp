@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -224,6 +225,27 @@ TEST(FarFromOrigin, CoordinatesBeyondWhatDoublesResolveFail) {
   const Built near = build(grid, 1e9);
   ASSERT_TRUE(near.mesh);
   EXPECT_EQ(near.mesh->TriangleCount, 2 * 100 - 2 - 36);
+}
+
+// One coordinate that is not a number, or beyond the range, fails the call wherever
+// it sits: the range was checked on the smallest and largest coordinate, which a NaN
+// after the first point never became, and the surface came out short of a triangle.
+TEST(FarFromOrigin, OneCoordinateOutsideTheRangeFailsWhereverItSits) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const double x[] = {0, 10, 10, 0, 5}, y[] = {0, 0, 10, 10, 5};
+  for (const double bad : {nan, inf, -inf, 1e308}) {
+    for (int at = 0; at < 5; ++at) {
+      Survey survey{std::make_shared<PointList>(), {}, false};
+      for (int i = 0; i < 5; ++i) survey.points->AddVertex(i == at ? bad : x[i], y[i], 5);
+      const Built built = build(survey, 0);
+      EXPECT_FALSE(built.mesh) << bad << " as x of point " << at + 1;
+      EXPECT_EQ(built.code, ecGeneralFailure) << bad << " as x of point " << at + 1;
+    }
+    const Survey breakLine{ListOf(tdPoint, {{0, 0, 5}, {10, 0, 5}, {10, 10, 5}, {0, 10, 5}}),
+                           {ListOf(cspath, {{2, 2, 5}, {2, bad, 5}})},
+                           false};
+    EXPECT_FALSE(build(breakLine, 0).mesh) << bad << " as y of a break-line vertex";
+  }
 }
 
 }  // namespace
