@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "platform/registry/case_fold.h"
@@ -27,6 +28,8 @@ using Action = FailedStep::Action;
 // Every file of a surface's set, whatever operation wrote it.
 constexpr const char* kSetExtensions[] = {".dsp", ".xyz", ".bnd", ".brk", ".exc",
                                           ".con", ".tin", ".col", ".grd", ".rgb"};
+// The files that a delete removes, in its order.
+constexpr const char* kDeletedExtensions[] = {".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
 
 std::string FolderOf(const std::string& path) { return fs::path(NormalizePath(path)).parent_path().string(); }
 
@@ -47,18 +50,21 @@ bool Listed(const AdminState& state, const std::string& name, const TriangleMesh
                      [&](const auto& surface) { return IsNamed(*surface, name, except); });
 }
 
-// The paths of the folder's files of the set of name, whatever the case of their
-// names. Raises Path/File access error (75) when the folder cannot be read.
-std::vector<std::string> SetFiles(const std::string& folder, const std::string& name) {
+// The paths of the folder's files of the set of name that have one of the
+// extensions, whatever the case of their names, in the order of the extensions.
+// Raises Path/File access error (75) when the folder cannot be read.
+std::vector<std::string> SetFiles(const std::string& folder, const std::string& name,
+                                  std::span<const char* const> extensions = kSetExtensions) {
   const std::string prefix = WithTrailingSeparator(folder);
   const FileNameList names = ListFiles(prefix + "*");
   std::vector<std::string> files;
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    const std::string title = FileTitle(names[i]);
-    const std::string extension = names[i].substr(title.size());
-    const bool ofTheSet = std::any_of(std::begin(kSetExtensions), std::end(kSetExtensions),
-                                      [&](const char* e) { return EqualsIgnoringCase(extension, e); });
-    if (ofTheSet && SameSurfaceName(title, name)) files.push_back(prefix + names[i]);
+  for (const char* extension : extensions) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string title = FileTitle(names[i]);
+      if (EqualsIgnoringCase(names[i].substr(title.size()), extension) && SameSurfaceName(title, name)) {
+        files.push_back(prefix + names[i]);
+      }
+    }
   }
   return files;
 }
@@ -325,12 +331,26 @@ void DeleteSurface(AdminState& state, const std::string& name) {
     return;
   }
   std::vector<FailedStep> failed;
-  for (const char* extension : {".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"}) {
-    DeleteIfPresent(failed, state.SurfacePath(name, extension));
+  // The files that rename and save as would find under the name, whatever the case
+  // of their names.
+  std::vector<std::string> files;
+  if (!RecordStep(failed, Action::Delete, state.SurfacePath(name, ".dsp"),
+                  [&] { files = SetFiles(state.SurfacesFolder, name, kDeletedExtensions); })) {
+    ShowFailures(state, kNotFinishedText, failed);
+    return;
+  }
+  if (files.empty()) {
+    Refuse(state, kNothingDeletedText, name);
+    return;
+  }
+  bool binaryLeft = false;
+  for (const std::string& path : files) {
+    const bool removed = RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
+    binaryLeft = binaryLeft || (!removed && EqualsIgnoringCase(fs::path(path).extension().string(), ".dsp"));
   }
   ShowFailures(state, kNotFinishedText, failed);
   // A surface whose binary file is still there stays listed.
-  if (FileExists(state.SurfacePath(name, ".dsp"))) return;
+  if (binaryLeft) return;
   std::erase_if(state.Surfaces, [&](const auto& surface) { return SurfaceName(*surface) == name; });
 }
 

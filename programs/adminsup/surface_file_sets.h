@@ -91,8 +91,11 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
 bool SaveSurfaceAs(AdminState& state, const std::string& savePath);
 
 // Deletes the surface's ".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc",
-// ".rgb" and ".col" files and takes every surface whose name equals name (case
-// counts) out of Surfaces, unless its ".dsp" could not be deleted.
+// ".rgb" and ".col" files in the surfaces folder, found as rename and save as find a
+// set's files: whatever the case of their names (SurfaceSetFiles). Then takes every
+// surface whose name equals name (case counts) out of Surfaces, unless a ".dsp" of
+// the set could not be deleted. When the folder holds none of those files, says so
+// (text kNothingDeletedText and the name) and keeps the surface listed.
 void DeleteSurface(AdminState& state, const std::string& name);
 
 // The surface name that a typed name stands for, as the file system of the suite's

@@ -417,6 +417,65 @@ TEST_F(FileSetTest, DeleteAsksAndRemovesEverySelectedSet) {
   EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
+struct DeleteCase {
+  std::string name;
+  std::string tag;                   // the surface's name, its row's
+  std::vector<std::string> deleted;  // its files that a delete removes, the ".dsp" first
+  std::vector<std::string> kept;     // files of its name that a delete leaves
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
+
+class DeleteWhateverTheCase : public FileSetTest, public testing::WithParamInterface<DeleteCase> {};
+
+// MONTE.dsp and MONTE.xyz listed as monte were "deleted" after the user's Yes: the
+// row went, no message came, every file stayed and the surface was listed again at
+// the next start. Delete finds the files that rename and save as find.
+TEST_P(DeleteWhateverTheCase, RemovesTheListedExtensionsOfTheName) {
+  const DeleteCase& c = GetParam();
+  testing_support::SquareSurface(c.tag, 0)->SaveToBinary(Surfaces.File(c.deleted[0]));
+  for (std::size_t i = 1; i < c.deleted.size(); ++i) Surfaces.Write(c.deleted[i], "deleted");
+  for (const std::string& name : c.kept) Surfaces.Write(name, "kept");
+  WriteSurface(Surfaces, "other", "other", 5);
+  WriteCompanions(Surfaces, "other", {".xyz"});
+  Open();
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  const int row = Row(0)[0] == c.tag ? 0 : 1;
+  ASSERT_EQ(Row(row)[0], c.tag);
+  ClickRow(row);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t20 \r\n" + c.tag});
+  std::set<std::string> left(c.kept.begin(), c.kept.end());
+  left.insert({"other.dsp", "other.xyz"});
+  EXPECT_EQ(FilesOf(Surfaces), left);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "other");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeleteWhateverTheCase,
+    testing::Values(DeleteCase{"files_in_capitals", "monte", {"MONTE.dsp", "MONTE.xyz"}, {}},
+                    DeleteCase{"names_and_extensions_in_any_case",
+                             "Monte",
+                             {"monte.DSP", "MONTE.xyz", "monte.Tin", "mOnTe.col"},
+                             {"MONTE.grd", "monte.txt", "montes.xyz", "MONTE.dsp.bak"}}),
+    [](const auto& p) { return p.param.name; });
+
+// With no file of the surface left in the folder, the row went as if deleted.
+TEST_F(FileSetTest, DeleteOfASurfaceWithoutFilesSaysSoAndKeepsItsRow) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  Open();
+  std::filesystem::remove(Surfaces.File("A.dsp"));
+  ClickRow(0);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+  EXPECT_EQ(Desktop.MessagesShown(), (std::vector<std::string>{"t20 \r\nA", "t104 A"}));
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "A");
+}
+
 TEST_F(FileSetTest, DeleteWithoutSelectionAsksAboutNoSurface) {
   WriteSurface(Surfaces, "A", "A", 0);
   Open();
