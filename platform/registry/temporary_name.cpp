@@ -50,4 +50,10 @@ bool IsTemporaryName(std::string_view name) {
          std::all_of(end.begin() + static_cast<std::ptrdiff_t>(kMarker.size()), end.end(), isAsciiAlphanumeric);
 }
 
+bool IsTemporaryNameOf(std::string_view name, const std::string& targetName) {
+  const std::string form = TemporaryTemplate(targetName);
+  const std::size_t fixed = form.size() - kUnique.size();
+  return IsTemporaryName(name) && name.size() == form.size() && name.substr(0, fixed) == form.substr(0, fixed);
+}
+
 }  // namespace qorven

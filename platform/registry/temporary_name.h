@@ -26,4 +26,9 @@ std::string SetAsideTemplate(const std::string& target);
 // Whether a file name (without folder) is a temporary one's (not a set-aside one's).
 bool IsTemporaryName(std::string_view name);
 
+// Whether a file name (without folder) is a temporary one's made beside a target of
+// that file name: TemporaryTemplate's form for it, six letters or digits in place of
+// "XXXXXX".
+bool IsTemporaryNameOf(std::string_view name, const std::string& targetName);
+
 }  // namespace qorven

@@ -169,6 +169,7 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   // from there would write the same files at once.
   if (running_) return;
   running_ = true;
+  working_ = true;
   cmdCalcular->setEnabled(false);
   cmdCancel->setEnabled(false);
   lblStatus->clear();  // the last operation's outcome
@@ -176,11 +177,14 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   // The operation's library work reports here, whichever window listened last.
   ListenToNewStatus();
   const std::optional<Applied> applied = apply();
-  running_ = false;
-  pace_.Changed(true);  // the bar hidden at once
+  working_ = false;
+  // The bar hidden at once. This showing may let the message loop run: the window
+  // still refuses to close, as it has yet to refresh the list and show the outcome.
+  pace_.Changed(true);
   if (applied) showOutcome(applied->outcome, applied->refresh);
   cmdCalcular->setEnabled(true);
   cmdCancel->setEnabled(true);
+  running_ = false;
 }
 
 std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply() {
@@ -262,8 +266,8 @@ void frmOperacionesSuperficie::stopListening() {
 
 void frmOperacionesSuperficie::showProgress() {
   // The step's name first: the bar repaints at once when its value changes.
-  if (running_) lblStatus->setText(Q(steps_.Step()));
-  ProgressBar1->setVisible(running_);
+  if (working_) lblStatus->setText(Q(steps_.Step()));
+  ProgressBar1->setVisible(working_);
   ProgressBar1->setValue(steps_.Percent());
 }
 

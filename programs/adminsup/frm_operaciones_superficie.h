@@ -23,10 +23,11 @@ namespace qorven {
 // The surface operations window: raises, scales, grids, merges or splits the
 // surface chosen in Combo1 (sup1), with Combo2 (sup2) as the second surface of a
 // merge and txtFactor as the offset, factor, cell side or elevation. Modeless,
-// topmost; its controls carry their names as object names. While an operation runs
-// its commands are disabled and the window does not close. While it runs, lblStatus
-// names its step and ProgressBar1 shows how far that step has got, at the pace of
-// ProgressPace; Escape held during library work asks whether to end the program.
+// topmost; its controls carry their names as object names. While an operation runs,
+// until its outcome is shown, its commands are disabled and the window does not
+// close (Running). While its work runs, lblStatus names its step and ProgressBar1
+// shows how far that step has got, at the pace of ProgressPace; Escape held during
+// library work asks whether to end the program.
 class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
  public:
   // refreshList refills the explorer's list.
@@ -76,7 +77,11 @@ class frmOperacionesSuperficie : public QWidget, public RebuildWindow {
   std::shared_ptr<TriangleMesh> sup1_;
   std::shared_ptr<TriangleMesh> sup2_;
   Operation operation_ = Operation::None;
+  // An Apply is under way, from its click until its outcome is shown: no second one
+  // starts and the window does not close.
   bool running_ = false;
+  // The operation's work runs: the bar and the step's name show.
+  bool working_ = false;
 
   QRadioButton* Option1;
   QRadioButton* Option2;

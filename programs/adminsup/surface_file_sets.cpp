@@ -5,6 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/registry/case_fold.h"
@@ -27,6 +30,14 @@ using Action = FailedStep::Action;
 // Every file of a surface's set, whatever operation wrote it.
 constexpr const char* kSetExtensions[] = {".dsp", ".xyz", ".bnd", ".brk", ".exc",
                                           ".con", ".tin", ".col", ".grd", ".rgb"};
+// The files that a delete removes, in its order.
+constexpr const char* kDeletedExtensions[] = {".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
+// The files that a rename copies to the new name, and those of the old name that it
+// then deletes, each in its order.
+constexpr const char* kRenameCopied[] = {".xyz", ".bnd", ".brk", ".con", ".tin"};
+constexpr const char* kRenameDeleted[] = {".dsp", ".xyz", ".bnd", ".con", ".brk", ".tin"};
+// The files that a save as copies under the copy's name, in its order.
+constexpr const char* kSaveAsCopied[] = {".xyz", ".bnd", ".con", ".tin"};
 
 std::string FolderOf(const std::string& path) { return fs::path(NormalizePath(path)).parent_path().string(); }
 
@@ -47,20 +58,60 @@ bool Listed(const AdminState& state, const std::string& name, const TriangleMesh
                      [&](const auto& surface) { return IsNamed(*surface, name, except); });
 }
 
-// The paths of the folder's files of the set of name, whatever the case of their
-// names. Raises Path/File access error (75) when the folder cannot be read.
-std::vector<std::string> SetFiles(const std::string& folder, const std::string& name) {
+// The paths of the folder's files of the set of name that have one of the
+// extensions, whatever the case of their names, in the order of the extensions.
+// Raises Path/File access error (75) when the folder cannot be read.
+std::vector<std::string> SetFiles(const std::string& folder, const std::string& name,
+                                  std::span<const char* const> extensions = kSetExtensions) {
   const std::string prefix = WithTrailingSeparator(folder);
   const FileNameList names = ListFiles(prefix + "*");
   std::vector<std::string> files;
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    const std::string title = FileTitle(names[i]);
-    const std::string extension = names[i].substr(title.size());
-    const bool ofTheSet = std::any_of(std::begin(kSetExtensions), std::end(kSetExtensions),
-                                      [&](const char* e) { return EqualsIgnoringCase(extension, e); });
-    if (ofTheSet && SameSurfaceName(title, name)) files.push_back(prefix + names[i]);
+  for (const char* extension : extensions) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string title = FileTitle(names[i]);
+      if (EqualsIgnoringCase(names[i].substr(title.size()), extension) && SameSurfaceName(title, name)) {
+        files.push_back(prefix + names[i]);
+      }
+    }
   }
   return files;
+}
+
+// A file of a surface's set: the extension as the suite writes it, and the file's
+// path as it is spelt in the folder.
+struct SetFile {
+  const char* extension;
+  std::string path;
+};
+
+// The surface's own file of each of the extensions that the folder holds, in the
+// order of the extensions, whatever the case of its name (SetFiles). Of several
+// spellings of one file, only the one that is exactly name and extension is the
+// surface's; without it, none is. Raises as SetFiles.
+std::vector<SetFile> OwnFiles(const std::string& folder, const std::string& name,
+                              std::span<const char* const> extensions) {
+  const std::vector<std::string> found = SetFiles(folder, name, extensions);
+  std::vector<SetFile> own;
+  for (const char* extension : extensions) {
+    std::vector<std::string> spellings;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(spellings), [&](const std::string& path) {
+      return EqualsIgnoringCase(fs::path(path).extension().string(), extension);
+    });
+    const std::string exact = WithTrailingSeparator(folder) + name + extension;
+    if (std::find(spellings.begin(), spellings.end(), exact) != spellings.end()) {
+      own.push_back({extension, exact});
+    } else if (spellings.size() == 1) {
+      own.push_back({extension, spellings.front()});
+    }
+  }
+  return own;
+}
+
+// The file of that extension; none when there is none.
+const SetFile* FileWith(const std::vector<SetFile>& files, std::string_view extension) {
+  const auto file =
+      std::find_if(files.begin(), files.end(), [&](const SetFile& f) { return f.extension == extension; });
+  return file == files.end() ? nullptr : &*file;
 }
 
 // Whether the folder holds a file of the set of name; a folder that cannot be read
@@ -92,12 +143,15 @@ struct NewFile {
   std::function<void(const std::string& path)> write;
 };
 
+// A new file of that extension that is a copy of source.
+NewFile CopyOf(const char* extension, const std::string& source) {
+  return {extension, [source](const std::string& target) { CopyFileReplacing(source, target); }};
+}
+
 // Adds to files a copy of each file base + extension that exists.
 void addCopies(std::vector<NewFile>& files, const std::string& base, std::initializer_list<const char*> extensions) {
   for (const char* extension : extensions) {
-    const std::string source = base + extension;
-    if (!FileExists(source)) continue;
-    files.push_back({extension, [source](const std::string& target) { CopyFileReplacing(source, target); }});
+    if (FileExists(base + extension)) files.push_back(CopyOf(extension, base + extension));
   }
 }
 
@@ -139,11 +193,6 @@ void RemoveFile(const std::string& path) {
   std::error_code error;
   fs::remove(NormalizePath(path), error);
   if (error) Raise(errPathFileAccess, error.message());
-}
-
-// Removes the file at path when there is one; a failure is added to failed.
-void DeleteIfPresent(std::vector<FailedStep>& failed, const std::string& path) {
-  if (FileExists(path)) RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
 }
 
 }  // namespace
@@ -249,31 +298,40 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
   if (!IsPlainName(newName)) return Refuse(state, kNotPlainNameText, newName);
   if (!IsPlainName(oldName)) return Refuse(state, kNotPlainNameText, oldName);
 
-  const bool sameFiles = SameFile(state.SurfacePath(oldName, ".dsp"), state.SurfacePath(newName, ".dsp"));
+  std::vector<FailedStep> failed;
+  // The surface's files, whatever the case of their names.
+  std::vector<SetFile> own;
+  if (!RecordStep(failed, Action::Write, state.SurfacePath(newName, ".dsp"),
+                  [&] { own = OwnFiles(state.SurfacesFolder, oldName, kRenameDeleted); })) {
+    ShowFailures(state, kKeepsItsNameText, failed);
+    return false;
+  }
+  // Where a file goes; it may be the file itself, under the same name in other
+  // capitals.
+  const auto target = [&](const SetFile& file) { return state.SurfacePath(newName, file.extension); };
+  const auto stays = [&](const SetFile& file) { return SameFile(file.path, target(file)); };
   // Files of the new name that are not the surface's own belong to another surface,
-  // built or not yet built.
-  const bool taken = Listed(state, newName, &surface) || FileExists(state.SurfacePath(newName, ".dsp")) ||
-                     (!SameSurfaceName(newName, oldName) && HasSetFiles(state.SurfacesFolder, newName));
-  if (!sameFiles && taken) return Refuse(state, kNameTakenText, newName);
+  // built or not yet built, or are another spelling of one of its files.
+  const bool taken = Listed(state, newName, &surface) ||
+                     (!SameSurfaceName(newName, oldName) && HasSetFiles(state.SurfacesFolder, newName)) ||
+                     std::any_of(own.begin(), own.end(),
+                                 [&](const SetFile& file) { return FileExists(target(file)) && !stays(file); });
+  if (taken) return Refuse(state, kNameTakenText, newName);
 
   // The new files are written while the old ones stay; the surface takes the new
   // name only once all of them are there.
   const Variant oldTag = surface.Tag;
   surface.Tag = newName;
-  std::vector<FailedStep> failed;
   FileSetChange change;
-  const auto write = [&](const std::string& target, const std::function<void(const std::string&)>& writer) {
-    return RecordStep(failed, Action::Write, target, [&] { change.Write(target, writer); });
+  const auto write = [&](const std::string& path, const std::function<void(const std::string&)>& writer) {
+    return RecordStep(failed, Action::Write, path, [&] { change.Write(path, writer); });
   };
   bool written = write(state.SurfacePath(newName, ".dsp"),
                        [&](const std::string& path) { SaveSurfaceFile(state, surface, path); });
-  if (!sameFiles) {
-    for (const char* extension : {".xyz", ".bnd", ".brk", ".con", ".tin"}) {
-      const std::string old = state.SurfacePath(oldName, extension);
-      if (!written || !FileExists(old)) continue;
-      written =
-          write(state.SurfacePath(newName, extension), [&](const std::string& path) { CopyFileReplacing(old, path); });
-    }
+  for (const char* extension : kRenameCopied) {
+    const SetFile* old = FileWith(own, extension);
+    if (!written || old == nullptr || stays(*old)) continue;
+    written = write(target(*old), CopyOf(extension, old->path).write);
   }
   if (!written) {
     change.Undo();
@@ -282,9 +340,8 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
     return false;
   }
   change.Commit();
-  if (sameFiles) return true;
-  for (const char* extension : {".dsp", ".xyz", ".bnd", ".con", ".brk", ".tin"}) {
-    DeleteIfPresent(failed, state.SurfacePath(oldName, extension));
+  for (const SetFile& old : own) {
+    if (!stays(old)) RecordStep(failed, Action::Delete, old.path, [&] { RemoveFile(old.path); });
   }
   ShowFailures(state, kNotFinishedText, failed);
   return true;
@@ -305,8 +362,14 @@ bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;
   std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }}};
-  addCopies(files, state.SurfacePath(oldName, ""), {".xyz", ".bnd", ".con", ".tin"});
-  const std::vector<FailedStep> failed = ReplaceSet(folder, copyName, files);
+  std::vector<FailedStep> failed;
+  // The current surface's files, whatever the case of their names.
+  std::vector<SetFile> companions;
+  if (RecordStep(failed, Action::Write, WithTrailingSeparator(folder) + copyName + ".dsp",
+                 [&] { companions = OwnFiles(state.SurfacesFolder, oldName, kSaveAsCopied); })) {
+    for (const SetFile& companion : companions) files.push_back(CopyOf(companion.extension, companion.path));
+    failed = ReplaceSet(folder, copyName, files);
+  }
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
     return false;
@@ -325,12 +388,25 @@ void DeleteSurface(AdminState& state, const std::string& name) {
     return;
   }
   std::vector<FailedStep> failed;
-  for (const char* extension : {".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"}) {
-    DeleteIfPresent(failed, state.SurfacePath(name, extension));
+  // The files of the name whatever the case of their names, every spelling of each.
+  std::vector<std::string> files;
+  if (!RecordStep(failed, Action::Delete, state.SurfacePath(name, ".dsp"),
+                  [&] { files = SetFiles(state.SurfacesFolder, name, kDeletedExtensions); })) {
+    ShowFailures(state, kNotFinishedText, failed);
+    return;
+  }
+  if (files.empty()) {
+    Refuse(state, kNothingDeletedText, name);
+    return;
+  }
+  bool binaryLeft = false;
+  for (const std::string& path : files) {
+    const bool removed = RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
+    binaryLeft = binaryLeft || (!removed && EqualsIgnoringCase(fs::path(path).extension().string(), ".dsp"));
   }
   ShowFailures(state, kNotFinishedText, failed);
   // A surface whose binary file is still there stays listed.
-  if (FileExists(state.SurfacePath(name, ".dsp"))) return;
+  if (binaryLeft) return;
   std::erase_if(state.Surfaces, [&](const auto& surface) { return SurfaceName(*surface) == name; });
 }
 

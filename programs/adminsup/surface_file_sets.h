@@ -67,21 +67,27 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path);
 // Renames surface (an element of Surfaces) to the typed name (TypedSurfaceName) in
 // capitals: saves it as the new ".dsp", copies its ".xyz", ".bnd", ".brk", ".con"
 // and ".tin" to the new name and deletes the old ".dsp", ".xyz", ".bnd", ".con",
-// ".brk" and ".tin". The ".exc", ".rgb" and ".col" files keep the old name. A new
-// name that names the same files as the old one only saves the ".dsp" again.
-// Refuses a name that is not plain and the name of another surface: another listed
-// surface's, or one that files of the folder carry (any file of its set, in any
-// case). The surface takes the new name only once every new file is written:
-// otherwise the files written are removed, the old ones stay, the surface keeps its
-// name and the message says which file failed and why. An old file that cannot be
-// deleted afterwards is reported. Returns whether it renamed.
+// ".brk" and ".tin". The old files are found whatever the case of their names; of
+// several spellings of one, only the one spelt exactly as the old name is the
+// surface's. The new files are the new name and the extension in small letters; an
+// old file that already is its new one (the same spelling, or a file system that
+// ignores case) stays as it is. The ".exc", ".rgb" and ".col" files keep the old
+// name. Refuses a name that is not plain and the name of another surface: another
+// listed surface's, one that files of the folder carry (any file of its set, in any
+// case), or, for the surface's own name in other capitals, a new file's name that
+// another spelling of one of its files already has. The surface takes the new name
+// only once every new file is written: otherwise the files written are removed, the
+// old ones stay, the surface keeps its name and the message says which file failed
+// and why. An old file that cannot be deleted afterwards is reported. Returns
+// whether it renamed.
 bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& typedName);
 
 // Saves a copy of the current surface as the surface named by the file name of
 // savePath (TypedSurfaceName) in savePath's folder: its ".dsp", and the current
-// surface's ".xyz", ".bnd", ".con" and ".tin" copied under the copy's name. The
-// copy's name being the current surface's own in the surfaces folder, nothing
-// changes: its files already hold it. When the folder already holds a surface of
+// surface's ".xyz", ".bnd", ".con" and ".tin" (found as RenameSurface finds them)
+// copied under the copy's name, the extensions in small letters. The copy's name
+// being the current surface's own in the surfaces folder, nothing changes: its
+// files already hold it. When the folder already holds a surface of
 // that name (listed, or any file of its set, in any case) it first asks whether to
 // replace it: No changes nothing; Yes replaces that surface's whole set of files,
 // whole or not at all, and in the surfaces folder the copy takes that surface's
@@ -91,8 +97,11 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
 bool SaveSurfaceAs(AdminState& state, const std::string& savePath);
 
 // Deletes the surface's ".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc",
-// ".rgb" and ".col" files and takes every surface whose name equals name (case
-// counts) out of Surfaces, unless its ".dsp" could not be deleted.
+// ".rgb" and ".col" files in the surfaces folder, found as rename and save as find a
+// set's files: whatever the case of their names (SurfaceSetFiles). Then takes every
+// surface whose name equals name (case counts) out of Surfaces, unless a ".dsp" of
+// the set could not be deleted. When the folder holds none of those files, says so
+// (text kNothingDeletedText and the name) and keeps the surface listed.
 void DeleteSurface(AdminState& state, const std::string& name);
 
 // The surface name that a typed name stands for, as the file system of the suite's

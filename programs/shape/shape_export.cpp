@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
+#include "platform/registry/temporary_file.h"
+#include "platform/registry/temporary_folder.h"
 #include "platform/registry/temporary_name.h"
 #include "platform/ui/desktop.h"
 #include "programs/common/command_line.h"
@@ -59,33 +62,6 @@ bool isOneOfTheOutputs(const std::string& input, const std::string& base) {
   return std::filesystem::equivalent(input, base + ".zip", error);
 }
 
-// A folder of the run's own beside the output, where the shapefile set is written
-// until it is zipped; removed with what it holds at the end unless kept.
-class StagingFolder {
- public:
-  explicit StagingFolder(const std::string& base) {
-    std::string pattern = TemporaryTemplate(base);
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    base_ = path_ + "/" + base.substr(base.find_last_of('/') + 1);
-  }
-  ~StagingFolder() {
-    std::error_code error;
-    if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, error);
-  }
-  StagingFolder(const StagingFolder&) = delete;
-  StagingFolder& operator=(const StagingFolder&) = delete;
-
-  bool Made() const { return !path_.empty(); }
-  // The base of the set inside the folder: the folder and the output's base name.
-  const std::string& Base() const { return base_; }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  std::string base_;
-  bool kept_ = false;
-};
-
 // Renames from to to unless something is at to; false, with errno set, otherwise.
 bool renameWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -94,6 +70,54 @@ bool renameWithoutReplacing(const std::string& from, const std::string& to) {
   ::unlink(from.c_str());
   return true;
 }
+
+// Whether entry is a file of the set that a run stages in its folder of that name:
+// the staging folder of the entry's base name, an extension of the set.
+bool isStagedFile(std::string_view folderName, std::string_view entry) {
+  return std::any_of(std::begin(kSetExtensions), std::end(kSetExtensions), [&](std::string_view extension) {
+    return entry.ends_with(extension) &&
+           IsTemporaryNameOf(folderName, std::string(entry.substr(0, entry.size() - extension.size())));
+  });
+}
+
+// A folder of the run's own beside the output (a temporary folder, locked while the
+// run lasts), where the shapefile set is written until it is zipped; removed with
+// what it holds at the end unless kept.
+class StagingFolder {
+ public:
+  explicit StagingFolder(const std::string& base) : base_(base) {
+    std::string made;
+    descriptor_ = CreateTemporaryFolder(base, &made);
+    if (descriptor_ >= 0) path_ = made;
+  }
+  ~StagingFolder() {
+    std::error_code error;
+    if (!path_.empty() && !kept_) std::filesystem::remove_all(path_, error);
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  StagingFolder(const StagingFolder&) = delete;
+  StagingFolder& operator=(const StagingFolder&) = delete;
+
+  bool Made() const { return descriptor_ >= 0; }
+  // The base of the set inside the folder: the folder and the output's base name.
+  std::string Base() const { return path_ + "/" + base_.substr(base_.find_last_of('/') + 1); }
+  // Keeps the folder with what it holds for the user. It takes the set-aside form,
+  // with the same six characters, which no sweep takes; where that name cannot be
+  // had, it stays as it is.
+  void Keep() {
+    kept_ = true;
+    constexpr std::size_t kUnique = 6;  // the characters that end both forms
+    std::string aside = SetAsideTemplate(base_);
+    aside.replace(aside.size() - kUnique, kUnique, path_, path_.size() - kUnique, kUnique);
+    if (renameWithoutReplacing(path_, aside)) path_ = aside;
+  }
+
+ private:
+  std::string base_;
+  std::string path_;
+  int descriptor_ = -1;
+  bool kept_ = false;
+};
 
 // Moves the staged set to the first base among base, base-2 ... base-100 whose four
 // names are all free, and returns that base; when none is, the set stays in the
@@ -164,8 +188,12 @@ ExportResult ExportShape(const std::string& inputPath, const std::string& output
   result.reading = ReadOutline(Cp1252ToUtf8(bytes));
   if (result.reading.fault != OutlineFault::None) return fail(ExportFault::Outline, input);
 
+  // What killed runs left beside the output goes first: the archive's temporary
+  // files and the staging folders.
+  RemoveTemporaryLeftovers(folderOf(base));
+  RemoveTemporaryFolderLeftovers(folderOf(base), isStagedFile);
   StagingFolder staging(base);
-  const std::string& staged = staging.Base();
+  const std::string staged = staging.Base();
   if (!staging.Made() || !WriteShapefileSet(staged, result.reading.outline)) {
     return fail(ExportFault::ShapefileSet, folderOf(base));
   }

@@ -46,14 +46,17 @@ struct ExportResult {
 // and "/" both separate folders; base B = output without the extension of its
 // file name), B.shp, B.shx, B.dbf and B.prj, and zips them into B.zip; the input is
 // then deleted. The set is written in a folder of the run's own beside the output
-// (a temporary one, temporary_name.h) and removed from there once zipped, so that
+// (a temporary one, temporary_folder.h) and removed from there once zipped, so that
 // the run removes or replaces only what it wrote: files of the set's names that were
-// there before stay as they were. A failure before the archive leaves nothing
-// written. A failed archive keeps the set beside the output under the first base
-// among B, B-2, B-3 ... up to B-100 whose four names are all free (in the run's
-// folder when none is), and names its .shp in keptPath. An input that is one of the
-// five files B.shp, B.shx, B.dbf, B.prj and B.zip is refused. The input is deleted
-// only once the archive has been read back complete.
+// there before stay as they were. Before it writes, the run removes what killed runs
+// left beside the output: temporary files (RemoveTemporaryLeftovers) and staging
+// folders that hold only files of a set (RemoveTemporaryFolderLeftovers). A failure
+// before the archive leaves nothing written. A failed archive keeps the set beside
+// the output under the first base among B, B-2, B-3 ... up to B-100 whose four names
+// are all free (when none is, in the run's folder, renamed to the set-aside form that
+// no sweep takes), and names its .shp in keptPath. An input that is one of the five
+// files B.shp, B.shx, B.dbf, B.prj and B.zip is refused. The input is deleted only
+// once the archive has been read back complete.
 ExportResult ExportShape(const std::string& input, const std::string& output);
 
 // The program: exports, then opens the archive's folder through the desktop, or

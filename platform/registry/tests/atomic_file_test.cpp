@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/registry/temporary_name.h"
-#include "platform/registry/utf.h"
 #include "tests/support/file_times.h"
 #include "tests/support/temp_folder.h"
 
@@ -57,11 +56,12 @@ int write(const fs::path& path, const std::string& bytes) {
 // The sweep took every regular file whose name ended in ".tmp-" and six letters or
 // digits for a leftover: a user's notes.tmp-backup, plan.dwg.tmp-2024v2 and
 // report.tmp-final1 went with the next write in their folder. Names of that old form
-// (a write's leftover of it included) and files set aside are a user's like any other.
-TEST(ReplaceFileAtomically, AUsersFilesOfTheOldTemporaryFormOutliveTheNextWrite) {
+// (a write's leftover of it included), files set aside and visible names that end as
+// the suite's do (only the hidden form is the suite's) are a user's like any other.
+TEST(ReplaceFileAtomically, AUsersFilesOfFormsLikeTheSuitesOutliveTheNextWrite) {
   const TempFolder folder;
   for (const char* name : {"notes.tmp-backup", "plan.dwg.tmp-2024v2", "report.tmp-final1", "hill.dsp.tmp-Ab12Cd",
-                           ".hill.dsp.qvn-aside~Ab12Cd"}) {
+                           ".hill.dsp.qvn-aside~Ab12Cd", "notes.qvn~Ab12Cd", "x.qvn~Ab12Cd"}) {
     folder.Write(name, std::string("the user's ") + name);
     ASSERT_TRUE(AgeFile(folder.File(name), 3600)) << name;
   }
@@ -120,27 +120,49 @@ TEST(ReplaceFileAtomically, WhatKilledWritesLeftGoesWithTheNextWriteInTheFolder)
                                                                            {"other.dsp", "other"}}));
 }
 
+struct LongNameCase {
+  std::string name;
+  std::string target;
+  std::size_t kept;  // the bytes of the target's name that the temporary name keeps
+};
+
+void PrintTo(const LongNameCase& c, std::ostream* out) { *out << c.name; }
+
+class LongTargetNames : public testing::TestWithParam<LongNameCase> {};
+
 // A name of 255 bytes left no room for the temporary file's own: the write failed
-// with ENAMETOOLONG. The temporary name is cut, on a character boundary, to fit.
-TEST(ReplaceFileAtomically, ATargetNameOfTheLongestLengthIsWritten) {
+// with ENAMETOOLONG. The temporary name keeps as much of the name as fits, cut on a
+// character boundary wherever the two-byte characters fall.
+TEST_P(LongTargetNames, AreWrittenThroughATemporaryNameCutBetweenCharacters) {
   const TempFolder folder;
-  std::string name = "a";
-  while (name.size() < 255) name += "ñ";
+  const std::string& name = GetParam().target;
   ASSERT_EQ(name.size(), 255u);
   std::string temporary;
   ASSERT_EQ(ReplaceFileAtomically(folder.File(name),
                                   [&](std::ostream& out) {
-                                    const std::vector<fs::path> made = namesStartingWith(folder.Path(), ".a");
+                                    const std::vector<fs::path> made = namesStartingWith(folder.Path(), ".");
                                     ASSERT_EQ(made.size(), 1u);
                                     temporary = made[0].filename().string();
                                     out << "long";
                                   }),
             0);
   EXPECT_EQ(contentsOf(folder.Path()), (std::map<std::string, std::string>{{name, "long"}}));
-  EXPECT_LE(temporary.size(), 255u);
   EXPECT_TRUE(IsTemporaryName(temporary)) << temporary;
-  for (std::size_t i = 0; i < temporary.size();) EXPECT_NE(DecodeUtf8(temporary, i), U'\uFFFD') << temporary;
+  EXPECT_EQ(temporary.substr(0, temporary.size() - std::string(".qvn~XXXXXX").size()),
+            "." + name.substr(0, GetParam().kept));
 }
+
+std::string repeated(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+// 243 bytes are left for the name (255 less the dot, ".qvn~" and six characters).
+INSTANTIATE_TEST_SUITE_P(Names, LongTargetNames,
+                         testing::Values(LongNameCase{"boundary_at_the_cut", "a" + repeated("ñ", 127), 243},
+                                         LongNameCase{"character_across_the_cut", repeated("ñ", 127) + "a", 242}),
+                         [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

@@ -42,6 +42,13 @@ class FileSetTest : public ExplorerTest {
     window->findChild<QPushButton*>("cmdApply")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
+
+  // Writes the square surface named tag at elevation 3 as files[0], and each other
+  // file holding its own name.
+  void WriteSpeltSet(const std::string& tag, const std::vector<std::string>& files) {
+    testing_support::SquareSurface(tag, 3)->SaveToBinary(Surfaces.File(files[0]));
+    for (std::size_t i = 1; i < files.size(); ++i) Surfaces.Write(files[i], files[i]);
+  }
 };
 
 TEST_F(FileSetTest, RenameMovesItsCompanionsAndLeavesTheOthers) {
@@ -417,6 +424,65 @@ TEST_F(FileSetTest, DeleteAsksAndRemovesEverySelectedSet) {
   EXPECT_EQ(List()->selectionMode(), QAbstractItemView::SingleSelection);
 }
 
+struct DeleteCase {
+  std::string name;
+  std::string tag;                   // the surface's name, its row's
+  std::vector<std::string> deleted;  // its files that a delete removes, the ".dsp" first
+  std::vector<std::string> kept;     // files of its name that a delete leaves
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out) { *out << c.name; }
+
+class DeleteWhateverTheCase : public FileSetTest, public testing::WithParamInterface<DeleteCase> {};
+
+// MONTE.dsp and MONTE.xyz listed as monte were "deleted" after the user's Yes: the
+// row went, no message came, every file stayed and the surface was listed again at
+// the next start. Delete finds the files that rename and save as find.
+TEST_P(DeleteWhateverTheCase, RemovesTheListedExtensionsOfTheName) {
+  const DeleteCase& c = GetParam();
+  testing_support::SquareSurface(c.tag, 0)->SaveToBinary(Surfaces.File(c.deleted[0]));
+  for (std::size_t i = 1; i < c.deleted.size(); ++i) Surfaces.Write(c.deleted[i], "deleted");
+  for (const std::string& name : c.kept) Surfaces.Write(name, "kept");
+  WriteSurface(Surfaces, "other", "other", 5);
+  WriteCompanions(Surfaces, "other", {".xyz"});
+  Open();
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  const int row = Row(0)[0] == c.tag ? 0 : 1;
+  ASSERT_EQ(Row(row)[0], c.tag);
+  ClickRow(row);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t20 \r\n" + c.tag});
+  std::set<std::string> left(c.kept.begin(), c.kept.end());
+  left.insert({"other.dsp", "other.xyz"});
+  EXPECT_EQ(FilesOf(Surfaces), left);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "other");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DeleteWhateverTheCase,
+    testing::Values(DeleteCase{"files_in_capitals", "monte", {"MONTE.dsp", "MONTE.xyz"}, {}},
+                    DeleteCase{"names_and_extensions_in_any_case",
+                             "Monte",
+                             {"monte.DSP", "MONTE.xyz", "monte.Tin", "mOnTe.col"},
+                             {"MONTE.grd", "monte.txt", "montes.xyz", "MONTE.dsp.bak"}}),
+    [](const auto& p) { return p.param.name; });
+
+// With no file of the surface left in the folder, the row went as if deleted.
+TEST_F(FileSetTest, DeleteOfASurfaceWithoutFilesSaysSoAndKeepsItsRow) {
+  WriteSurface(Surfaces, "A", "A", 0);
+  Open();
+  std::filesystem::remove(Surfaces.File("A.dsp"));
+  ClickRow(0);
+  Desktop.AnswerNextWith(vbYes);
+  Press("cmdEliminar");
+  EXPECT_EQ(Desktop.MessagesShown(), (std::vector<std::string>{"t20 \r\nA", "t104 A"}));
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0)[0], "A");
+}
+
 TEST_F(FileSetTest, DeleteWithoutSelectionAsksAboutNoSurface) {
   WriteSurface(Surfaces, "A", "A", 0);
   Open();
@@ -699,6 +765,159 @@ TEST_F(FileSetTest, ImportOfAFileWithAnotherExtensionCopiesTheFileItself) {
   ASSERT_EQ(List()->topLevelItemCount(), 1);
   EXPECT_EQ(Row(0), SquareRow("SITE", 7));
 }
+
+struct RenameSpelling {
+  std::string name;
+  std::string tag;                           // the surface's name
+  std::vector<std::string> files;            // its files as the folder spells them (WriteSpeltSet)
+  std::string typed;                         // the new name typed
+  std::string renamed;                       // the name it takes
+  std::map<std::string, std::string> after;  // the folder's files after it, but the new ".dsp": what each holds
+};
+
+void PrintTo(const RenameSpelling& c, std::ostream* out) { *out << c.name; }
+
+class RenameWhateverTheCase : public FileSetTest, public testing::WithParamInterface<RenameSpelling> {};
+
+// monte listed from MONTE.dsp beside MONTE.xyz: renamed to cerro, the copies and the
+// deletions looked for monte.xyz and monte.dsp, so CERRO.dsp came alone, without a
+// message, and both old files stayed; renamed to monte, MONTE.dsp was taken for
+// another surface's.
+TEST_P(RenameWhateverTheCase, CarriesTheSurfacesOwnFiles) {
+  const RenameSpelling& c = GetParam();
+  WriteSpeltSet(c.tag, c.files);
+  Open();
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  Rename(0, c.typed);
+
+  EXPECT_TRUE(Desktop.MessagesShown().empty());
+  EXPECT_EQ(Find<frmCopiaSuperficie>("frmCopiaSuperficie"), nullptr);
+  EXPECT_EQ(Row(0), SquareRow(c.renamed, 3));
+  EXPECT_EQ(NameAndElevation(Surfaces.File(c.renamed + ".dsp")), std::make_pair(c.renamed, 3.0));
+  std::map<std::string, std::string> after = Contents();
+  after.erase(c.renamed + ".dsp");
+  EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, RenameWhateverTheCase,
+    testing::Values(RenameSpelling{"files_in_capitals",
+                                   "monte",
+                                   {"MONTE.dsp", "MONTE.xyz", "MONTE.tin", "MONTE.exc"},
+                                   "cerro",
+                                   "CERRO",
+                                   {{"CERRO.xyz", "MONTE.xyz"},
+                                    {"CERRO.tin", "MONTE.tin"},
+                                    {"MONTE.exc", "MONTE.exc"}}},
+                    RenameSpelling{"names_and_extensions_in_any_case",
+                                   "Monte",
+                                   {"monte.DSP", "MONTE.Xyz", "Monte.bnd", "mOnTe.BRK", "monte.con", "MONTE.col"},
+                                   "cerro",
+                                   "CERRO",
+                                   {{"CERRO.xyz", "MONTE.Xyz"},
+                                    {"CERRO.bnd", "Monte.bnd"},
+                                    {"CERRO.brk", "mOnTe.BRK"},
+                                    {"CERRO.con", "monte.con"},
+                                    {"MONTE.col", "MONTE.col"}}},
+                    RenameSpelling{"its_own_name_as_its_files_spell_it",
+                                   "monte",
+                                   {"MONTE.dsp", "MONTE.xyz"},
+                                   "monte",
+                                   "MONTE",
+                                   {{"MONTE.xyz", "MONTE.xyz"}}},
+                    RenameSpelling{"its_own_name_its_files_in_small_letters",
+                                   "MONTE",
+                                   {"monte.dsp", "monte.xyz", "monte.rgb"},
+                                   "Monte",
+                                   "MONTE",
+                                   {{"MONTE.xyz", "monte.xyz"}, {"monte.rgb", "monte.rgb"}}},
+                    RenameSpelling{"its_own_name_its_files_spelt_in_several_ways",
+                                   "Monte",
+                                   {"MONTE.dsp", "monte.xyz", "Monte.TIN"},
+                                   "MONTE",
+                                   "MONTE",
+                                   {{"MONTE.xyz", "monte.xyz"}, {"MONTE.tin", "Monte.TIN"}}}),
+    [](const auto& p) { return p.param.name; });
+
+// monte.xyz is monte's own; MONTE.xyz beside it is another file, which a rename to
+// MONTE wrote over.
+TEST_F(FileSetTest, RenameLeavesAnotherSpellingOfAFileOfTheSurface) {
+  WriteSpeltSet("monte", {"monte.dsp", "monte.xyz", "MONTE.xyz"});
+  Open();
+  const auto before = Contents();
+  Rename(0, "MONTE");
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"t91 MONTE"});
+  EXPECT_EQ(Contents(), before);
+
+  auto* window = Find<frmCopiaSuperficie>("frmCopiaSuperficie");
+  ASSERT_NE(window, nullptr);  // open for another name
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  Rename(0, "cerro");
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"CERRO.dsp", "CERRO.xyz", "MONTE.xyz"}));
+  EXPECT_EQ(Bytes(Surfaces.File("CERRO.xyz")), "monte.xyz");
+  EXPECT_EQ(Bytes(Surfaces.File("MONTE.xyz")), "MONTE.xyz");
+}
+
+struct SaveAsSpelling {
+  std::string name;
+  std::string tag;                            // the current surface's name
+  std::vector<std::string> files;             // its files as the folder spells them (WriteSpeltSet)
+  bool intoSurfacesFolder;                    // else into the other folder
+  std::string typed;                          // the name typed in the save dialog
+  std::string copy;                           // the copy's name
+  std::map<std::string, std::string> copied;  // the copy's files but its ".dsp": what each holds
+};
+
+void PrintTo(const SaveAsSpelling& c, std::ostream* out) { *out << c.name; }
+
+class SaveAsWhateverTheCase : public FileSetTest, public testing::WithParamInterface<SaveAsSpelling> {};
+
+// The companions of monte listed from MONTE.dsp were looked for as monte.xyz and the
+// rest: the copy came without them.
+TEST_P(SaveAsWhateverTheCase, CopiesTheSurfacesOwnFiles) {
+  const SaveAsSpelling& c = GetParam();
+  WriteSpeltSet(c.tag, c.files);
+  Open();
+  const auto before = Contents();
+  const TempFolder& folder = c.intoSurfacesFolder ? Surfaces : Other;
+  Desktop.ChooseNextFile(folder.File(c.typed));
+  Press("cmdExport");
+
+  EXPECT_TRUE(Desktop.MessagesShown().empty());
+  EXPECT_EQ(NameAndElevation(folder.File(c.copy + ".dsp")), std::make_pair(c.copy, 3.0));
+  std::map<std::string, std::string> files;
+  for (const std::string& name : FilesOf(folder)) files[name] = Bytes(folder.File(name));
+  files.erase(c.copy + ".dsp");
+  std::map<std::string, std::string> expected = c.copied;
+  if (c.intoSurfacesFolder) expected.insert(before.begin(), before.end());
+  EXPECT_EQ(files, expected);
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(1), SquareRow(c.copy, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SaveAsWhateverTheCase,
+    testing::Values(SaveAsSpelling{"files_in_capitals_to_another_folder",
+                                   "monte",
+                                   {"MONTE.dsp", "MONTE.xyz", "MONTE.bnd", "MONTE.brk", "MONTE.con", "MONTE.tin"},
+                                   false,
+                                   "cerro",
+                                   "cerro",
+                                   {{"cerro.xyz", "MONTE.xyz"},
+                                    {"cerro.bnd", "MONTE.bnd"},
+                                    {"cerro.con", "MONTE.con"},
+                                    {"cerro.tin", "MONTE.tin"}}},
+                    SaveAsSpelling{"any_case_into_the_surfaces_folder",
+                                   "Monte",
+                                   {"monte.DSP", "MONTE.Xyz", "mOnTe.TIN", "Monte.con", "MONTE.exc"},
+                                   true,
+                                   "Cerro.dsp",
+                                   "Cerro",
+                                   {{"Cerro.xyz", "MONTE.Xyz"},
+                                    {"Cerro.tin", "mOnTe.TIN"},
+                                    {"Cerro.con", "Monte.con"}}}),
+    [](const auto& p) { return p.param.name; });
 
 }  // namespace
 }  // namespace qorven

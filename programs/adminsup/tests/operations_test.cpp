@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <optional>
@@ -418,7 +419,9 @@ TEST_F(OperationsTest, SquareGridPastTheBudgetIsRefusedAndWritesNothing) {
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
 }
 
-// Lets the message loop run by pressing the window's commands again.
+// Presses the window's commands again whenever the message loop runs. Its clock moves
+// a second at every reading, as on a machine so loaded that every showing of the
+// progress comes after the pace's interval and lets the loop run.
 class PressingAgain : public HostServices {
  public:
   explicit PressingAgain(frmOperacionesSuperficie* window) : window_(window) {}
@@ -427,12 +430,16 @@ class PressingAgain : public HostServices {
     window_->findChild<QPushButton*>("cmdCalcular")->click();
     window_->close();
   }
+  double Seconds() override { return seconds_ += 1; }
   int Passes = 0;
 
  private:
   frmOperacionesSuperficie* window_;
+  double seconds_ = 0;
 };
 
+// The showing that hides the bar once the grid is written lets the loop run too: a
+// close let in there took the window away before it had shown the outcome.
 TEST_F(OperationsTest, ASecondApplyOrACloseWhileTheGridIsWrittenIsRefused) {
   WriteSurface(Surfaces, "PLANE", "PLANE", 10);
   auto* window = OpenOperations();
@@ -443,7 +450,11 @@ TEST_F(OperationsTest, ASecondApplyOrACloseWhileTheGridIsWrittenIsRefused) {
   EXPECT_GE(host.Passes, 25);  // the grid itself lets the loop run once per column too
   ExpectGridLayout(Bytes(Surfaces.File("PLANE.grd")), 25);
   EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
+  EXPECT_FALSE(window->findChild<QProgressBar*>("ProgressBar1")->isVisible());
   EXPECT_FALSE(window->Running());
+  window->close();
+  EXPECT_FALSE(window->isVisible());
 }
 
 class EscapeHeld : public HostServices {

@@ -149,9 +149,10 @@ TEST_F(ProgressWindowsTest, ColouringWindowFollowingLibraryEvents) {
 
 // The operations window raising a surface of 1,600 points, twice, under its message
 // loop on a clock that moves on: the status line names each step in turn, the surface's,
-// and the bar rises within each. The copy, the files and the reading of the points used
-// to show no bar at all, the last operation's "finished" stayed meanwhile, and the
-// triangulation's 100 hid the bar between its steps.
+// and the bar rises within each step that counts its items (the writing of the points
+// among them). The copy, the files and the reading of the points used to show no bar
+// at all, the last operation's "finished" stayed meanwhile, and the triangulation's 100
+// hid the bar between its steps.
 TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
   auto* window = showWindow<frmOperacionesSuperficie>(40, "cmdSurfop", "frmOperacionesSuperficie");
   window->findChild<QRadioButton*>("Option1")->click();
@@ -166,6 +167,9 @@ TEST_F(ProgressWindowsTest, OperationsWindowMovesItsBarThroughEveryStep) {
         shown.MovesThrough({"slope: t83", "slope: t81", "slope: t88", "slope: t89", "slope: t102", "slope: t103"}))
         << "run " << run;
     EXPECT_GE(shown.PercentsOf("slope: t89").size(), 10u) << "run " << run;  // the triangulation itself
+    for (const char* counted : {"slope: t81", "slope: t88", "slope: t102", "slope: t103"}) {
+      EXPECT_GE(shown.PercentsOf(counted).size(), 3u) << counted << ", run " << run;
+    }
     EXPECT_EQ(shown.Frames.back().status, "t75") << "run " << run;
     EXPECT_FALSE(shown.Frames.back().barShown) << "run " << run;
     EXPECT_EQ(std::count_if(shown.Frames.begin(), shown.Frames.end(),

@@ -2,6 +2,7 @@
 // headless (its message box goes to standard error), under a Spanish locale.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,12 +17,14 @@
 #include "platform/registry/message_texts.h"
 #include "platform/registry/registry_data.h"
 #include "platform/registry/tests/scoped_registry.h"
+#include "tests/support/file_times.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
 namespace {
 
+using testing_support::AgeFile;
 using testing_support::ProgramRun;
 using testing_support::RunProgram;
 using testing_support::ScopedRegistry;
@@ -65,10 +68,11 @@ class QvnShape : public testing::Test {
     return "CR-SIRGAS_CRTM05: Error en la exportación.\n\n" + reason + "\n";
   }
 
+  // Every entry below the folder, by its path from it: a file's bytes, "<folder>".
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> contents;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path())) {
+      const std::string name = std::filesystem::relative(entry.path(), folder_.Path()).string();
       std::ifstream in(entry.path(), std::ios::binary);
       contents[name] = entry.is_directory() ? "<folder>" : std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -131,6 +135,49 @@ TEST_F(QvnShape, AFailedArchiveKeepsTheSetUnderNamesThatReplaceNothing) {
   }
   earlier.insert({{"out.zip", "<folder>"}, {"outline.txt", kSquare}});
   EXPECT_EQ(contents, earlier);
+}
+
+// A run killed while it wrote its set (here past the file size limit, SIGXFSZ) left
+// its staging folder for good: the sweep took files only. The next run takes it;
+// folders of forms like it that hold what a user may have put there stay.
+TEST_F(QvnShape, TheNextRunRemovesTheFolderOfARunKilledWhileItWrote) {
+  const std::string input = folder_.Write("outline.txt", kSquare);
+  const std::string output = folder_.File("out.shp");
+  const ProgramRun killed =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", QVN_SHAPE_PATH, input, output},
+                 (registry_.Folder() / "stderr.txt").string());
+  ASSERT_EQ(killed.exitStatus, 128 + SIGXFSZ) << killed.standardError;
+  std::map<std::string, std::string> killedLeft = Contents();
+  EXPECT_EQ(killedLeft.erase("outline.txt"), 1u);
+  ASSERT_EQ(killedLeft.size(), 2u);  // the staging folder and the table it was writing
+  const std::string staging = killedLeft.begin()->first;
+  ASSERT_TRUE(staging.starts_with(".out.qvn~")) << staging;
+  EXPECT_EQ(std::next(killedLeft.begin())->first, staging + "/out.dbf");
+
+  const std::pair<const char*, const char*> usersFolders[] = {
+      {".out.qvn~Ab12Cd", "notes.txt"},      // a file that no run writes
+      {"out.qvn~Ab12Cd", "out.shp"},         // visible
+      {".lote.qvn~Ab12Cd", "out.shp"},       // another base's form
+      {".out.qvn~Ab12C", "out.shp"},         // five characters
+      {".out.qvn-aside~Ab12Cd", "out.shp"},  // the form of a set kept for the user
+  };
+  for (const auto& [name, file] : usersFolders) {
+    std::filesystem::create_directory(folder_.File(name));
+    folder_.Write(std::string(name) + "/out.dbf", "the user's table");
+    folder_.Write(std::string(name) + "/" + file, "the user's");
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.Path())) {
+    ASSERT_TRUE(AgeFile(entry.path(), 120)) << entry.path();
+  }
+  std::map<std::string, std::string> left = Contents();
+
+  const ProgramRun next = Run(folder_.Write("outline.txt", kSquare), folder_.File("lote.shp"));
+  EXPECT_EQ(next.exitStatus, 0) << next.standardError;
+  std::map<std::string, std::string> contents = Contents();
+  EXPECT_EQ(contents.erase("lote.zip"), 1u);
+  for (const auto& [name, bytes] : killedLeft) left.erase(name);
+  left.erase("outline.txt");
+  EXPECT_EQ(contents, left);
 }
 
 TEST_F(QvnShape, ShortLinesAndShortArcsAddNothing) {

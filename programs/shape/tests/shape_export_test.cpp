@@ -14,6 +14,7 @@
 
 #include "platform/ui/scripted_desktop.h"
 #include "programs/shape/shapefile_set.h"
+#include "tests/support/file_times.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/temp_folder.h"
 
@@ -215,7 +216,8 @@ TEST_F(ShapeExportTest, AFailedArchiveKeepsTheShapefileSetAndTheInput) {
             (std::set<std::string>{"outline.txt", "lote.shp", "lote.shx", "lote.dbf", "lote.prj", "lote.zip"}));
 }
 
-// Every base of the budget taken: the set stays in the run's own folder.
+// Every base of the budget taken: the set stays in the run's own folder, which the
+// next run's sweep of killed runs' folders leaves to the user.
 TEST_F(ShapeExportTest, AFailedArchiveWithNoFreeBaseKeepsTheSetInItsOwnFolder) {
   const std::string input = folder_.Write("outline.txt", kLot);
   std::filesystem::create_directory(folder_.File("lote.zip"));
@@ -228,6 +230,13 @@ TEST_F(ShapeExportTest, AFailedArchiveWithNoFreeBaseKeepsTheSetInItsOwnFolder) {
   EXPECT_EQ(kept.parent_path().parent_path(), folder_.Path());
   EXPECT_EQ(filesIn(kept.parent_path()), (std::set<std::string>{"lote.shp", "lote.shx", "lote.dbf", "lote.prj"}));
   EXPECT_EQ(filesIn(folder_.Path()).size(), 1 + 1 + 1 + 99 + 1u);  // outline, zip, prj, the .shx, the kept folder
+
+  for (const auto& entry : std::filesystem::directory_iterator(kept.parent_path())) {
+    ASSERT_TRUE(testing_support::AgeFile(entry.path(), 120));
+  }
+  ASSERT_TRUE(testing_support::AgeFile(kept.parent_path(), 120));
+  EXPECT_EQ(ExportShape(input, folder_.File("otro.shp")).fault, ExportFault::None);
+  EXPECT_EQ(filesIn(kept.parent_path()), (std::set<std::string>{"lote.shp", "lote.shx", "lote.dbf", "lote.prj"}));
 }
 
 TEST_F(ShapeExportTest, ABadOutlineWritesNothingAndSaysWhere) {
