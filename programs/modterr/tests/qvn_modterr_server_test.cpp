@@ -377,6 +377,10 @@ void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid)
 struct FloodCase {
   const char* name;
   QByteArray bytes;  // written over and over
+  // The longest another client's call may wait once the import is over: behind at
+  // most one call of the flood, which takes a second or more for a large one under
+  // the address sanitizer on a loaded machine.
+  qint64 waitMs;
 };
 
 void PrintTo(const FloodCase& c, std::ostream* out) { *out << c.name; }
@@ -386,10 +390,10 @@ class QvnModterrFlood : public QvnModterr, public testing::WithParamInterface<Fl
 // A client floods the server through an import that holds every call: the server
 // reads it only a little ahead of serving it, counting what its messages take in
 // memory, so its memory stays near its level without the flood, and serves the
-// clients in turn, so that another client is answered within a second once the
-// import is over. Tiny lines, each answered -32600, counted by their bytes, grew the
-// server by half a gigabyte, and a million of them queued before the other
-// client's call held it for a minute.
+// clients in turn, so that another client waits for at most one call of the flood
+// once the import is over. Tiny lines, each answered -32600, counted by their
+// bytes, grew the server by half a gigabyte, and a million of them queued before
+// the other client's call held it for a minute.
 TEST_P(QvnModterrFlood, IsReadOnlyALittleAheadAndServedInTurn) {
   // The memory that the address sanitizer holds back after it is freed would count
   // as the server's own.
@@ -441,13 +445,13 @@ TEST_P(QvnModterrFlood, IsReadOnlyALittleAheadAndServedInTurn) {
   const std::int64_t quiet = importPeak(false);
   const std::int64_t flooded = importPeak(true);
   EXPECT_LT(flooded - quiet, 50 * 1024 * 1024) << "peak without the flood " << quiet << ", with it " << flooded;
-  EXPECT_LT(slowest, 1000) << "ms";
+  EXPECT_LT(slowest, GetParam().waitMs) << "ms";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Floods, QvnModterrFlood,
-    testing::Values(FloodCase{"large_calls", CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0})},
-                    FloodCase{"tiny_lines", QByteArray("1\n").repeated(32768)}),
+    testing::Values(FloodCase{"large_calls", CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0}), 5000},
+                    FloodCase{"tiny_lines", QByteArray("1\n").repeated(32768), 1000}),
     [](const testing::TestParamInfo<FloodCase>& p) { return p.param.name; });
 
 // One client's random walk through the modeller's members; each call is a member
