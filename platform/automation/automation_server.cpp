@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,13 +29,6 @@ namespace {
 
 struct UnknownMethod {};
 
-// What the server reads of a client ahead of serving it: its socket buffers this
-// much, and once the client's messages read and not yet served hold as much, the
-// socket is not read until they have been served. A client that sends more waits.
-constexpr qint64 kReadAhead = 1024 * 1024;
-// What may wait to be written to a client: one that leaves more of its answers
-// unread is closed, with the objects it holds.
-constexpr qint64 kWriteBacklog = 16 * 1024 * 1024;
 // After a message this long is served, the heap's free memory goes back to the
 // system (a large argument takes many times its size while it is read).
 constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
@@ -45,13 +38,30 @@ constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
 AutomationServer* runningServer = nullptr;
 int callsLetIn = 0;
 
+qsizetype messageCost(qsizetype bytes) { return bytes + kMessageOverhead; }
+
 }  // namespace
+
+QString NoDescriptorText() {
+  return "Out of memory: the server has no file descriptor free for another connection; connect again once "
+         "another client has left";
+}
 
 struct AutomationServer::Connection {
   QLocalSocket* socket = nullptr;
-  QByteArray buffer;     // bytes of messages not yet complete
-  qsizetype scanned = 0;  // how much of buffer holds no line end
-  qsizetype unserved = 0;  // bytes of its messages read and not yet served
+  QByteArray buffer;      // bytes read, those before head taken as messages
+  qsizetype head = 0;
+  qsizetype scanned = 0;  // buffer holds no line end from head up to here
+  std::deque<QByteArray> waiting;  // messages taken and not yet served, in order
+  qsizetype waitingCost = 0;       // the memory they take (messageCost)
+  bool inTurn = false;             // in turns_
+  // The level of the call whose end the first waiting message, a deferred call,
+  // waits for; the connection is not served until then.
+  std::optional<int> deferredTo;
+  // More than kWriteBacklog of its answers wait to be written: it is neither served
+  // nor read until it takes some.
+  bool heldBack = false;
+  qint64 lastTaken = 0;  // when it last took some of its answers (clock_), while held back
   HandleTable handles;
   bool open = true;
 };
@@ -68,6 +78,8 @@ AutomationServer::AutomationServer(std::string serverName, const TypeLibrary& li
     : serverName_(std::move(serverName)), library_(library) {
   idleTimer_.setSingleShot(true);
   connect(&idleTimer_, &QTimer::timeout, this, &AutomationServer::CheckIdle);
+  connect(&unreadAnswersTimer_, &QTimer::timeout, this, &AutomationServer::closeWhereNothingTaken);
+  clock_.start();
 }
 
 AutomationServer::~AutomationServer() {
@@ -78,7 +90,7 @@ AutomationServer::~AutomationServer() {
     socket->abort();
     delete socket;
   }
-  if (listener_ != nullptr) listener_->close();
+  if (listener_ != nullptr) listener_->Close();
   if (lockDescriptor_ != -1) close(lockDescriptor_);
 }
 
@@ -100,15 +112,16 @@ AutomationServer::StartResult AutomationServer::Start(std::string* error) {
   }
   if (flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) return StartResult::AlreadyRunning;
 
-  const QString socketPath = QString::fromStdString(SocketPath(serverName_));
-  QLocalServer::removeServer(socketPath);
-  listener_ = new QLocalServer(this);
-  listener_->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!listener_->listen(socketPath)) {
-    if (error != nullptr) *error = listener_->errorString().toStdString();
+  // Each connection takes a descriptor: the server takes as many as it may.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    (void)setrlimit(RLIMIT_NOFILE, &files);
+  }
+  listener_ = new SocketListener(ErrorLine({}, errOutOfMemory, NoDescriptorText()), this);
+  if (!listener_->Listen(SocketPath(serverName_), [this](int descriptor) { acceptConnection(descriptor); }, error)) {
     return StartResult::Failed;
   }
-  connect(listener_, &QLocalServer::newConnection, this, &AutomationServer::acceptConnections);
   idleTimer_.start(startGraceMs_);
   runningServer = this;
   return StartResult::Listening;
@@ -120,28 +133,32 @@ std::size_t AutomationServer::HandleCount() const {
   return count;
 }
 
-void AutomationServer::acceptConnections() {
-  while (QLocalSocket* socket = listener_->nextPendingConnection()) {
-    if (PeerUid(static_cast<int>(socket->socketDescriptor())) != getuid()) {
-      socket->write(ErrorLine({}, rpcInvalidRequest, "Access denied: the server serves its own user only"));
-      socket->flush();
-      socket->abort();
-      socket->deleteLater();
-      continue;
-    }
-    socket->setReadBufferSize(kReadAhead);
-    auto connection = std::make_shared<Connection>();
-    connection->socket = socket;
-    connections_[socket] = connection;
-    std::weak_ptr<Connection> weak = connection;
-    connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
-      if (auto alive = weak.lock()) readFrom(alive);
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [this, weak] {
-      if (auto alive = weak.lock()) dropConnection(alive);
-    });
-    readFrom(connection);
+void AutomationServer::acceptConnection(int descriptor) {
+  if (PeerUid(descriptor) != getuid()) {
+    Refuse(descriptor, ErrorLine({}, rpcInvalidRequest, "Access denied: the server serves its own user only"));
+    return;
   }
+  auto* socket = new QLocalSocket(this);
+  if (!socket->setSocketDescriptor(descriptor)) {
+    close(descriptor);
+    delete socket;
+    return;
+  }
+  socket->setReadBufferSize(kReadAhead);
+  auto connection = std::make_shared<Connection>();
+  connection->socket = socket;
+  connections_[socket] = connection;
+  std::weak_ptr<Connection> weak = connection;
+  connect(socket, &QLocalSocket::readyRead, this, [this, weak] {
+    if (auto alive = weak.lock()) readFrom(alive);
+  });
+  connect(socket, &QLocalSocket::bytesWritten, this, [this, weak] {
+    if (auto alive = weak.lock()) answersTaken(alive);
+  });
+  connect(socket, &QLocalSocket::disconnected, this, [this, weak] {
+    if (auto alive = weak.lock()) dropConnection(alive);
+  });
+  readFrom(connection);
 }
 
 void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
@@ -149,49 +166,82 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
     connection->socket->readAll();
     return;
   }
-  const qint64 available = connection->socket->bytesAvailable();
-  if (available == 0 || readingPaused(*connection)) return;
+  // A client that owes a reply to an event is read on: the reply may come behind
+  // its calls, which wait for the call that raised the event.
+  const bool replyAwaited = awaitsReply(*connection);
   QByteArray& buffer = connection->buffer;
-  // Read in one piece: readAll would grow its result chunk by chunk.
-  const qsizetype had = buffer.size();
-  buffer.resize(had + available);
-  buffer.resize(had + std::max<qint64>(0, connection->socket->read(buffer.data() + had, available)));
-  qsizetype start = 0;
-  for (qsizetype end; (end = buffer.indexOf('\n', std::max(start, connection->scanned))) != -1; start = end + 1) {
-    QByteArray line = buffer.mid(start, end - start);
-    if (line.endsWith('\r')) line.chop(1);
-    if (line.size() > kMaxMessageBytes) return refuseTooLong(connection);
-    if (line.trimmed().isEmpty()) continue;
-    QJsonValue idOfInvalid;
-    auto parsed = ReadMessage(line, &idOfInvalid);
-    // Replies to events go straight to the event that waits for them, which may
-    // be the call being served now.
-    if (auto* message = std::get_if<RpcMessage>(&parsed); message && message->kind == RpcMessage::Kind::Response) {
-      const auto pending = pendingEvents_.find(message->id.toString());
-      if (pending != pendingEvents_.end() && pending->second->connection.lock() == connection) {
-        pending->second->answered = true;
-        pending->second->reply = message->failed ? QJsonObject() : message->result.toObject();
-        pending->second->loop.quit();
-      }
-      continue;
-    }
-    queue_.push_back({connection, std::move(parsed), idOfInvalid, line.size(), nextArrival_++});
-    connection->unserved += line.size();
+  for (;;) {
+    const bool full = takeMessages(connection, replyAwaited);
+    if (!connection->open) return;
+    if ((full || connection->heldBack) && !replyAwaited) break;
+    const qint64 available = connection->socket->bytesAvailable();
+    if (available == 0) break;
+    // Read in one piece: readAll would grow its result chunk by chunk.
+    const qsizetype had = buffer.size();
+    buffer.resize(had + available);
+    buffer.resize(had + std::max<qint64>(0, connection->socket->read(buffer.data() + had, available)));
   }
-  buffer.remove(0, start);
-  connection->scanned = buffer.size();
-  // A CR may come before the line end that has not come yet.
-  if (buffer.size() - (buffer.endsWith('\r') ? 1 : 0) > kMaxMessageBytes) return refuseTooLong(connection);
   if (buffer.capacity() > kReadAhead && buffer.size() < buffer.capacity() / 4) buffer.squeeze();
   scheduleDispatch();
 }
 
-// Whether the client's messages read and not yet served fill what is read ahead of
-// it. A client whose reply to an event is awaited is read on: the reply may come
-// behind its calls, which wait for the call that raised the event.
-bool AutomationServer::readingPaused(const Connection& connection) const {
-  if (connection.unserved < kReadAhead) return false;
-  return std::none_of(pendingEvents_.begin(), pendingEvents_.end(), [&connection](const auto& pending) {
+// Takes the complete messages out of the connection's buffer, as long as its
+// waiting messages cost at most kReadAhead with them (one always when none waits;
+// all while it owes a reply to an event, which goes straight to the event);
+// whether a message was left in the buffer for want of room.
+bool AutomationServer::takeMessages(const std::shared_ptr<Connection>& connection, bool replyAwaited) {
+  QByteArray& buffer = connection->buffer;
+  qsizetype& start = connection->head;
+  bool full = false;
+  for (qsizetype end; (end = buffer.indexOf('\n', std::max(start, connection->scanned))) != -1; start = end + 1) {
+    const qsizetype length = end - start - (end > start && buffer[end - 1] == '\r' ? 1 : 0);
+    if (length > kMaxMessageBytes) {
+      refuseTooLong(connection);
+      return false;
+    }
+    if (!replyAwaited && !connection->waiting.empty() &&
+        connection->waitingCost + messageCost(length) > kReadAhead) {
+      full = true;
+      break;
+    }
+    QByteArray line = buffer.mid(start, length);
+    if (line.trimmed().isEmpty()) continue;
+    if (replyAwaited) {
+      // Replies to events go straight to the event that waits for them, which may
+      // be the call being served now.
+      auto parsed = ReadMessage(line);
+      if (auto* message = std::get_if<RpcMessage>(&parsed); message && message->kind == RpcMessage::Kind::Response) {
+        const auto pending = pendingEvents_.find(message->id.toString());
+        if (pending != pendingEvents_.end() && pending->second->connection.lock() == connection) {
+          pending->second->answered = true;
+          pending->second->reply = message->failed ? QJsonObject() : message->result.toObject();
+          pending->second->loop.quit();
+        }
+        continue;
+      }
+    }
+    connection->waitingCost += messageCost(line.size());
+    connection->waiting.push_back(std::move(line));
+    takeTurn(connection);
+  }
+  connection->scanned = full ? start : buffer.size();
+  // What was taken goes once it is half the buffer: taking one message at a time
+  // does not move the rest each time.
+  if (!full || start >= buffer.size() / 2) {
+    buffer.remove(0, start);
+    connection->scanned -= start;
+    start = 0;
+  }
+  // A CR may come before the line end that has not come yet.
+  if (!full && buffer.size() - (buffer.endsWith('\r') ? 1 : 0) > kMaxMessageBytes) {
+    refuseTooLong(connection);
+    return false;
+  }
+  return full;
+}
+
+bool AutomationServer::awaitsReply(const Connection& connection) const {
+  return std::any_of(pendingEvents_.begin(), pendingEvents_.end(), [&connection](const auto& pending) {
     return pending.second->connection.lock().get() == &connection;
   });
 }
@@ -202,9 +252,11 @@ void AutomationServer::refuseTooLong(const std::shared_ptr<Connection>& connecti
   send(*connection, ErrorLine({}, rpcInvalidRequest, MessageTooLongText()));
   connection->open = false;
   connection->buffer = QByteArray();
+  connection->head = connection->scanned = 0;
+  connection->waiting.clear();
+  connection->waitingCost = 0;
   connection->socket->disconnectFromServer();
   malloc_trim(0);
-  scheduleDispatch();
 }
 
 void AutomationServer::dropConnection(const std::shared_ptr<Connection>& connection) {
@@ -222,78 +274,93 @@ void AutomationServer::dropConnection(const std::shared_ptr<Connection>& connect
 // readyRead again while a slot of it runs, so a nested message loop there would
 // not see the next message.
 void AutomationServer::scheduleDispatch() {
-  if (dispatchScheduled_ || queue_.empty()) return;
+  if (dispatchScheduled_ || turns_.empty()) return;
   dispatchScheduled_ = true;
   QMetaObject::invokeMethod(this, &AutomationServer::dispatchNext, Qt::QueuedConnection);
 }
 
+// Serves the first waiting message of the next connection in turn.
 void AutomationServer::dispatchNext() {
   dispatchScheduled_ = false;
-  if (queue_.empty() || ending_) return;
+  if (ending_) return;
   // Held calls wait for the running call to end or to let them in.
   if (nested_ == NestedCalls::Held && depth_ > 0 && callsLetIn == 0) return;
-  QueuedMessage queued = std::move(queue_.front());
-  queue_.pop_front();
+  const std::shared_ptr<Connection> connection = nextInTurn();
+  if (!connection) return;
+  QByteArray line = std::move(connection->waiting.front());
+  connection->waiting.pop_front();
+  connection->waitingCost -= messageCost(line.size());
+  if (!connection->waiting.empty()) takeTurn(connection);
   scheduleDispatch();  // the rest may be served while this one lets the loop run
-  const std::shared_ptr<Connection> connection = queued.connection.lock();
-  if (connection && connection->open) {
-    std::optional<int> waitsFor = parkedLevel(*connection);
-    if (!waitsFor) {
-      const int outerLetIn = callsLetIn;
-      callsLetIn = 0;
-      ++depth_;
-      waitsFor = serve(connection, queued);
-      --depth_;
-      callsLetIn = outerLetIn;
-    }
-    if (waitsFor) {
-      parked_.push_back({std::move(queued), *waitsFor});
-    } else {
-      // What the socket holds raises no new readyRead.
-      connection->unserved -= queued.bytes;
-      if (connection->open) readFrom(connection);
-    }
+
+  const int outerLetIn = callsLetIn;
+  callsLetIn = 0;
+  ++depth_;
+  const std::optional<int> waitsFor = serve(connection, line);
+  --depth_;
+  callsLetIn = outerLetIn;
+  if (waitsFor) {
+    // Served again, before the later messages of its client, once that call ends.
+    connection->deferredTo = *waitsFor;
+    connection->waitingCost += messageCost(line.size());
+    connection->waiting.push_front(std::move(line));
+    takeTurn(connection);
+  } else if (connection->open) {
+    // What the socket holds raises no new readyRead.
+    readFrom(connection);
   }
-  if (queued.bytes > kTrimAfterBytes) {
-    queued = {};
+  if (line.size() > kTrimAfterBytes) {
+    line = QByteArray();
     malloc_trim(0);
   }
-  unparkEnded();
+  endDeferrals();
   if (depth_ == 0 && idleCheckDue_) CheckIdle();
   scheduleDispatch();
 }
 
-// The level whose end the client's parked messages wait for, if it has any.
-std::optional<int> AutomationServer::parkedLevel(const Connection& connection) const {
-  for (const ParkedMessage& parked : parked_) {
-    if (parked.queued.connection.lock().get() == &connection) return parked.level;
+// The next connection in turn that may be served now, out of turns_; nullptr when
+// every connection with messages waits for a call to end or for its answers to be
+// taken.
+std::shared_ptr<AutomationServer::Connection> AutomationServer::nextInTurn() {
+  for (std::size_t left = turns_.size(); left > 0; --left) {
+    const std::shared_ptr<Connection> connection = turns_.front().lock();
+    turns_.pop_front();
+    if (!connection) continue;
+    connection->inTurn = false;
+    if (!connection->open || connection->waiting.empty()) continue;
+    if (!connection->deferredTo && !connection->heldBack) return connection;
+    takeTurn(connection);
   }
-  return std::nullopt;
+  return nullptr;
 }
 
-// Puts the messages whose level has ended back among the waiting ones, in their
-// order of arrival.
-void AutomationServer::unparkEnded() {
-  const auto ended = std::stable_partition(parked_.begin(), parked_.end(),
-                                           [this](const ParkedMessage& parked) { return parked.level <= depth_; });
-  for (auto parked = ended; parked != parked_.end(); ++parked) {
-    const auto at = std::upper_bound(
-        queue_.begin(), queue_.end(), parked->queued.arrival,
-        [](std::uint64_t arrival, const QueuedMessage& waiting) { return arrival < waiting.arrival; });
-    queue_.insert(at, std::move(parked->queued));
+// Gives the connection a turn behind the others, unless it has one.
+void AutomationServer::takeTurn(const std::shared_ptr<Connection>& connection) {
+  if (connection->inTurn) return;
+  connection->inTurn = true;
+  turns_.push_back(connection);
+}
+
+// Lets the connections whose deferred call waits for a call that has ended be
+// served.
+void AutomationServer::endDeferrals() {
+  for (const std::weak_ptr<Connection>& entry : turns_) {
+    const std::shared_ptr<Connection> connection = entry.lock();
+    if (connection && connection->deferredTo && *connection->deferredTo > depth_) connection->deferredTo.reset();
   }
-  parked_.erase(ended, parked_.end());
 }
 
 // Serves one message; a call that was deferred (CallDeferred) gives the level it
 // waits for and has been answered nothing.
-std::optional<int> AutomationServer::serve(const std::shared_ptr<Connection>& connection,
-                                           const QueuedMessage& queued) {
-  if (const auto* error = std::get_if<RpcError>(&queued.message)) {
-    send(*connection, ErrorLine(queued.idOfInvalid, error->code, error->message));
+std::optional<int> AutomationServer::serve(const std::shared_ptr<Connection>& connection, const QByteArray& line) {
+  QJsonValue idOfInvalid;
+  const auto parsed = ReadMessage(line, &idOfInvalid);
+  if (const auto* error = std::get_if<RpcError>(&parsed)) {
+    send(*connection, ErrorLine(idOfInvalid, error->code, error->message));
     return std::nullopt;
   }
-  const RpcMessage& message = std::get<RpcMessage>(queued.message);
+  const RpcMessage& message = std::get<RpcMessage>(parsed);
+  if (message.kind == RpcMessage::Kind::Response) return std::nullopt;  // to no event that waits
   const bool answer = message.kind == RpcMessage::Kind::Request;
   try {
     const QJsonValue result = handleRequest(connection, message);
@@ -437,14 +504,52 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
 
 void AutomationServer::send(Connection& connection, const QByteArray& line) {
   if (!connection.open) return;
-  if (connection.socket->bytesToWrite() > kWriteBacklog) {
-    connection.open = false;
-    connection.socket->abort();
-    return;
-  }
   connection.socket->write(line);
   // Out now, not when the loop next runs: the next call may take long.
   connection.socket->flush();
+  if (!connection.heldBack && connection.socket->bytesToWrite() > kWriteBacklog) {
+    connection.heldBack = true;
+    connection.lastTaken = clock_.elapsed();
+    if (!unreadAnswersTimer_.isActive()) unreadAnswersTimer_.start(std::max(1, unreadAnswersTimeoutMs_ / 4));
+  }
+}
+
+// The client took some of its answers; once what waits for it is within
+// kWriteBacklog, it is served and read again.
+void AutomationServer::answersTaken(const std::shared_ptr<Connection>& connection) {
+  if (!connection->heldBack) return;
+  connection->lastTaken = clock_.elapsed();
+  if (connection->socket->bytesToWrite() > kWriteBacklog) return;
+  connection->heldBack = false;
+  // Not here: this may run inside a write of the call being served.
+  const std::weak_ptr<Connection> weak = connection;
+  QMetaObject::invokeMethod(
+      this,
+      [this, weak] {
+        if (auto alive = weak.lock(); alive && alive->open) readFrom(alive);
+      },
+      Qt::QueuedConnection);
+  scheduleDispatch();
+}
+
+// Closes each connection whose answers are held back and that has taken none of
+// them for the unread-answers timeout.
+void AutomationServer::closeWhereNothingTaken() {
+  std::vector<std::shared_ptr<Connection>> heldBack;
+  for (const auto& [socket, connection] : connections_) {
+    if (connection->heldBack) heldBack.push_back(connection);
+  }
+  if (heldBack.empty()) unreadAnswersTimer_.stop();
+  for (const auto& connection : heldBack) {
+    if (!connection->open) continue;
+    // The loop writes nothing while a call runs without letting it run: what the
+    // client took meanwhile counts.
+    if (connection->socket->flush()) answersTaken(connection);
+    if (connection->heldBack && clock_.elapsed() - connection->lastTaken >= unreadAnswersTimeoutMs_) {
+      connection->open = false;
+      connection->socket->abort();
+    }
+  }
 }
 
 // Whether a message has come that is not served yet, also one the sockets have not
@@ -459,10 +564,8 @@ bool AutomationServer::messagesWaiting() {
     if (connection->open) connection->socket->waitForReadyRead(0);
   }
   checkingIdle_ = false;
-  return std::any_of(queue_.begin(), queue_.end(), [](const QueuedMessage& queued) {
-    const std::shared_ptr<Connection> connection = queued.connection.lock();
-    return connection && connection->open;
-  });
+  return std::any_of(open.begin(), open.end(),
+                     [](const auto& connection) { return connection->open && !connection->waiting.empty(); });
 }
 
 void AutomationServer::CheckIdle() {
@@ -488,12 +591,16 @@ void AutomationServer::CheckIdle() {
 void AutomationServer::end() {
   ending_ = true;
   idleTimer_.stop();
-  listener_->close();
-  for (auto& [socket, connection] : connections_) {
+  unreadAnswersTimer_.stop();
+  listener_->Close();
+  // Closing a connection may drop it from connections_ at once.
+  std::vector<std::shared_ptr<Connection>> open;
+  for (const auto& [socket, connection] : connections_) open.push_back(connection);
+  for (const auto& connection : open) {
     connection->open = false;
-    socket->flush();
-    socket->waitForBytesWritten(1000);
-    socket->disconnectFromServer();
+    connection->socket->flush();
+    connection->socket->waitForBytesWritten(1000);
+    connection->socket->disconnectFromServer();
   }
   QCoreApplication::quit();
 }
@@ -519,21 +626,25 @@ void LetWaitingCallsRun() {
 
 int CallLevel() { return runningServer != nullptr ? runningServer->depth_ : 0; }
 
-int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
-                        std::function<bool()> windowsLoaded, NestedCalls nested) {
-  RegisterCreatableClasses(serverName, library);
-  AutomationServer server(serverName, library);
-  server.SetWindowsLoaded(std::move(windowsLoaded));
-  server.SetNestedCalls(nested);
+int RunAutomationServer(AutomationServer& server) {
+  RegisterCreatableClasses(server.serverName_, server.library_);
   std::string error;
   switch (server.Start(&error)) {
     case AutomationServer::StartResult::AlreadyRunning: return 0;
     case AutomationServer::StartResult::Failed:
-      std::fprintf(stderr, "%s: cannot serve automation clients: %s\n", serverName.c_str(), error.c_str());
+      std::fprintf(stderr, "%s: cannot serve automation clients: %s\n", server.serverName_.c_str(), error.c_str());
       return 1;
     case AutomationServer::StartResult::Listening: break;
   }
   return QCoreApplication::exec();
+}
+
+int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
+                        std::function<bool()> windowsLoaded, NestedCalls nested) {
+  AutomationServer server(serverName, library);
+  server.SetWindowsLoaded(std::move(windowsLoaded));
+  server.SetNestedCalls(nested);
+  return RunAutomationServer(server);
 }
 
 }  // namespace qorven

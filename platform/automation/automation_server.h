@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <cstdint>
@@ -12,9 +13,9 @@
 #include <vector>
 
 #include "platform/automation/json_rpc.h"
+#include "platform/automation/socket_listener.h"
 #include "platform/automation/type_library.h"
 
-class QLocalServer;
 class QLocalSocket;
 
 namespace qorven {
@@ -32,17 +33,45 @@ enum class NestedCalls {
   Held,
 };
 
+// The memory that a connection's messages, read and not yet served, may take: each
+// is counted at its bytes and kMessageOverhead, and the connection is read on only
+// while its waiting messages take at most this much with the next one, or none
+// waits. The server keeps them as the lines that came and reads each as it serves
+// it; the connection's socket buffers at most this much more.
+constexpr qsizetype kReadAhead = 1024 * 1024;
+// What a waiting message takes beyond its bytes: its line's allocation and its
+// place in the queue, with room to spare.
+constexpr qsizetype kMessageOverhead = 128;
+// Past this much of a connection's answers waiting to be written, it is neither
+// served nor read until it has taken some of them.
+constexpr qint64 kWriteBacklog = 16 * 1024 * 1024;
+// How long a connection whose answers are held back may take none of them before
+// it is closed.
+constexpr int kUnreadAnswersTimeoutMs = 5 * 60 * 1000;
+
+// The description of the error (Out of memory, 7) that refuses a connection which
+// comes while the server has no file descriptor free.
+QString NoDescriptorText();
+
 // Serves the classes of a type library to automation clients of this user over
 // the JSON-RPC protocol of platform/automation/README.md, as one process for
 // every client. Runs on the thread of the application's event loop: messages are
-// queued as they arrive and served one at a time from the loop, so a member that
-// lets the message loop run (Host().DoEvents()) serves the calls that are waiting,
-// from any client, to their end before it goes on. A client's messages are read
-// at most about 1 MiB ahead of what has been served of them, a client that leaves
-// more than 16 MiB of answers unread is closed, and a connection is handed at most
-// kHandleBudget objects at once (handle_table.h). The server quits the
-// application once no client holds an object and no window of the program is
-// loaded. A QCoreApplication (or QApplication) must exist.
+// queued per connection as they arrive and served one at a time from the loop,
+// the connections in turn and each connection's messages in their order; a member
+// that lets the message loop run (Host().DoEvents()) serves the calls that are
+// waiting, from any client, to their end before it goes on. What a client costs
+// is bounded, and a client that reads its answers is never refused for it:
+// - a connection's messages read and not yet served take at most kReadAhead of
+//   memory, or one message;
+// - while more than kWriteBacklog of a connection's answers wait to be written, it
+//   is neither served nor read; one that takes none of them for the unread-answers
+//   timeout is closed;
+// - a connection is handed at most kHandleBudget objects at once
+//   (handle_table.h);
+// - a connection that comes while the process has no file descriptor free is
+//   refused, and the server goes on listening.
+// The server quits the application once no client holds an object and no window
+// of the program is loaded. A QCoreApplication (or QApplication) must exist.
 class AutomationServer : public QObject {
  public:
   enum class StartResult { Listening, AlreadyRunning, Failed };
@@ -67,6 +96,10 @@ class AutomationServer : public QObject {
   // How long the server waits for its first object after Start (default 10 s).
   void SetStartGrace(int milliseconds) { startGraceMs_ = milliseconds; }
 
+  // How long a connection whose answers are held back may take none of them before
+  // it is closed (default kUnreadAnswersTimeoutMs).
+  void SetUnreadAnswersTimeout(int milliseconds) { unreadAnswersTimeoutMs_ = milliseconds; }
+
   // Ends the server now if no client holds an object and no window is loaded; a
   // program calls it when it unloads a window.
   void CheckIdle();
@@ -77,52 +110,45 @@ class AutomationServer : public QObject {
  private:
   struct Connection;
   struct PendingEvent;
-  struct QueuedMessage {
-    std::weak_ptr<Connection> connection;
-    std::variant<RpcMessage, RpcError> message;
-    QJsonValue idOfInvalid;
-    qsizetype bytes = 0;        // the line's length
-    std::uint64_t arrival = 0;  // the order of arrival, over every connection
-  };
-  // A message that waits for the call at `level` to end: its call was deferred
-  // (CallDeferred), or it came behind such a call from the same client.
-  struct ParkedMessage {
-    QueuedMessage queued;
-    int level;
-  };
   friend class WaitingCallsLetIn;
   friend int CallLevel();
+  friend int RunAutomationServer(AutomationServer& server);
 
-  void acceptConnections();
+  void acceptConnection(int descriptor);
   void readFrom(const std::shared_ptr<Connection>& connection);
-  bool readingPaused(const Connection& connection) const;
+  bool takeMessages(const std::shared_ptr<Connection>& connection, bool replyAwaited);
+  bool awaitsReply(const Connection& connection) const;
   void refuseTooLong(const std::shared_ptr<Connection>& connection);
   bool messagesWaiting();
   void dropConnection(const std::shared_ptr<Connection>& connection);
   void scheduleDispatch();
   void dispatchNext();
-  std::optional<int> parkedLevel(const Connection& connection) const;
-  void unparkEnded();
-  std::optional<int> serve(const std::shared_ptr<Connection>& connection, const QueuedMessage& queued);
+  std::shared_ptr<Connection> nextInTurn();
+  void takeTurn(const std::shared_ptr<Connection>& connection);
+  void endDeferrals();
+  std::optional<int> serve(const std::shared_ptr<Connection>& connection, const QByteArray& line);
   QJsonValue handleRequest(const std::shared_ptr<Connection>& connection, const RpcMessage& message);
   void raiseEvent(const std::weak_ptr<Connection>& target, std::int64_t handle, const std::string& name,
                   std::vector<Variant>& args);
   void send(Connection& connection, const QByteArray& line);
+  void answersTaken(const std::shared_ptr<Connection>& connection);
+  void closeWhereNothingTaken();
   void end();
 
   std::string serverName_;
   const TypeLibrary& library_;
-  QLocalServer* listener_ = nullptr;
+  SocketListener* listener_ = nullptr;
   int lockDescriptor_ = -1;
   std::function<bool()> windowsLoaded_;
   int startGraceMs_ = 10000;
+  int unreadAnswersTimeoutMs_ = kUnreadAnswersTimeoutMs;
   NestedCalls nested_ = NestedCalls::Served;
   QTimer idleTimer_;
+  QTimer unreadAnswersTimer_;  // runs while some connection's answers are held back
+  QElapsedTimer clock_;
   std::map<QLocalSocket*, std::shared_ptr<Connection>> connections_;
-  // Messages waiting to be served, in arrival order.
-  std::deque<QueuedMessage> queue_;
-  std::vector<ParkedMessage> parked_;
-  std::uint64_t nextArrival_ = 0;
+  // The connections with messages waiting, each once, in the order of their turns.
+  std::deque<std::weak_ptr<Connection>> turns_;
   bool dispatchScheduled_ = false;
   int depth_ = 0;  // calls being served, nested ones counted
   bool idleCheckDue_ = false;
@@ -176,5 +202,9 @@ void RegisterCreatableClasses(const std::string& serverName, const TypeLibrary& 
 // when the server cannot start.
 int RunAutomationServer(const std::string& serverName, const TypeLibrary& library,
                         std::function<bool()> windowsLoaded = {}, NestedCalls nested = NestedCalls::Served);
+
+// The same for a server that the program has set up (its windows, nested calls and
+// timeouts).
+int RunAutomationServer(AutomationServer& server);
 
 }  // namespace qorven

@@ -4,21 +4,28 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QThread>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/automation/automation_client.h"
+#include "platform/automation/automation_server.h"
 #include "platform/automation/handle_table.h"
 #include "platform/automation/json_rpc.h"
 #include "platform/automation/server_folder.h"
@@ -49,6 +56,7 @@ class ServerTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     setenv("QORVEN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    unsetenv("QVN_TEST_UNREAD_ANSWERS_MS");
     for (const char* progId : {"qvn_test.Probe", "qvn_test.Status"}) {
       RegisterClass(RegistryStore(), progId, {"qvn_test", AUTOMATION_TEST_SERVER});
     }
@@ -375,37 +383,47 @@ int ConnectUnix(const std::string& socketPath) {
   return fd;
 }
 
-// A client on a plain blocking socket, which reads only when the test asks.
+// A client on a plain blocking socket, which reads only when the test asks. A
+// thread may send while another reads.
 class PlainPeer {
  public:
-  explicit PlainPeer(const std::string& serverName) : fd_(ConnectUnix(SocketPath(serverName))) {
+  // Sends and reads wait at most `wait` for the server.
+  explicit PlainPeer(const std::string& serverName, std::chrono::milliseconds wait = std::chrono::seconds(5))
+      : fd_(ConnectUnix(SocketPath(serverName))) {
     EXPECT_NE(fd_, -1);
-    const timeval wait{5, 0};
-    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    const timeval limit{static_cast<time_t>(wait.count() / 1000), static_cast<suseconds_t>(wait.count() % 1000 * 1000)};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
   }
   ~PlainPeer() { close(fd_); }
   PlainPeer(const PlainPeer&) = delete;
   PlainPeer& operator=(const PlainPeer&) = delete;
 
-  // Whether all the bytes went out before the connection closed.
+  // Whether all the bytes went out before the connection closed or the server took
+  // none of them for the wait.
   bool Send(const QByteArray& bytes) {
     for (qsizetype sent = 0; sent < bytes.size();) {
       const ssize_t n = send(fd_, bytes.data() + sent, static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
       if (n <= 0) return false;
       sent += n;
+      sentBytes_ += n;
     }
     return true;
   }
+  // How many bytes Send has sent.
+  qint64 SentBytes() const { return sentBytes_; }
 
-  // The next message; empty at the end of the connection or after 5 s without one.
+  // The next message; empty at the end of the connection or after the wait without
+  // one.
   QJsonObject Reply() {
-    for (qsizetype end; (end = buffer_.indexOf('\n')) == -1;) {
+    qsizetype end = buffer_.indexOf('\n');
+    while (end == -1) {
       char chunk[65536];
       const ssize_t n = recv(fd_, chunk, sizeof chunk, 0);
       if (n <= 0) return {};
       buffer_.append(chunk, n);
+      end = buffer_.indexOf('\n', buffer_.size() - n);
     }
-    const qsizetype end = buffer_.indexOf('\n');
     const QJsonObject message = QJsonDocument::fromJson(buffer_.left(end)).object();
     buffer_.remove(0, end + 1);
     return message;
@@ -415,37 +433,90 @@ class PlainPeer {
  private:
   int fd_;
   QByteArray buffer_;
+  std::atomic<qint64> sentBytes_ = 0;
 };
 
-// Each call's answer brings its 1 MB by-reference argument back; the client reads
-// none of them.
-TEST_F(ServerTest, AClientThatLeavesItsAnswersUnreadIsClosed) {
-  AutomationClient client;
-  const ObjectRef probe = client.CreateObject("qvn_test.Probe");
-  PlainPeer peer("qvn_test");
-  const QByteArray own = CreateProbe(peer);
-  const QJsonObject model = peer.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"call","params":{"object":)" + own +
-                                          R"(,"member":"Model"}})");
-  const QByteArray mesh = QByteArray::number(model["result"].toObject()["value"].toObject()["$object"].toInteger());
-  const QByteArray call = R"({"jsonrpc":"2.0","id":3,"method":"call","params":{"object":)" + mesh +
-                          R"(,"member":"ClassProperty","args":[")" + QByteArray(1000000, 'k') + "\"]}}\n";
-  int sent = 0;
-  while (sent < 60 && peer.Send(call)) ++sent;
-  int answers = 0;
-  while (!peer.Reply().isEmpty()) ++answers;
-  EXPECT_LT(sent, 60);
-  EXPECT_LT(answers, 40);
-  EXPECT_EQ(client.Call(probe, "LiveTallies"), Variant(0));  // other clients are served on
+// A call of the probe's Text, whose answer holds `length` letters.
+QByteArray TextCall(int id, const QByteArray& probe, int length) {
+  return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" + probe +
+         R"(,"member":"Text","args":[)" + QByteArray::number(length) + "]}}\n";
 }
 
-// A call that would write the files that the call which let it in is writing runs
-// once that call has ended, with its client's later calls behind it; other calls
-// are served meanwhile.
-TEST_F(ServerTest, ACallOnFilesThatAnOuterCallHoldsWaitsForItsEnd) {
+// Pipelined calls whose answers bring 32 MB back, which the client begins to read
+// a second late: past 16 MiB of unwritten answers the server took it for one that
+// leaves them unread, and closed it with its objects. It holds the client's next
+// call back instead, never closes it while it reads, and every answer arrives, in
+// order.
+TEST_F(ServerTest, PipelinedLargeAnswersAllArriveInOrder) {
+  setenv("QVN_TEST_UNREAD_ANSWERS_MS", "2000", 1);  // shorter than the whole exchange
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  PlainPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  const int calls = 8, length = 4000000;
+  QByteArray lines;
+  for (int id = 1; id <= calls; ++id) lines += TextCall(id, own, length);
+  ASSERT_TRUE(peer.Send(lines));
+  QThread::msleep(1000);
+  for (int id = 1; id <= calls; ++id) {
+    const QJsonObject answer = peer.Reply();
+    ASSERT_EQ(answer["id"].toInt(), id) << (answer.isEmpty() ? "the connection closed" : "out of order");
+    EXPECT_EQ(answer["result"].toObject()["value"].toString().size(), length);
+  }
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// A client pipelines calls whose answers bring 1 MB each back and reads none: past
+// 16 MiB of its answers the server serves it no more, while it serves others, and
+// closes it, with its objects, once it has taken nothing for the unread-answers
+// timeout.
+TEST_F(ServerTest, AClientThatTakesNoneOfItsAnswersIsHeldBackAndInTheEndClosed) {
+  setenv("QVN_TEST_UNREAD_ANSWERS_MS", "6000", 1);
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  PlainPeer peer("qvn_test");
+  const QByteArray own = CreateProbe(peer);
+  EXPECT_TRUE(peer.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"call","params":{"object":)" + own +
+                            R"(,"member":"NewTally"}})")
+                  .contains("result"));
+  QByteArray lines;
+  for (int id = 3; id < 43; ++id) lines += TextCall(id, own, 1000000);
+  ASSERT_TRUE(peer.Send(lines));
+  // Sixteen answers fit; the seventeenth or the eighteenth is the last served.
+  const QDeadlineTimer served(60000);
+  while (keeper.Call(probe, "Texts").IntegerValue() < 17 && !served.hasExpired()) QThread::msleep(20);
+  QElapsedTimer held;
+  held.start();
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(1)) << "closed";
+
+  const QDeadlineTimer closed(60000);
+  while (keeper.Call(probe, "LiveTallies") != Variant(0) && !closed.hasExpired()) QThread::msleep(50);
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0)) << "never closed";
+  EXPECT_GT(held.elapsed(), 4000);
+  EXPECT_LE(keeper.Call(probe, "Texts").IntegerValue(), 18) << "served on";
+}
+
+// A call that would write or remove files that the call which let it in holds
+// runs once that call has ended, with its client's later calls behind it; other
+// calls are served meanwhile. A folder's files take in each surface's in it, held
+// either way.
+struct HeldFilesCase {
+  const char* name;
+  const char* held;    // by the call further out; a folder ends in "/"
+  const char* wanted;  // by the call it lets in
+  bool waits;
+};
+
+void PrintTo(const HeldFilesCase& c, std::ostream* out) { *out << c.name; }
+
+class HeldFiles : public ServerTest, public testing::WithParamInterface<HeldFilesCase> {};
+
+TEST_P(HeldFiles, ACallOnFilesThatAnOuterCallHoldsWaitsForItsEnd) {
+  const HeldFilesCase& c = GetParam();
   AutomationClient keeper;
   const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
   bool held = false;
-  QThread* holder = StartWaitingCall(keeper, probe, "HoldFiles", {Variant("/surfaces/site.dsp"), Variant(20.0)}, held);
+  QThread* holder = StartWaitingCall(keeper, probe, "HoldFiles", {Variant(c.held), Variant(20.0)}, held);
 
   RawPeer peer("qvn_test");
   const QByteArray own = CreateProbe(peer);
@@ -453,17 +524,172 @@ TEST_F(ServerTest, ACallOnFilesThatAnOuterCallHoldsWaitsForItsEnd) {
     return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" + own +
            R"(,"member":"HoldFiles","args":[")" + path + R"(",0]}})" + "\n";
   };
-  EXPECT_TRUE(peer.Exchange(holdFiles(2, "/surfaces/other.dsp").trimmed()).contains("result"));
-  peer.Write(holdFiles(3, "/surfaces//./site.tin") + holdFiles(4, "/surfaces/other.xyz"));
-  EXPECT_TRUE(peer.Reply(500).isEmpty()) << "the call ran inside the one that holds its files";
+  peer.Write(holdFiles(3, c.wanted) + holdFiles(4, "/elsewhere/other.xyz"));
+  if (c.waits) {
+    EXPECT_TRUE(peer.Reply(500).isEmpty()) << "the call ran inside the one that holds its files";
+  } else {
+    EXPECT_EQ(peer.Reply()["id"].toInt(), 3);
+    EXPECT_EQ(peer.Reply()["id"].toInt(), 4);
+  }
   EXPECT_EQ(keeper.Call(probe, "Waiting"), Variant(true));
 
   keeper.Call(probe, "Signal");
   holder->wait();
   delete holder;
   EXPECT_TRUE(held);
-  EXPECT_EQ(peer.Reply()["id"].toInt(), 3);
-  EXPECT_EQ(peer.Reply()["id"].toInt(), 4);
+  if (c.waits) {
+    EXPECT_EQ(peer.Reply()["id"].toInt(), 3);
+    EXPECT_EQ(peer.Reply()["id"].toInt(), 4);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, HeldFiles,
+    testing::Values(HeldFilesCase{"another_file_of_the_surface", "/surfaces/site.dsp", "/surfaces//./site.tin", true},
+                    HeldFilesCase{"the_folder_of_the_surface", "/surfaces/site.dsp", "/surfaces/", true},
+                    HeldFilesCase{"a_surface_of_the_folder", "/surfaces/", "/surfaces/site.tin", true},
+                    HeldFilesCase{"another_surface", "/surfaces/site.dsp", "/surfaces/other.tin", false},
+                    HeldFilesCase{"another_folder", "/surfaces/", "/elsewhere/site.tin", false}),
+    [](const testing::TestParamInfo<HeldFilesCase>& p) { return p.param.name; });
+
+// Behind a call that waits for an outer call to end, the client's later messages
+// are read only a little ahead too: of 64 MB written behind it the server takes
+// a few megabytes, and serves all of them, in order, once the call has run.
+TEST_F(ServerTest, AClientIsReadOnlyALittleAheadOfADeferredCall) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  bool held = false;
+  QThread* holder = StartWaitingCall(keeper, probe, "HoldFiles", {Variant("/surfaces/site.dsp"), Variant(30.0)}, held);
+
+  PlainPeer peer("qvn_test", std::chrono::seconds(1));
+  const QByteArray own = CreateProbe(peer);
+  ASSERT_TRUE(peer.Send(R"({"jsonrpc":"2.0","id":2,"method":"call","params":{"object":)" + own +
+                        R"(,"member":"HoldFiles","args":["/surfaces/site.tin",0]}})" + "\n"));
+  const auto behind = [&own](int id) {
+    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" + own +
+           R"(,"member":"Fail","args":[")" + QByteArray(1000000, 'x') + "\"]}}\n";
+  };
+  const qint64 before = peer.SentBytes();
+  int sent = 0;
+  while (sent < 64 && peer.Send(behind(3 + sent))) ++sent;
+  EXPECT_LT(peer.SentBytes() - before, 8 * 1024 * 1024) << "read on behind the deferred call";
+  EXPECT_EQ(keeper.Call(probe, "Waiting"), Variant(true));
+
+  keeper.Call(probe, "Signal");
+  holder->wait();
+  delete holder;
+  EXPECT_TRUE(held);
+  EXPECT_EQ(peer.Reply()["id"].toInt(), 2);
+  for (int id = 3; id < 3 + sent; ++id) EXPECT_EQ(peer.Reply()["id"].toInt(), id);
+}
+
+// With the process's descriptors all taken, the server's listener failed to take
+// a connection, closed and removed its socket: no new client could reach the server
+// until every earlier one had left. Now it refuses only the connections it cannot
+// take, and takes new ones again as soon as descriptors are free.
+TEST_F(ServerTest, TheServerGoesOnListeningPastTheOpenFileLimit) {
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  const rlimit few{64, 64};
+  ASSERT_EQ(prlimit(RawPeer("qvn_test").PeerPid(), RLIMIT_NOFILE, &few, nullptr), 0);
+  const QByteArray unknown = R"({"jsonrpc":"2.0","id":1,"method":"nothing","params":{}})";
+  const auto served = [&unknown](RawPeer& peer) { return errorCode(peer.Exchange(unknown)) == rpcMethodNotFound; };
+  std::vector<std::unique_ptr<RawPeer>> taken;
+  int refused = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto peer = std::make_unique<RawPeer>("qvn_test");
+    const QJsonObject reply = peer->Exchange(unknown);
+    if (errorCode(reply) == rpcMethodNotFound) {
+      taken.push_back(std::move(peer));
+      continue;
+    }
+    // Refused: with the reason, or, for a client whose write came after the
+    // refusal, a closed connection.
+    ++refused;
+    if (reply.isEmpty()) {
+      EXPECT_FALSE(peer->Connected());
+    } else {
+      EXPECT_EQ(errorCode(reply), errOutOfMemory);
+    }
+  }
+  EXPECT_GT(taken.size(), 10u);
+  EXPECT_GT(refused, 10);
+  PlainPeer reader("qvn_test");  // reads before it writes
+  const QJsonObject refusal = reader.Reply();
+  EXPECT_EQ(errorCode(refusal), errOutOfMemory);
+  EXPECT_EQ(refusal["error"].toObject()["message"].toString().toStdString(), NoDescriptorText().toStdString());
+  EXPECT_TRUE(served(*taken.front())) << "the clients it has are served on";
+
+  taken.resize(taken.size() - 5);
+  bool later = false;
+  for (const QDeadlineTimer deadline(10000); !later && !deadline.hasExpired(); QThread::msleep(50)) {
+    RawPeer peer("qvn_test");
+    later = served(peer);
+  }
+  EXPECT_TRUE(later) << "no new client is served";
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// A test server started by the test itself, so that it can read how it ended. It
+// stays connected to it: a server whose last client leaves ends.
+class OwnServer {
+ public:
+  OwnServer() {
+    std::string program = AUTOMATION_TEST_SERVER;
+    std::string embedding = "-Embedding";
+    char* arguments[] = {program.data(), embedding.data(), nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    const QDeadlineTimer deadline(10000);
+    while ((connection_ = ConnectUnix(SocketPath("qvn_test"))) == -1 && !deadline.hasExpired()) QThread::msleep(20);
+    EXPECT_NE(connection_, -1) << "the server does not listen";
+  }
+  ~OwnServer() {
+    close(connection_);
+    if (pid_ <= 0 || status_ != -1) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  OwnServer(const OwnServer&) = delete;
+  OwnServer& operator=(const OwnServer&) = delete;
+
+  // Its exit status (128 + the signal's number when a signal ended it); -1 when it
+  // runs on after `milliseconds`.
+  int ExitStatus(int milliseconds = 20000) {
+    const QDeadlineTimer deadline(milliseconds);
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (deadline.hasExpired()) return -1;
+      QThread::msleep(20);
+    }
+    return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int connection_ = -1;
+  int status_ = -1;
+};
+
+// The end walked the server's connections while closing one could drop it from
+// them, and went on through the freed entry. The address sanitizer fills what is
+// freed, so that such a walk fails at once.
+TEST_F(ServerTest, TheServerEndsCleanlyWithIdleClientsConnected) {
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string outerOptions = sanitizer != nullptr ? sanitizer : "";
+  setenv("ASAN_OPTIONS", (outerOptions + ":max_free_fill_size=4096").c_str(), 1);
+  OwnServer server;
+  setenv("ASAN_OPTIONS", outerOptions.c_str(), 1);
+  std::vector<std::unique_ptr<RawPeer>> idle;
+  for (int i = 0; i < 6; ++i) idle.push_back(std::make_unique<RawPeer>("qvn_test"));
+  RawPeer owner("qvn_test");
+  const QByteArray own = CreateProbe(owner);
+  for (const auto& peer : idle) {
+    EXPECT_EQ(errorCode(peer->Exchange(R"({"jsonrpc":"2.0","id":1,"method":"nothing"})")), rpcMethodNotFound);
+  }
+  EXPECT_TRUE(owner.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"release","params":{"object":)" + own + "}}")
+                  .contains("result"));
+  EXPECT_EQ(server.ExitStatus(), 0);
+  for (const auto& peer : idle) EXPECT_TRUE(peer->Reply(5000).isEmpty());
 }
 
 TEST_F(ServerTest, AServerNameThatIsNoPlainNameStartsNothing) {

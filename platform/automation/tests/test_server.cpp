@@ -1,10 +1,11 @@
 // The automation server that the end-to-end tests start through activation. It
 // publishes "qvn_test.Probe", whose members let a test share an object between
 // clients, watch objects die, take many objects at once, let the message loop run,
-// hold file sets and raise errors.
+// hold file sets, draw large answers and raise errors.
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+#include <cstdlib>
 
 #include "platform/automation/automation_server.h"
 #include "platform/automation/class_builder.h"
@@ -12,6 +13,7 @@
 #include "platform/automation/library_classes.h"
 #include "platform/ui/qt_host_services.h"
 #include "platform/ui/qt_platform.h"
+#include "surface/support/number_text.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 
@@ -38,6 +40,7 @@ std::shared_ptr<TriangleMesh> sharedModel;
 bool waiting = false;
 bool signalled = false;
 bool windowLoaded = false;
+std::int32_t texts = 0;
 
 // Lets the message loop run until another call signals, or `seconds` pass;
 // whether the signal came.
@@ -84,13 +87,23 @@ TypeLibrary probeLibrary() {
           .Method("WaitForSignal", {ByVal("seconds", tDouble)}, tBoolean,
                   [](Probe&, CallArgs& a) { return Variant(waitForSignal(a.Double(0))); })
           .Sub("Signal", {}, [](Probe&, CallArgs&) { signalled = true; })
-          // Holds the file set of `path` while it waits for a signal (for `seconds`
-          // greater than 0).
+          // Holds the file set of `path`, or of every file of the folder for a path
+          // that ends in "/", while it waits for a signal (for `seconds` greater
+          // than 0).
           .Method("HoldFiles", {ByVal("path", tString), ByVal("seconds", tDouble)}, tBoolean,
                   [](Probe&, CallArgs& a) {
-                    const FileSetsInUse holding(FileSet::Of(a.String(0)));
+                    const std::string& path = a.String(0);
+                    const FileSetsInUse holding(path.ends_with('/') ? FileSet::Folder(path) : FileSet::Of(path));
                     return Variant(a.Double(1) <= 0 || waitForSignal(a.Double(1)));
                   })
+          // A text of `length` letters: a large answer to a small call; Texts
+          // counts them.
+          .Method("Text", {ByVal("length", tLong)}, tString,
+                  [](Probe&, CallArgs& a) {
+                    ++texts;
+                    return Variant(std::string(static_cast<std::size_t>(a.Long(0)), 't'));
+                  })
+          .Property("Texts", tLong, [](Probe&) { return Variant(texts); })
           .Sub("Fail", {ByVal("number", tLong)}, [](Probe&, CallArgs& a) { Raise(a.Long(0), "Probe failed", "Probe"); })
           .Property(
               "WindowLoaded", tBoolean, [](Probe&) { return Variant(windowLoaded); },
@@ -103,13 +116,19 @@ TypeLibrary probeLibrary() {
 }  // namespace
 }  // namespace qorven
 
+// QVN_TEST_UNREAD_ANSWERS_MS, when set, shortens the unread-answers timeout.
 int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
   qorven::QtHostServices host;
   qorven::SetHostServices(&host);
   const qorven::TypeLibrary library = qorven::probeLibrary();
-  const int status = qorven::RunAutomationServer("qvn_test", library, [] { return qorven::windowLoaded; });
+  qorven::AutomationServer server("qvn_test", library);
+  server.SetWindowsLoaded([] { return qorven::windowLoaded; });
+  if (const char* timeout = std::getenv("QVN_TEST_UNREAD_ANSWERS_MS")) {
+    server.SetUnreadAnswersTimeout(static_cast<int>(qorven::FullStopNumber(timeout)));
+  }
+  const int status = qorven::RunAutomationServer(server);
   qorven::SetHostServices(nullptr);
   return status;
 }

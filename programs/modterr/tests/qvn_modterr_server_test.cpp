@@ -307,7 +307,9 @@ std::string MixedSurfaceFiles(const TempFolder& folder, const std::string& name)
 }
 
 // While creaDTM writes a surface's files it lets other clients' calls in; a call
-// that would write or remove the same surface's files runs after it instead.
+// that would write or remove the same surface's files runs after it instead. A
+// wildcard killTin takes in every file of its folder. The second client's calls
+// come once a call of its has been let in, so that creaDTM is still writing.
 TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFromOneBuild) {
   const std::string folder = folder_.Path().string();
   const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(20000, 100000)));
@@ -326,6 +328,7 @@ TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFr
        {"site.dsp", "site.tin", "site.xyz"},
        3},
       {"a removal of the name's files", {{"killTin", {folder + "/site.???"}}}, {}, 0},
+      {"a removal of the folder's files", {{"killTin", {folder + "/s*.*"}}}, {}, 0},
   };
   for (const auto& c : cases) {
     AutomationClient host;
@@ -337,10 +340,11 @@ TEST_F(QvnModterr, AnotherClientsCallsLetInWhileASurfaceIsWrittenLeaveItsFilesFr
     const QJsonValue b = builder.Exchange(CreateLine(1))["result"].toObject()["$object"];
     const QJsonValue o = other.Exchange(CreateLine(1))["result"].toObject()["$object"];
     builder.Write(CallLine(2, b, "creaDTM", {folder, "site", 0.001, 1e6}));
-    QThread::msleep(300);  // the build has begun; the calls below wait for its first let-in point
+    EXPECT_TRUE(other.Exchange(CallLine(2, o, "dist", {0.0, 0.0, 3.0, 4.0})).contains("result"));
+    ASSERT_TRUE(builder.Reply(0).isEmpty()) << "creaDTM ended before the second client's calls came";
     QByteArray calls;
     for (std::size_t i = 0; i < c.calls.size(); ++i) {
-      calls += CallLine(static_cast<int>(i + 2), o, c.calls[i].first, c.calls[i].second);
+      calls += CallLine(static_cast<int>(i + 3), o, c.calls[i].first, c.calls[i].second);
     }
     other.Write(calls);
     EXPECT_TRUE(builder.Reply(60000).contains("result")) << c.what;
@@ -413,11 +417,29 @@ std::int64_t PeakResidentBytes(pid_t pid) {
 
 void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
 
-// A client pipelines 3.9 MB calls as fast as its socket takes them, through an
-// import that holds every call: the server reads it only a little ahead of serving
-// it, so its memory stays near its level without the flood, and other clients are
-// answered within a second once the import is over.
-TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead) {
+// What a client floods the server with, written as fast as its socket takes it
+// while it reads its answers.
+struct FloodCase {
+  const char* name;
+  QByteArray bytes;  // written over and over
+  // The longest another client's call may wait once the import is over: behind at
+  // most one call of the flood, which takes a second or more for a large one under
+  // the address sanitizer on a loaded machine.
+  qint64 waitMs;
+};
+
+void PrintTo(const FloodCase& c, std::ostream* out) { *out << c.name; }
+
+class QvnModterrFlood : public QvnModterr, public testing::WithParamInterface<FloodCase> {};
+
+// A client floods the server through an import that holds every call: the server
+// reads it only a little ahead of serving it, counting what its messages take in
+// memory, so its memory stays near its level without the flood, and serves the
+// clients in turn, so that another client waits for at most one call of the flood
+// once the import is over. Tiny lines, each answered -32600, counted by their
+// bytes, grew the server by half a gigabyte, and a million of them queued before
+// the other client's call held it for a minute.
+TEST_P(QvnModterrFlood, IsReadOnlyALittleAheadAndServedInTurn) {
   // The memory that the address sanitizer holds back after it is freed would count
   // as the server's own.
   const char* sanitizer = std::getenv("ASAN_OPTIONS");
@@ -428,10 +450,10 @@ TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead
   const ObjectRef f = keeper.CreateObject("qvn_modTerr.clsFunciones");
   setenv("ASAN_OPTIONS", outerOptions.c_str(), 1);
   const pid_t server = RawPeer("qvn_modterr").PeerPid();
-  const QByteArray large = CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0});
+  const QByteArray& flood = GetParam().bytes;
 
   qint64 slowest = 0;
-  const auto importPeak = [&](bool flood) {
+  const auto importPeak = [&](bool flooding) {
     ResetPeakResident(server);
     std::atomic<bool> stop = false;
     QThread* flooder = QThread::create([&] {
@@ -442,16 +464,17 @@ TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead
       const int sendBuffer = 64 * 1024 * 1024;
       setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
       while (!stop && socket.state() == QLocalSocket::ConnectedState) {
-        socket.write(large);
+        socket.write(flood);
         while (!stop && socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState) {
           socket.waitForBytesWritten(100);
+          socket.readAll();
         }
       }
     });
     RawPeer importer("qvn_modterr");
     const QJsonValue handle = importer.Exchange(CreateLine(1))["result"].toObject()["$object"];
     importer.Write(CallLine(2, handle, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1e6, 0}));
-    if (flood) flooder->start();
+    if (flooding) flooder->start();
     EXPECT_TRUE(importer.Reply(120000).contains("result"));
     for (int i = 0; i < 5; ++i) {
       QElapsedTimer answered;
@@ -467,8 +490,14 @@ TEST_F(QvnModterr, AClientFloodingLargeCallsDuringAnImportIsReadOnlyALittleAhead
   const std::int64_t quiet = importPeak(false);
   const std::int64_t flooded = importPeak(true);
   EXPECT_LT(flooded - quiet, 50 * 1024 * 1024) << "peak without the flood " << quiet << ", with it " << flooded;
-  EXPECT_LT(slowest, 1000) << "ms";
+  EXPECT_LT(slowest, GetParam().waitMs) << "ms";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, QvnModterrFlood,
+    testing::Values(FloodCase{"large_calls", CallLine(1, 0, "intZ", {std::string(3900000, '7'), 0.0}), 5000},
+                    FloodCase{"tiny_lines", QByteArray("1\n").repeated(32768), 1000}),
+    [](const testing::TestParamInfo<FloodCase>& p) { return p.param.name; });
 
 // One client's random walk through the modeller's members; each call is a member
 // name and its arguments.
