@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <iterator>
 #include <span>
 #include <string_view>
@@ -38,6 +37,8 @@ constexpr const char* kRenameCopied[] = {".xyz", ".bnd", ".brk", ".con", ".tin"}
 constexpr const char* kRenameDeleted[] = {".dsp", ".xyz", ".bnd", ".con", ".brk", ".tin"};
 // The files that a save as copies under the copy's name, in its order.
 constexpr const char* kSaveAsCopied[] = {".xyz", ".bnd", ".con", ".tin"};
+// The files that an import copies beside the chosen binary file, in its order.
+constexpr const char* kImportCopied[] = {".bnd", ".con", ".tin"};
 
 std::string FolderOf(const std::string& path) { return fs::path(NormalizePath(path)).parent_path().string(); }
 
@@ -148,24 +149,33 @@ NewFile CopyOf(const char* extension, const std::string& source) {
   return {extension, [source](const std::string& target) { CopyFileReplacing(source, target); }};
 }
 
-// Adds to files a copy of each file base + extension that exists.
-void addCopies(std::vector<NewFile>& files, const std::string& base, std::initializer_list<const char*> extensions) {
-  for (const char* extension : extensions) {
-    if (FileExists(base + extension)) files.push_back(CopyOf(extension, base + extension));
-  }
-}
+// The files of a surface that a new set takes copies of: the surface's own files
+// of the extensions in the folder (OwnFiles).
+struct Companions {
+  std::string folder;
+  std::string name;
+  std::span<const char* const> extensions;
+};
 
 // Replaces the set of name in the folder (every file of it, whatever the case of
-// its name) by the new files, written under name: whole or not at all. Returns the
-// files that could not be written or set aside; nothing was then changed.
-std::vector<FailedStep> ReplaceSet(const std::string& folder, const std::string& name,
-                                   const std::vector<NewFile>& files) {
+// its name) by the binary file and copies of the companions, written under name
+// with the extensions in small letters: whole or not at all. Returns the files that
+// could not be written or set aside (a folder that cannot be read counts as the
+// binary file's); nothing was then changed.
+std::vector<FailedStep> ReplaceSet(const std::string& folder, const std::string& name, const NewFile& binary,
+                                   const Companions& companions) {
   std::vector<FailedStep> failed;
   const std::string base = WithTrailingSeparator(folder) + name;
   std::vector<std::string> old;
-  if (!RecordStep(failed, Action::Write, base + files.front().extension, [&] { old = SetFiles(folder, name); })) {
+  std::vector<SetFile> sources;
+  if (!RecordStep(failed, Action::Write, base + binary.extension, [&] {
+        old = SetFiles(folder, name);
+        sources = OwnFiles(companions.folder, companions.name, companions.extensions);
+      })) {
     return failed;
   }
+  std::vector<NewFile> files = {binary};
+  for (const SetFile& source : sources) files.push_back(CopyOf(source.extension, source.path));
   FileSetChange change;
   std::vector<std::string> written;
   for (const NewFile& file : files) {
@@ -281,9 +291,8 @@ AddOutcome AddSurfaceFile(AdminState& state, const std::string& path) {
     return {AddResult::NotAdded, name};
   }
   if (!MayReplaceSurface(state, name, nullptr)) return {AddResult::NotAdded, name};
-  std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { CopyFileReplacing(path, target); }}};
-  addCopies(files, FolderOf(path) + "/" + FileTitle(path), {".bnd", ".con", ".tin"});
-  const std::vector<FailedStep> failed = ReplaceSet(state.SurfacesFolder, name, files);
+  const std::vector<FailedStep> failed =
+      ReplaceSet(state.SurfacesFolder, name, CopyOf(".dsp", path), {FolderOf(path), FileTitle(path), kImportCopied});
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
     return {AddResult::NotAdded, name};
@@ -361,15 +370,9 @@ bool SaveSurfaceAs(AdminState& state, const std::string& savePath) {
 
   std::shared_ptr<TriangleMesh> copy = state.CurrentSurface->Clone();
   copy->Tag = copyName;
-  std::vector<NewFile> files = {{".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }}};
-  std::vector<FailedStep> failed;
-  // The current surface's files, whatever the case of their names.
-  std::vector<SetFile> companions;
-  if (RecordStep(failed, Action::Write, WithTrailingSeparator(folder) + copyName + ".dsp",
-                 [&] { companions = OwnFiles(state.SurfacesFolder, oldName, kSaveAsCopied); })) {
-    for (const SetFile& companion : companions) files.push_back(CopyOf(companion.extension, companion.path));
-    failed = ReplaceSet(folder, copyName, files);
-  }
+  const NewFile binary = {".dsp", [&](const std::string& target) { SaveSurfaceFile(state, *copy, target); }};
+  const std::vector<FailedStep> failed =
+      ReplaceSet(folder, copyName, binary, {state.SurfacesFolder, oldName, kSaveAsCopied});
   if (!failed.empty()) {
     ShowFailures(state, kNotFinishedText, failed);
     return false;

@@ -54,14 +54,15 @@ struct AddOutcome {
 // a listed surface of its name (ListSurface), unless another file is the ".dsp" of
 // that name (NameTaken).
 // From another folder (an import) the file itself and its ".bnd", ".con" and ".tin"
-// (beside it, same title) are copied into the surfaces folder under the surface's
-// name; ".xyz", ".brk" and ".exc" are not. When the surfaces folder already holds a
-// surface of that name (listed, or any file of its set, in any case), the import asks
-// first whether to replace it: No changes nothing; Yes replaces its whole set of
-// files, and the imported surface takes the place of the listed one. The set is replaced
-// whole or not at all: a file that cannot be set aside or copied undoes the import,
-// which is then reported and adds no surface. A surface whose name is not plain is
-// refused.
+// (beside it, of its title in any case, found as RenameSurface finds a surface's
+// files) are copied into the surfaces folder under the surface's name, the
+// extensions in small letters; ".xyz", ".brk" and ".exc" are not. When the surfaces
+// folder already holds a surface of that name (listed, or any file of its set, in
+// any case), the import asks first whether to replace it: No changes nothing; Yes
+// replaces its whole set of files, and the imported surface takes the place of the
+// listed one. The set is replaced whole or not at all: a file that cannot be set
+// aside or copied undoes the import, which is then reported and adds no surface. A
+// surface whose name is not plain is refused.
 AddOutcome AddSurfaceFile(AdminState& state, const std::string& path);
 
 // Renames surface (an element of Surfaces) to the typed name (TypedSurfaceName) in

@@ -919,5 +919,57 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Cerro.con", "Monte.con"}}}),
     [](const auto& p) { return p.param.name; });
 
+struct ImportSpelling {
+  std::string name;
+  std::string chosen;                         // the chosen file, in the other folder; its surface is SITE
+  std::vector<std::string> beside;            // files beside it, each holding its own name
+  std::map<std::string, std::string> copied;  // the surfaces folder's files but SITE.dsp: what each holds
+};
+
+void PrintTo(const ImportSpelling& c, std::ostream* out) { *out << c.name; }
+
+class ImportWhateverTheCase : public FileSetTest, public testing::WithParamInterface<ImportSpelling> {};
+
+// site.dsp imported with SITE.BND beside it came without its boundary: the import
+// looked for site.bnd alone.
+TEST_P(ImportWhateverTheCase, CopiesTheChosenSurfacesOwnCompanions) {
+  const ImportSpelling& c = GetParam();
+  testing_support::SquareSurface("SITE", 7)->SaveToBinary(Other.File(c.chosen));
+  for (const std::string& name : c.beside) Other.Write(name, name);
+  Open();
+  Desktop.ChooseNextFile(Other.File(c.chosen));
+  Press("cmdImportar");
+
+  EXPECT_EQ(Desktop.Asked.size(), 1u);  // the open dialog, no question
+  EXPECT_EQ(Bytes(Surfaces.File("SITE.dsp")), Bytes(Other.File(c.chosen)));
+  std::map<std::string, std::string> copied = Contents();
+  copied.erase("SITE.dsp");
+  EXPECT_EQ(copied, c.copied);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow("SITE", 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, ImportWhateverTheCase,
+    testing::Values(ImportSpelling{"companions_in_capitals",
+                                   "site.dsp",
+                                   {"SITE.BND", "SITE.CON", "SITE.TIN", "SITE.XYZ", "SITE.BRK"},
+                                   {{"SITE.bnd", "SITE.BND"}, {"SITE.con", "SITE.CON"}, {"SITE.tin", "SITE.TIN"}}},
+                    ImportSpelling{"names_and_extensions_in_any_case",
+                                   "Site.DSP",
+                                   {"site.Bnd", "SITE.con", "sItE.tin", "Site.exc"},
+                                   {{"SITE.bnd", "site.Bnd"}, {"SITE.con", "SITE.con"}, {"SITE.tin", "sItE.tin"}}},
+                    // Of several spellings of one file the chosen file's own spelling is its.
+                    ImportSpelling{"its_own_spelling_among_others",
+                                   "site.dsp",
+                                   {"SITE.BND", "site.bnd", "Site.bnd", "SITE.TIN"},
+                                   {{"SITE.bnd", "site.bnd"}, {"SITE.tin", "SITE.TIN"}}},
+                    // Without it, none is: which one the surface was built with is unknown.
+                    ImportSpelling{"several_other_spellings",
+                                   "site.dsp",
+                                   {"SITE.BND", "Site.Bnd", "site.con"},
+                                   {{"SITE.con", "site.con"}}}),
+    [](const auto& p) { return p.param.name; });
+
 }  // namespace
 }  // namespace qorven
