@@ -919,6 +919,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"Cerro.con", "Monte.con"}}}),
     [](const auto& p) { return p.param.name; });
 
+struct IllFormedNeighbour {
+  std::string name;
+  bool surfaceA;                   // the folder holds the surface a too
+  std::vector<std::string> asked;  // the messages shown
+};
+
+void PrintTo(const IllFormedNeighbour& c, std::ostream* out) { *out << c.name; }
+
+class SaveAsBesideAnIllFormedName : public FileSetTest, public testing::WithParamInterface<IllFormedNeighbour> {};
+
+// A user's file named in Latin-1, "\xC1\xA1.brk", read as an overlong form of "a",
+// counted into a's set: a save as onto "a" asked about replacing a set that did not
+// exist, or one that held that file, and Yes deleted it.
+TEST_P(SaveAsBesideAnIllFormedName, KeepsTheUsersFile) {
+  WriteSurface(Surfaces, "b", "b", 3);
+  if (GetParam().surfaceA) WriteSurface(Surfaces, "a", "a", 7);
+  const std::string user = Surfaces.Write("\xC1\xA1.brk", "user's break lines");
+  Open();
+  const int rowOfB = Row(0)[0] == "b" ? 0 : 1;
+  ClickRow(rowOfB);
+  ASSERT_EQ(SurfaceName(*State.CurrentSurface), "b");
+  Desktop.AnswerEveryOtherWith(vbYes);
+  Desktop.ChooseNextFile(Surfaces.File("a"));
+  Press("cmdExport");
+
+  EXPECT_EQ(Desktop.MessagesShown(), GetParam().asked);
+  EXPECT_EQ(FilesOf(Surfaces), (std::set<std::string>{"a.dsp", "b.dsp", "\xC1\xA1.brk"}));
+  EXPECT_EQ(Bytes(user), "user's break lines");
+  EXPECT_EQ(NameAndElevation(Surfaces.File("a.dsp")), std::make_pair(std::string("a"), 3.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SaveAsBesideAnIllFormedName,
+                         testing::Values(IllFormedNeighbour{"without_a", false, {}},
+                                         IllFormedNeighbour{"beside_a", true, {"t99\r\na"}}),
+                         [](const auto& p) { return p.param.name; });
+
 struct ImportSpelling {
   std::string name;
   std::string chosen;                         // the chosen file, in the other folder; its surface is SITE
