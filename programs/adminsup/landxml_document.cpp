@@ -36,7 +36,9 @@ std::string TimeText(const LandXmlMoment& m) {
 std::string ThreeDecimals(double value) { return FormatNumber(value, "0.000", '.'); }
 
 // An attribute value in ISO-8859-1: XML's reserved characters escaped, characters
-// beyond Latin-1 as references, and characters XML does not allow as "?".
+// beyond Latin-1 as references, and characters XML does not allow as "?". Bytes
+// that are not well-formed UTF-8 (an encoded surrogate among them) decode as U+FFFD
+// and are written as its reference.
 std::string AttributeText(const std::string& utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -48,7 +50,7 @@ std::string AttributeText(const std::string& utf8) {
       case U'"': out += "&quot;"; break;
       case U'\'': out += "&apos;"; break;
       default:
-        if ((c < 0x20 && c != U'\t') || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+        if ((c < 0x20 && c != U'\t') || c == 0xFFFE || c == 0xFFFF) {
           out += '?';
         } else if (c < 0x100) {
           out += static_cast<char>(c);

@@ -123,6 +123,15 @@ TEST(LandXmlDocument, EscapesTheSurfaceNameAndWritesItInLatin1) {
   EXPECT_TRUE(Validates(document));
 }
 
+// A name from a file written in another encoding: each maximal part of an ill-formed
+// sequence, an encoded surrogate and an overlong "a" among them, is one U+FFFD.
+TEST(LandXmlDocument, WritesIllFormedBytesOfTheNameAsReplacementCharacters) {
+  auto mesh = TwoTriangles();
+  const std::string document = Document({mesh.get(), "a\xED\xA0\x80" "b\xC1\xA1\xE9", {}, {}});
+  EXPECT_NE(document.find("name=\"a&#65533;&#65533;&#65533;b&#65533;&#65533;&#65533;\""), std::string::npos);
+  EXPECT_TRUE(Validates(document));
+}
+
 TEST(LandXmlDocument, WritesCoordinatesNorthingFirstInFullStopText) {
   auto mesh = std::make_shared<TriangleMesh>();
   mesh->AddPoint(-300000.25, 4500000.5, 12);
