@@ -5,6 +5,7 @@
 #include "programs/common/message_list.h"
 #include "surface/geometry/point_list.h"
 #include "surface/support/work_budget.h"
+#include "surface/tin/grid_lines.h"
 
 namespace qorven {
 
@@ -24,22 +25,8 @@ ZoneExtents ExtentsOf(const PointList& zone);
 // Whether a zone encloses anything: at least three vertices.
 bool HasArea(const PointList& zone);
 
-// The calculation grid of a zone: columns x rows positions from the zone's lowest X
-// and Y, position (i, j) at (x0 + i x step, y0 + j x step), from 0. Each position is
-// computed from its index, never by adding the step again and again.
-struct GridLines {
-  double x0 = 0;
-  double y0 = 0;
-  double step = 1;
-  std::int64_t columns = 0;
-  std::int64_t rows = 0;
-
-  double X(std::int64_t i) const { return x0 + static_cast<double>(i) * step; }
-  double Y(std::int64_t j) const { return y0 + static_cast<double>(j) * step; }
-};
-
-// The grid that step lays over the zone, from the minimum to the maximum inclusive on
-// each axis. The step must be checked (CheckGridStep) before.
+// The calculation grid that step lays over the zone, from its lowest X and Y to its
+// highest inclusive on each axis. The step must be checked (CheckGridStep) before.
 GridLines GridOver(const ZoneExtents& zone, double step);
 
 // The automatic grid step of every calculation mode, from the zone that sets it:

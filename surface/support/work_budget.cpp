@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "surface/support/automation_error.h"
+#include "surface/support/available_memory.h"
 
 namespace qorven {
+
+bool FitsInMemory(double bytes) { return bytes <= static_cast<double>(AvailableMemory()); }
 
 void RequireTableGrowth(std::size_t size, std::int64_t index) {
   if (std::cmp_greater(index, size + TableGrowthBudget)) Raise(errOutOfMemory);

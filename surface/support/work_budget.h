@@ -10,8 +10,15 @@
 // without bound.
 namespace qorven {
 
-// The most points a grid laid at a caller's spacing may hold: the square grid, the
-// terrain modeller's grid point file and the volume calculator's calculation grids.
+// Whether work can take `bytes` more of memory: a number no larger than
+// AvailableMemory() (available_memory.h). Grids laid at a caller's spacing (the square
+// grid, the volume calculator's calculation grids) are bounded so, by the memory they
+// hold, not by a count of points; the terrain modeller's grid point file, which holds
+// nothing, by the disk it fills.
+bool FitsInMemory(double bytes);
+
+// The most points the terrain modeller's grid point file and the volume calculator's
+// calculation grids may hold.
 inline constexpr std::int64_t GridPointBudget = 5'000'000;
 
 // The most levels one contour operation cuts.

@@ -1,5 +1,6 @@
 #include "programs/modterr/cls_funciones.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/temp_folder.h"
 
@@ -305,10 +307,20 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
   ASSERT_EQ(desktop_.Asked.size(), 2u);
   EXPECT_EQ(desktop_.Asked[0].text, "0");
   EXPECT_EQ(desktop_.Asked[1].text, "0");
-  // 10001 x 10001 points.
-  for (const auto& [x, y] : {std::pair{0, 0}, {10000, 0}, {0, 10000}}) f_.getPT(x, y, 1);
+  // 1001 x 1001 points, all within the triangle's box: some 257 MB, past the 64 MB
+  // that the memory limit leaves.
+  for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {0, 1000}}) f_.getPT(x, y, 1);
   f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
-  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid2("", 1); }), errInvalidProcedureCall);
+  const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+  try {
+    f_.getGrid2("", 1);
+    FAIL() << "not refused";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errInvalidProcedureCall);
+    EXPECT_THAT(e.Description(),
+                testing::StartsWith("Invalid procedure call or argument: the grid side 1 gives up to 1002001 quads on "
+                                    "the surface, which would take 257 MB of memory; "));
+  }
 }
 
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {

@@ -622,7 +622,6 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"getGrid2_side_1e308", "getGrid2", {1e308}, 6, "Overflow"},
         CallerNumberCase{"getGrid2_side_nan", "getGrid2", {kNaN}, 6, "Overflow"},
         CallerNumberCase{"getGrid2_side_infinite", "getGrid2", {kInf}, 6, "Overflow"},
-        CallerNumberCase{"getGrid2_side_past_the_budget", "getGrid2", {1}, 5, "gives more than 5000000 points"},
         CallerNumberCase{"creaCurvas_interval_10", "creaCurvas", {10.0, 0.0, 0, 0}, 0, ""},
         CallerNumberCase{"creaCurvas_interval_0", "creaCurvas", {0.0, 0.0, 0, 0}, 5,
                          "the contour interval 0 is not a number above 0"},
