@@ -28,6 +28,15 @@ void RefuseStepOverBudget(const std::string& what, double value, std::int64_t bu
          decimalSeparator);
 }
 
+void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes, double freeBytes,
+                          char decimalSeparator) {
+  refuse(what, value,
+         "gives " + NumberText(nodes, decimalSeparator) + " nodes over the surface, a file of up to " +
+             Megabytes(fileBytes, decimalSeparator) + "; " + Megabytes(freeBytes, decimalSeparator) +
+             " are free on its disk",
+         decimalSeparator);
+}
+
 std::string Megabytes(double bytes, char decimalSeparator) {
   return NumberText(std::ceil(bytes / 1e6), decimalSeparator) + " MB";
 }

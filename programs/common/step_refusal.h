@@ -21,6 +21,12 @@ class TriangleMesh;
 [[noreturn]] void RefuseStepOverBudget(const std::string& what, double value, std::int64_t budget,
                                        const std::string& things, char decimalSeparator);
 
+// A grid whose file would not fit in the free space of its disk: "...: the grid step
+// 0,000000001 gives 4E+20 nodes over the surface, a file of up to 2,84E+16 MB; 67034
+// MB are free on its disk".
+[[noreturn]] void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes,
+                                       double freeBytes, char decimalSeparator);
+
 // A size in whole megabytes (10^6 bytes, rounded up) in the form of decimalSeparator:
 // "2304 MB".
 std::string Megabytes(double bytes, char decimalSeparator);

@@ -289,13 +289,58 @@ TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
     std::function<void()> call;
   };
   for (const Case& c : {Case{"200000 levels", [&] { f_.creaCurvas(1e-5, 0, 0, 0); }},
-                        Case{"20001 x 20001 nodes", [&] { f_.getGrid(grid, 0.001); }}}) {
+                        Case{"2E+10 x 2E+10 nodes", [&] { f_.getGrid(grid, 1e-9); }}}) {
     SCOPED_TRACE(c.what);
     view_.shows = 0;
     EXPECT_EQ(ErrorNumberOf(c.call), errInvalidProcedureCall);
     EXPECT_EQ(view_.shows, 0);
   }
   EXPECT_FALSE(std::filesystem::exists(grid));
+}
+
+// Regression: a grid point file was refused past 5 000 000 nodes, however few of them
+// lie on the surface and however little the file takes. A strip 1 m wide along the
+// diagonal of a square kilometre, at 0,4 m: 6 255 000 nodes, some 6 000 of them on the
+// strip. Its folder is missing, so that the file fails at its first write (no file,
+// no error) instead of visiting them all: the grid starts and its bar counts them.
+TEST_F(ClsFuncionesTest, GridOfMoreThanFiveMillionNodesStarts) {
+  f_.Reset();
+  for (const auto& [x, y] : {std::pair{0, 0}, {1000, 1000}, {0, 1}, {1000, 1001}}) f_.getPT(x, y, 5);
+  f_.creaDTM(folder_.Path().string(), "strip", 0.001, 1e6);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid(folder_.File("missing/grid.txt"), 0.4); }), 0);
+  EXPECT_EQ(view_.barMaximum, 6261253);  // (1000 / 0,4 + 1) x (1001 / 0,4 + 1)
+  EXPECT_EQ(view_.label, "100 % completed.");
+}
+
+// A grid point file that its disk could not hold is refused before the window shows,
+// its nodes and its size named in the user's form.
+TEST_F(ClsFuncionesTest, GridFileBeyondItsDiskIsRefusedNamingItsSize) {
+  FeedGrid();  // 20 m across
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  clsFunciones comma{model_, progress_, ','};
+  view_.shows = 0;
+  try {
+    comma.getGrid(folder_.File("grid.txt"), 1e-9);
+    FAIL() << "not refused";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errInvalidProcedureCall);
+    EXPECT_THAT(e.Description(),
+                testing::MatchesRegex("Invalid procedure call or argument: the grid step 0,000000001 gives 4E\\+20 "
+                                      "nodes over the surface, a file of up to 2,84E\\+16 MB; [0-9]+ MB are free on "
+                                      "its disk"));
+  }
+  EXPECT_EQ(view_.shows, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("grid.txt")));
+}
+
+// Escape down during the grid's loop shows the cancel question, whose Yes ends the
+// server, as during the library's long work.
+TEST_F(ClsFuncionesTest, EscapeDuringTheGridAsksWhetherToEndTheServer) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  host_.escape = true;
+  f_.getGrid(folder_.File("grid.txt"), 10);
+  EXPECT_EQ(view_.question, "Sí/No");
 }
 
 TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
