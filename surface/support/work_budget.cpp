@@ -34,11 +34,4 @@ std::optional<std::int64_t> PositionsAlong(double span, double step, std::int64_
   return *steps + 1;
 }
 
-std::optional<std::int64_t> GridPoints(std::optional<std::int64_t> columns, std::optional<std::int64_t> rows,
-                                       std::int64_t budget) {
-  if (!columns || !rows) return std::nullopt;
-  if (*columns > 0 && *rows > budget / *columns) return std::nullopt;
-  return *columns * *rows;
-}
-
 }  // namespace qorven

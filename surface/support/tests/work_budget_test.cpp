@@ -51,15 +51,6 @@ TEST(PositionsAlong, CountBothEndsAndStayWithinTheBudget) {
   EXPECT_EQ(PositionsAlong(10, 0, 1000), std::nullopt);
 }
 
-TEST(GridPoints, MultiplyWithoutOverflowingTheBudget) {
-  EXPECT_EQ(GridPoints(40, 25, 1000), 1000);
-  EXPECT_EQ(GridPoints(40, 26, 1000), std::nullopt);
-  EXPECT_EQ(GridPoints(0, 1'000'000'000'000, 1000), 0);
-  EXPECT_EQ(GridPoints(3'037'000'500, 3'037'000'500, 1000), std::nullopt);  // the product is beyond 64 bits
-  EXPECT_EQ(GridPoints(std::nullopt, 1, 1000), std::nullopt);
-  EXPECT_EQ(GridPoints(1, std::nullopt, 1000), std::nullopt);
-}
-
 // Each memory limit of the process, lowered to 64 MB past what the process uses of it,
 // is what work may still take, whatever the machine has.
 class ProcessMemoryLimits : public testing::TestWithParam<int> {};
