@@ -8,21 +8,22 @@
 
 namespace qorven::bench {
 
-// A surface of columns x rows unit cells from (x0, y0), its inner vertices moved by up
-// to `jitter` (seeded) so that no side runs along an axis, each cell split into two
-// triangles along alternating diagonals, indexed; z = elevation(x, y, i, j) for the
-// vertex of column i and row j.
+// A surface of columns x rows square cells `cell` wide (1 unless given) from (x0, y0),
+// its inner vertices moved by up to `jitter` cells (seeded) so that no side runs along
+// an axis, each cell split into two triangles along alternating diagonals, indexed;
+// z = elevation(x, y, i, j) for the vertex of column i and row j.
 inline std::shared_ptr<TriangleMesh> GridSurface(int columns, int rows, double x0, double y0, double jitter,
                                                  std::uint32_t seed,
-                                                 const std::function<double(double, double, int, int)>& elevation) {
+                                                 const std::function<double(double, double, int, int)>& elevation,
+                                                 double cell = 1) {
   auto m = std::make_shared<TriangleMesh>();
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> shift(-jitter, jitter);
   for (int i = 0; i <= columns; ++i) {
     for (int j = 0; j <= rows; ++j) {
       const bool inner = i > 0 && j > 0 && i < columns && j < rows;
-      const double x = x0 + i + (inner ? shift(random) : 0);
-      const double y = y0 + j + (inner ? shift(random) : 0);
+      const double x = x0 + i * cell + (inner ? shift(random) : 0) * cell;
+      const double y = y0 + j * cell + (inner ? shift(random) : 0) * cell;
       m->AddPoint(x, y, elevation(x, y, i, j));
     }
   }

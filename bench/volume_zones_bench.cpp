@@ -24,6 +24,7 @@
 #include "bench/qt_bench_main.h"
 #include "platform/ui/qt_host_services.h"
 #include "programs/volsup/frm_main.h"
+#include "programs/volsup/grid_step.h"
 #include "programs/volsup/volume_calculator.h"
 
 namespace qorven {
@@ -135,7 +136,7 @@ std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double 
   return m;
 }
 
-void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices) {
+void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices, double step = 7.5) {
   SilentView view;
   VolumeCalculator calculator(view);
   calculator.Messages = MessageList(std::vector<std::string>(kMessageCount, "t"));
@@ -149,7 +150,7 @@ void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, do
   for (const auto& [x, y] : vertices) zone->AddVertex(500000 + x, 1100000 + y, 0, 0);
   calculator.Zones->Add(zone);
   for (auto _ : state) {
-    calculator.GridStep = 7.5;
+    calculator.GridStep = step;
     calculator.SurfaceVolumesByZone(false);
   }
   state.counters["reports"] = view.reports;
@@ -163,6 +164,22 @@ void BM_SquareZoneOfAsManyPositions(benchmark::State& state) {
   zoneBetweenPlanes(state, {{0, 0}, {2318, 0}, {2318, 2318}, {0, 2318}});
 }
 BENCHMARK(BM_SquareZoneOfAsManyPositions)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The memory the calculation grid takes for each of its positions, against which the
+// calculator checks a grid before it lays it (GridMemory): a square zone between two
+// planes at a 1 m step, 1501 x 1501 positions. Run it alone to read its own peak.
+void BM_GridMemoryPerPosition(benchmark::State& state) {
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  zoneBetweenPlanes(state, {{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}, 1);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  const double positions = 1501.0 * 1501.0;
+  state.counters["peak_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
+  state.counters["bytes_per_position"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0 / positions;
+  state.counters["checked_bytes_per_position"] = kGridPositionBytes;
+}
+BENCHMARK(BM_GridMemoryPerPosition)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 }  // namespace qorven

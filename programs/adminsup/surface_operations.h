@@ -84,8 +84,9 @@ class SurfaceOperations {
   OperationOutcome SplitAtElevation(TriangleMesh& surface, double elevation);
 
   // Writes the square grid of the surface, cells of side `side` (at least 2), as its
-  // ".grd" (WriteGridFile). The surface is not changed. A grid of more points than
-  // GridPointBudget fails the write with that reason before anything is written.
+  // ".grd" (WriteGridFile). The surface is not changed. A grid that would not fit in
+  // memory, or of more points than a 32-bit count, fails the write with that reason
+  // (SquareGridWithinBudget) before anything is written.
   OperationOutcome SquareGrid(TriangleMesh& surface, std::int32_t side);
 
   SurfaceRebuild Rebuild;

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "surface/support/automation_error.h"
+#include "surface/support/available_memory.h"
 #include "surface/support/number_text.h"
-#include "surface/support/work_budget.h"
 #include "surface/tin/quad_mesh.h"
-#include "surface/tin/triangle_mesh.h"
+#include "surface/tin/square_grid.h"
 
 namespace qorven {
 namespace {
@@ -28,13 +28,38 @@ void RefuseStepOverBudget(const std::string& what, double value, std::int64_t bu
          decimalSeparator);
 }
 
+void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes, double freeBytes,
+                          char decimalSeparator) {
+  refuse(what, value,
+         "gives " + NumberText(nodes, decimalSeparator) + " nodes over the surface, a file of up to " +
+             Megabytes(fileBytes, decimalSeparator) + "; " + Megabytes(freeBytes, decimalSeparator) +
+             " are free on its disk",
+         decimalSeparator);
+}
+
+std::string Megabytes(double bytes, char decimalSeparator) {
+  return NumberText(std::ceil(bytes / 1e6), decimalSeparator) + " MB";
+}
+
 std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int32_t side, const std::string& what,
                                                  char decimalSeparator) {
+  // Side 0 and a negative side are the library's to answer.
+  const SquareGridSize size = side > 0 ? SizeOfSquareGrid(surface, side) : SquareGridSize{};
+  if (!size.WithinCount()) {
+    refuse(what, side,
+           "gives " + NumberText(size.Points(), decimalSeparator) + " points over the surface's squared extents, " +
+               "more than " + NumberText(SquareGridSize::kMostPoints, decimalSeparator),
+           decimalSeparator);
+  }
   std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
-  // No grid and a general failure: the library's refusal of the count (a cancel is an
-  // interrupt).
-  if (!grid && surface.LastErrorCode == ecGeneralFailure) {
-    RefuseStepOverBudget(what, side, GridPointBudget, "points", decimalSeparator);
+  // No grid and a general failure for a side above 0: the library's refusal of the
+  // memory (a cancel is an interrupt).
+  if (!grid && side > 0 && surface.LastErrorCode == ecGeneralFailure) {
+    refuse(what, side,
+           "gives up to " + NumberText(size.quads, decimalSeparator) + " quads on the surface, which would take " +
+               Megabytes(size.bytes, decimalSeparator) + " of memory; " +
+               Megabytes(static_cast<double>(AvailableMemory()), decimalSeparator) + " are available",
+           decimalSeparator);
   }
   return grid;
 }

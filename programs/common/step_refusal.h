@@ -21,11 +21,23 @@ class TriangleMesh;
 [[noreturn]] void RefuseStepOverBudget(const std::string& what, double value, std::int64_t budget,
                                        const std::string& things, char decimalSeparator);
 
+// A grid whose file would not fit in the free space of its disk: "...: the grid step
+// 0,000000001 gives 4E+20 nodes over the surface, a file of up to 2,84E+16 MB; 67034
+// MB are free on its disk".
+[[noreturn]] void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes,
+                                       double freeBytes, char decimalSeparator);
+
+// A size in whole megabytes (10^6 bytes, rounded up) in the form of decimalSeparator:
+// "2304 MB".
+std::string Megabytes(double bytes, char decimalSeparator);
+
 // The square grid of cells `side` wide over the surface (TriangleMesh::GetSquareQuadMesh;
-// nothing when the user cancels it). A grid of more points than GridPointBudget, which
-// the library refuses before it samples anything, is refused as above: "...: the cell
-// side 1 gives more than 5000000 points over the surface". Raises what
-// GetSquareQuadMesh raises.
+// nothing when the user cancels it). A grid that the library refuses before it samples
+// anything is refused as above, its size named: "...: the cell side 1 gives
+// 2500100001 points over the surface's squared extents, more than 2147483647", or
+// "...: the cell side 1 gives up to 9000000 quads on the surface, which would take
+// 2304 MB of memory; 800 MB are available". Raises what GetSquareQuadMesh raises
+// otherwise.
 std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int32_t side, const std::string& what,
                                                  char decimalSeparator);
 

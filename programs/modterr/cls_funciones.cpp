@@ -26,6 +26,7 @@
 #include "surface/support/surface_name.h"
 #include "surface/support/survey_point.h"
 #include "surface/support/work_budget.h"
+#include "surface/tin/grid_lines.h"
 
 namespace qorven {
 namespace {
@@ -66,6 +67,15 @@ std::string FileInFolder(const std::string& folder, const std::string& name, con
   RequirePlainName(name);
   return WithTrailingSeparator(folder) + name + extension;
 }
+
+// The most nodes a grid point file is laid over: the count to which a double, the
+// node counter, still counts one by one.
+constexpr std::int64_t kMostNodes = std::int64_t{1} << 53;
+
+// The longest line of the grid point file: three print forms of at most 23
+// characters (a blank or "-", 15 digits with the separator and an exponent such as
+// "E+308", a blank) and CR LF.
+constexpr double kMostGridLineBytes = 3 * 23 + 2;
 
 std::shared_ptr<PointList> NewList(cEnumModel model) {
   auto list = std::make_shared<PointList>();
@@ -441,14 +451,21 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   // The nodes are counted before the window shows or the file opens; a surface
-  // without points (empty extents) has none.
+  // without points (empty extents) has none. The grid holds nothing in memory: what
+  // bounds it is the file, which must fit on its disk, and the count of its nodes,
+  // which a double (the node counter) must still count one by one.
   if (!UsableStep(lado)) RefuseStepNotAboveZero("the grid step", lado, separator_);
   const bool sampled = surface->PointCount > 0;
-  const std::optional<std::int64_t> columns = StepsWithin(sampled ? xmax - xmin : 0, lado, GridPointBudget);
-  const std::optional<std::int64_t> rows = StepsWithin(sampled ? ymax - ymin : 0, lado, GridPointBudget);
-  if (!GridPoints(columns, rows, GridPointBudget)) {
-    RefuseStepOverBudget("the grid step", lado, GridPointBudget, "nodes", separator_);
+  const std::optional<std::int64_t> columns = StepsWithin(sampled ? xmax - xmin : 0, lado, kMostNodes);
+  const std::optional<std::int64_t> rows = StepsWithin(sampled ? ymax - ymin : 0, lado, kMostNodes);
+  if (!columns || !rows) RefuseStepOverBudget("the grid step", lado, kMostNodes, "nodes", separator_);
+  const double nodes = static_cast<double>(*columns) * static_cast<double>(*rows);
+  const double fileBytes = PositionsOnTriangles(*surface, {xmin, ymin, lado, *columns, *rows}) * kMostGridLineBytes;
+  const std::optional<std::int64_t> freeBytes = FreeSpaceFor(FileGrid);
+  if (freeBytes && !(fileBytes <= static_cast<double>(*freeBytes))) {
+    RefuseGridBeyondDisk("the grid step", lado, nodes, fileBytes, static_cast<double>(*freeBytes), separator_);
   }
+  if (!(nodes <= kMostNodes)) RefuseStepOverBudget("the grid step", lado, kMostNodes, "nodes", separator_);
   progress_.Show();
   const double nx = sampled ? (xmax - xmin) / lado : 0;
   const double ny = sampled ? (ymax - ymin) / lado : 0;
@@ -471,6 +488,7 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
           }
           (void)SkipFailure([&] { progress_.SetValue(RoundToInt32(c)); });
           progress_.ShowLabel("Cell " + NumberText(c, separator_) + " of " + totalText);
+          progress_.AskOnEscape();
           y += lado;
           ++c;
         }

@@ -85,6 +85,11 @@ void ProgressForm::OnProgress(std::int32_t PercentComplete) {
 
 void ProgressForm::OnEscKeyPressed(bool& /*Cancel*/) { view_.ShowCancelQuestion(Text(2), Text(3)); }
 
+void ProgressForm::AskOnEscape() {
+  bool cancel = false;
+  if (EscPressed()) OnEscKeyPressed(cancel);
+}
+
 void ProgressForm::OnCancelYes() { CurrentDesktop().EndProcess(1); }
 
 void ProgressForm::OnCancelNo() { view_.CloseCancelQuestion(); }

@@ -62,6 +62,10 @@ class ProgressForm {
   void OnProgress(std::int32_t PercentComplete);
   void OnEscKeyPressed(bool& Cancel);
 
+  // Shows the cancel question while Escape is down: for the server's own long loops,
+  // as its Status does during the library's.
+  void AskOnEscape();
+
   // The question's buttons: Yes ends the server at once, No closes the question.
   void OnCancelYes();
   void OnCancelNo();

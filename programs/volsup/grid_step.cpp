@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "programs/common/step_refusal.h"
 #include "programs/volsup/run_refused.h"
+#include "surface/support/available_memory.h"
 #include "surface/support/number_text.h"
 
 namespace qorven {
 
 namespace {
 
-// Positions along one axis: from the minimum while not past the maximum. A side of
-// more positions than the whole budget counts as the budget plus one.
-std::int64_t positionsAlong(double length, double step) {
-  return PositionsAlong(length, step, GridPointBudget).value_or(GridPointBudget + 1);
+// Positions along one axis: from the minimum while not past the maximum; infinite for
+// more than a double counts one by one.
+double positionsAlong(double length, double step) {
+  const std::optional<std::int64_t> positions = PositionsAlong(length, step, std::int64_t{1} << 53);
+  return positions ? static_cast<double>(*positions) : INFINITY;
 }
 
 // Whether the zone's coordinates hold grid positions step apart.
@@ -44,22 +48,27 @@ double AutomaticGridStep(const ZoneExtents& zone) {
 }
 
 GridLines GridOver(const ZoneExtents& zone, double step) {
-  return GridLines{zone.xmin, zone.ymin, step, positionsAlong(zone.Width(), step), positionsAlong(zone.Height(), step)};
+  return GridLines{zone.xmin, zone.ymin, step, static_cast<std::int64_t>(positionsAlong(zone.Width(), step)),
+                   static_cast<std::int64_t>(positionsAlong(zone.Height(), step))};
 }
 
-std::int64_t GridPositions(const ZoneExtents& zone, double step) {
-  const GridLines grid = GridOver(zone, step);
-  return GridPoints(grid.columns, grid.rows, GridPointBudget).value_or(GridPointBudget + 1);
+double GridPositions(const ZoneExtents& zone, double step) {
+  if (!UsableStep(step)) return NAN;
+  return positionsAlong(zone.Width(), step) * positionsAlong(zone.Height(), step);
 }
 
-double StepWithinBudget(const ZoneExtents& zone) {
-  // (W / s + 1) (H / s + 1) <= B solved for s, then rounded up to whole hundredths.
+double GridMemory(double positions) { return positions * kGridPositionBytes; }
+
+double StepWithinMemory(const ZoneExtents& zone, double memory) {
+  // (W / s + 1) (H / s + 1) <= B solved for s, then rounded up to whole hundredths. A
+  // step past the zone's extents lays one position: the search ends there.
+  const double fitting = std::max(1.0, std::floor(memory / kGridPositionBytes));
   const double w = zone.Width();
   const double h = zone.Height();
-  const double b = static_cast<double>(GridPointBudget) - 1;
+  const double b = std::max(1.0, fitting - 1);
   const double exact = ((w + h) + std::sqrt((w + h) * (w + h) + 4 * b * w * h)) / (2 * b);
   double step = std::max(0.01, std::ceil(exact * 100) / 100);
-  while (GridPositions(zone, step) > GridPointBudget) step += 0.01;
+  while (GridPositions(zone, step) > fitting) step += 0.01;
   return step;
 }
 
@@ -68,9 +77,13 @@ void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& text
     throw RunRefused(texts.Text(19) + " " + (std::isfinite(step) ? NumberText(step) : std::string("-")));
   }
   if (!holdsTheStep(zone, step)) throw RunRefused(texts.Text(61) + " " + NumberText(step));
-  if (GridPositions(zone, step) > GridPointBudget) {
-    throw RunRefused(texts.Text(20) + " " + std::to_string(GridPointBudget) + "; " + texts.Text(31) + " " +
-                     FormatNumber(StepWithinBudget(zone), "0.00"));
+  const double positions = GridPositions(zone, step);
+  const auto memory = static_cast<double>(AvailableMemory());
+  if (!(GridMemory(positions) <= memory)) {
+    const char separator = LocaleDecimalSeparator();
+    throw RunRefused(texts.Text(20) + " " + NumberText(positions) + " (" + Megabytes(GridMemory(positions), separator) +
+                     " > " + Megabytes(memory, separator) + "); " + texts.Text(31) + " " +
+                     FormatNumber(StepWithinMemory(zone, memory), "0.00"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "programs/common/message_list.h"
 #include "surface/geometry/point_list.h"
 #include "surface/support/work_budget.h"
+#include "surface/tin/grid_lines.h"
 
 namespace qorven {
 
@@ -24,22 +25,8 @@ ZoneExtents ExtentsOf(const PointList& zone);
 // Whether a zone encloses anything: at least three vertices.
 bool HasArea(const PointList& zone);
 
-// The calculation grid of a zone: columns x rows positions from the zone's lowest X
-// and Y, position (i, j) at (x0 + i x step, y0 + j x step), from 0. Each position is
-// computed from its index, never by adding the step again and again.
-struct GridLines {
-  double x0 = 0;
-  double y0 = 0;
-  double step = 1;
-  std::int64_t columns = 0;
-  std::int64_t rows = 0;
-
-  double X(std::int64_t i) const { return x0 + static_cast<double>(i) * step; }
-  double Y(std::int64_t j) const { return y0 + static_cast<double>(j) * step; }
-};
-
-// The grid that step lays over the zone, from the minimum to the maximum inclusive on
-// each axis. The step must be checked (CheckGridStep) before.
+// The calculation grid that step lays over the zone, from its lowest X and Y to its
+// highest inclusive on each axis. The step must be checked (CheckGridStep) before.
 GridLines GridOver(const ZoneExtents& zone, double step);
 
 // The automatic grid step of every calculation mode, from the zone that sets it:
@@ -48,20 +35,30 @@ GridLines GridOver(const ZoneExtents& zone, double step);
 double AutomaticGridStep(const ZoneExtents& zone);
 
 // The grid positions that step lays over the zone: columns x rows, each counted from
-// the minimum to the maximum inclusive; GridPointBudget + 1 for a grid beyond the
-// budget.
-std::int64_t GridPositions(const ZoneExtents& zone, double step);
+// the minimum to the maximum inclusive, as a double (a grid is counted before it is
+// laid); infinite for more than a double counts one by one, NaN for a step that is not
+// a UsableStep.
+double GridPositions(const ZoneExtents& zone, double step);
 
-// The least step, in whole hundredths, whose grid over the zone stays within
-// GridPointBudget.
-double StepWithinBudget(const ZoneExtents& zone);
+// The memory that the calculation grid of `positions` holds at its peak, in bytes:
+// its points, their triangulation and the grid's triangles with the surfaces'
+// elevations there, kGridPositionBytes for each position (about 350 measured, by
+// BM_GridMemoryPerPosition of bench/volume_zones_bench.cpp).
+inline constexpr double kGridPositionBytes = 400;
+double GridMemory(double positions);
+
+// The least step, in whole hundredths, whose grid over the zone takes no more than
+// `memory` bytes (GridMemory).
+double StepWithinMemory(const ZoneExtents& zone, double memory);
 
 // Checks a grid step before any grid is laid: a step that is not a finite number
 // above 0 raises RunRefused with text 19 and the step; a zone with a coordinate
 // outside the range the triangulation takes (WithinCoordinateRange), or so large that
 // the doubles there lie more than a thousandth of the step apart, raises RunRefused
-// with text 61 and the step; a grid above the budget raises RunRefused with text 20,
-// the budget, text 31 and a step that fits.
+// with text 61 and the step; a grid that would not fit in the memory available
+// (AvailableMemory) raises RunRefused with text 20, its positions, the memory it
+// would take and the memory available ("9000000 (3600 MB > 2000 MB)"), text 31 and a
+// step that fits.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);
 
 }  // namespace qorven

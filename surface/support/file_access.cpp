@@ -1,9 +1,11 @@
 #include "surface/support/file_access.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/registry/atomic_file.h"
 #include "surface/support/automation_error.h"
@@ -29,6 +31,13 @@ std::ifstream OpenForReading(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
   if (ReplaceFileAtomically(NormalizePath(path), write) != 0) Raise(errPathFileAccess);
+}
+
+std::optional<std::int64_t> FreeSpaceFor(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(NormalizePath(path)).parent_path();
+  struct statvfs info {};
+  if (statvfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+  return static_cast<std::int64_t>(info.f_bavail * info.f_frsize);
 }
 
 }  // namespace qorven

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <fstream>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -23,5 +25,10 @@ std::ifstream OpenForReading(const std::string& path);
 // the file cannot be created, written or renamed; errors that `write` raises pass
 // through once the temporary file is gone.
 void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
+
+// The bytes that the file system holding the folder of `path` can still take from
+// this process (statvfs: the blocks free to an unprivileged writer); nothing when
+// the folder cannot be read.
+std::optional<std::int64_t> FreeSpaceFor(const std::string& path);
 
 }  // namespace qorven

@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "surface/support/automation_error.h"
+#include "surface/support/available_memory.h"
 
 namespace qorven {
+
+bool FitsInMemory(double bytes) { return bytes <= static_cast<double>(AvailableMemory()); }
 
 void RequireTableGrowth(std::size_t size, std::int64_t index) {
   if (std::cmp_greater(index, size + TableGrowthBudget)) Raise(errOutOfMemory);
@@ -29,13 +32,6 @@ std::optional<std::int64_t> PositionsAlong(double span, double step, std::int64_
   const std::optional<std::int64_t> steps = StepsWithin(span, step, budget - 1);
   if (!steps) return std::nullopt;
   return *steps + 1;
-}
-
-std::optional<std::int64_t> GridPoints(std::optional<std::int64_t> columns, std::optional<std::int64_t> rows,
-                                       std::int64_t budget) {
-  if (!columns || !rows) return std::nullopt;
-  if (*columns > 0 && *rows > budget / *columns) return std::nullopt;
-  return *columns * *rows;
 }
 
 }  // namespace qorven

@@ -10,9 +10,12 @@
 // without bound.
 namespace qorven {
 
-// The most points a grid laid at a caller's spacing may hold: the square grid, the
-// terrain modeller's grid point file and the volume calculator's calculation grids.
-inline constexpr std::int64_t GridPointBudget = 5'000'000;
+// Whether work can take `bytes` more of memory: a number no larger than
+// AvailableMemory() (available_memory.h). Grids laid at a caller's spacing (the square
+// grid, the volume calculator's calculation grids) are bounded so, by the memory they
+// hold, not by a count of points; the terrain modeller's grid point file, which holds
+// nothing, by the disk it fills.
+bool FitsInMemory(double bytes);
 
 // The most levels one contour operation cuts.
 inline constexpr std::int64_t ContourLevelBudget = 100'000;
@@ -55,10 +58,5 @@ std::optional<std::int64_t> StepsWithin(double span, double step, std::int64_t b
 // where they fall on a step: StepsWithin + 1, refused in the same cases and when it
 // exceeds `budget`.
 std::optional<std::int64_t> PositionsAlong(double span, double step, std::int64_t budget);
-
-// The points of a grid of `columns` by `rows`; nothing when either is nothing or the
-// product exceeds `budget`.
-std::optional<std::int64_t> GridPoints(std::optional<std::int64_t> columns, std::optional<std::int64_t> rows,
-                                       std::int64_t budget);
 
 }  // namespace qorven

@@ -1,8 +1,7 @@
-#include "surface/tin/triangle_mesh.h"
+#include "surface/tin/square_grid.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
 #include "surface/support/work_budget.h"
+#include "surface/tin/grid_lines.h"
 #include "surface/tin/point_in_triangle.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_grid.h"
@@ -45,36 +45,55 @@ void addCells(QuadMesh& quads, const Column& west, const Column& east, const std
   }
 }
 
+// The extents grown to the north or east until they are square.
+ExtentsRecord squared(ExtentsRecord extents) {
+  const double width = extents.Max.X - extents.Min.X;
+  const double height = extents.Max.Y - extents.Min.Y;
+  const double growth = std::fabs(width - height);
+  if (height > width) {
+    extents.Max.X += growth;
+  } else {
+    extents.Max.Y += growth;
+  }
+  return extents;
+}
+
 }  // namespace
+
+SquareGridSize SizeOfSquareGrid(const TriangleMesh& surface, std::int32_t side) {
+  ExtentsRecord extents;
+  surface.GetExtents(extents.Min.X, extents.Min.Y, extents.Min.Z, extents.Max.X, extents.Max.Y, extents.Max.Z);
+  if (!(extents.Min.X <= extents.Max.X)) return {};
+  const ExtentsRecord square = squared(extents);
+  const double step = side;
+  SquareGridSize size;
+  size.columns = std::floor((square.Max.X - square.Min.X) / step) + 1;
+  size.rows = std::floor((square.Max.Y - square.Min.Y) / step) + 1;
+  if (!size.WithinCount()) return size;
+  // The rows run south from the north edge.
+  const GridLines grid{square.Min.X, square.Max.Y - (size.rows - 1) * step, step,
+                       static_cast<std::int64_t>(size.columns), static_cast<std::int64_t>(size.rows)};
+  size.quads = PositionsOnTriangles(surface, grid);
+  size.bytes = 2 * size.quads * sizeof(QuadRecord) + size.rows * (sizeof(double) + 2 * sizeof(Sample));
+  return size;
+}
 
 std::shared_ptr<QuadMesh> TriangleMesh::GetSquareQuadMesh(std::int32_t side) {
   if (side == 0) Raise(errDivisionByZero);
   // Empty extents (no points) give a grid beyond any count.
   if (!(meshExtents_.Min.X <= meshExtents_.Max.X)) Raise(errOverflow);
-
-  // The extents grow to the north or east until they are square.
-  ExtentsRecord square = meshExtents_;
-  const double width = square.Max.X - square.Min.X;
-  const double height = square.Max.Y - square.Min.Y;
-  const double growth = std::fabs(width - height);
-  if (height > width) {
-    square.Max.X += growth;
-  } else {
-    square.Max.Y += growth;
-  }
-  // The grid is counted before anything is sampled: a negative side, or one that lays
-  // more points than the budget over the extents (or over extents that are not finite
-  // numbers), is refused.
-  const double step = side;
-  const std::optional<std::int64_t> columns = PositionsAlong(square.Max.X - square.Min.X, step, GridPointBudget);
-  const std::optional<std::int64_t> points =
-      GridPoints(columns, PositionsAlong(square.Max.Y - square.Min.Y, step, GridPointBudget), GridPointBudget);
-  if (!points) {
+  // The grid is sized before anything is sampled: a negative side lays none, and one
+  // whose grid would not fit in memory is refused.
+  const SquareGridSize size = side > 0 ? SizeOfSquareGrid(*this, side) : SquareGridSize{};
+  if (!size.WithinCount()) Raise(errOverflow);
+  if (side < 0 || !FitsInMemory(size.bytes)) {
     LastErrorCode = ecGeneralFailure;
     return nullptr;
   }
-  const double nx = static_cast<double>(*columns);
-  const std::int64_t total = *points;
+  const ExtentsRecord square = squared(meshExtents_);
+  const double step = side;
+  const double nx = size.columns;
+  const auto total = static_cast<std::int64_t>(size.Points());
 
   auto quads = std::make_shared<QuadMesh>();
   quads->Model = tdSquareQuadMesh;

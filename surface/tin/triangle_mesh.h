@@ -21,6 +21,7 @@ namespace qorven {
 class NearPointSet;
 class QuadMesh;
 class TriangleGrid;
+struct GridLines;
 
 namespace contours {
 struct ContourLevel;
@@ -113,6 +114,8 @@ class TriangleMesh : public AutomationObject {
   // See surface/tin/bulk_removal.h.
   friend void RemoveTrianglesUnder(TriangleMesh& mesh, const PointList& points,
                                    const std::function<void()>& afterEach);
+  // See surface/tin/grid_lines.h.
+  friend double PositionsOnTriangles(const TriangleMesh& surface, const GridLines& grid);
 
   // Writes the vertex coordinates of triangle idx when idx <= TriangleCount (idx 0
   // reads the spare triangle); writes nothing when idx > TriangleCount. A negative
@@ -477,11 +480,13 @@ class TriangleMesh : public AutomationObject {
   // north-west; the result is a new QuadMesh of Model tdSquareQuadMesh. Each column
   // reports progress to ActiveStatus (timer check off) and then lets the message loop
   // run; on CancelRequested clears it, sets LastErrorCode = ecInterruptByUser and
-  // returns no object. A negative side, or a grid of more than GridPointBudget
-  // (5 000 000) points over the squared extents (or over extents that are not finite
-  // numbers), is refused before any point is sampled: no object, LastErrorCode =
-  // ecGeneralFailure. Otherwise leaves LastErrorCode as it was. Raises Division by zero
-  // (11) for side 0 and Overflow (6) for a surface without points.
+  // returns no object. A negative side, or a grid that would not fit in the memory
+  // available (SizeOfSquareGrid in surface/tin/square_grid.h: about 256 bytes for each
+  // grid point on the surface's triangles), is refused before any point is sampled: no
+  // object, LastErrorCode = ecGeneralFailure. Otherwise leaves LastErrorCode as it was.
+  // Raises Division by zero (11) for side 0, and Overflow (6) for a surface without
+  // points or a grid of more than 2 147 483 647 points over the squared extents (or
+  // over extents that are not finite numbers).
   std::shared_ptr<QuadMesh> GetSquareQuadMesh(std::int32_t side);
 
   // ==== Horizontal split, cross-sections and refinement ====

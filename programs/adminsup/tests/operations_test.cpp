@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/process_locale.h"
 
@@ -400,22 +403,43 @@ TEST_F(OperationsTest, SquareGridOfAPlaneIsWrittenAsAGridTriangleList) {
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t75");
 }
 
-// Cells of side 2 over a sliver 5 km long lay 6 250 000 grid points, past the budget:
-// the grid is refused before it is sampled, the reason is shown and no grid file is
-// written.
-TEST_F(OperationsTest, SquareGridPastTheBudgetIsRefusedAndWritesNothing) {
+// Regression: the grid was counted over the surface's extents made square, so a road
+// 12 km long and 10 m wide, at side 5 (2401 x 2401 points), was refused; its grid
+// holds 4800 cells.
+TEST_F(OperationsTest, ACorridorIsGriddedByTheCellsOnIt) {
+  TriangleMesh road;
+  for (const auto& [x, y] : {std::pair{0, 0}, {12000, 0}, {12000, 10}, {0, 10}}) road.AddPoint(x, y, 10);
+  road.AddTriangle(0, 0, 10, 1, 12000, 0, 10, 2, 12000, 10, 10, 3);
+  road.AddTriangle(0, 0, 10, 1, 12000, 10, 10, 3, 0, 10, 10, 4);
+  road.Tag = "ROAD";
+  road.SaveToBinary(Surfaces.File("ROAD.dsp"));
+  auto* window = OpenOperations();
+  Apply(window, "Option3", "5");
+  EXPECT_TRUE(Desktop.MessagesShown().empty());
+  ExpectGridLayout(Bytes(Surfaces.File("ROAD.grd")), 4800);
+}
+
+// Cells of side 2 over a sliver along the diagonal of 5 km: its triangle's box holds
+// 2501 x 2501 grid points, whose quads would take some 1.6 GB, past the 64 MB that the
+// memory limit leaves. The grid is refused before it is sampled, the reason is shown
+// and no grid file is written.
+TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
   TriangleMesh wide;
   for (const auto& [x, y] : {std::pair{0, 0}, {5000, 5000}, {0, 1}}) wide.AddPoint(x, y, 10);
   wide.AddTriangle(0, 0, 10, 1, 5000, 5000, 10, 2, 0, 1, 10, 3);
   wide.Tag = "WIDE";
   wide.SaveToBinary(Surfaces.File("WIDE.dsp"));
   auto* window = OpenOperations();
-  Apply(window, "Option3", "2");
+  {
+    const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+    Apply(window, "Option3", "2");
+  }
   EXPECT_FALSE(std::filesystem::exists(Surfaces.File("WIDE.grd")));
-  EXPECT_EQ(Desktop.MessagesShown(),
-            std::vector<std::string>{"t95\r\nt96 " + Surfaces.File("WIDE.grd") +
-                                     ": Invalid procedure call or argument: the cell side 2 gives more than 5000000 "
-                                     "points over the surface"});
+  ASSERT_EQ(Desktop.MessagesShown().size(), 1u);
+  EXPECT_THAT(Desktop.MessagesShown()[0],
+              testing::StartsWith("t95\r\nt96 " + Surfaces.File("WIDE.grd") +
+                                  ": Invalid procedure call or argument: the cell side 2 gives up to 6255001 quads "
+                                  "on the surface, which would take 1602 MB of memory; "));
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
 }
 

@@ -1,5 +1,6 @@
 #include "programs/modterr/cls_funciones.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "surface/support/automation_error.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/temp_folder.h"
 
@@ -287,13 +289,58 @@ TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
     std::function<void()> call;
   };
   for (const Case& c : {Case{"200000 levels", [&] { f_.creaCurvas(1e-5, 0, 0, 0); }},
-                        Case{"20001 x 20001 nodes", [&] { f_.getGrid(grid, 0.001); }}}) {
+                        Case{"2E+10 x 2E+10 nodes", [&] { f_.getGrid(grid, 1e-9); }}}) {
     SCOPED_TRACE(c.what);
     view_.shows = 0;
     EXPECT_EQ(ErrorNumberOf(c.call), errInvalidProcedureCall);
     EXPECT_EQ(view_.shows, 0);
   }
   EXPECT_FALSE(std::filesystem::exists(grid));
+}
+
+// Regression: a grid point file was refused past 5 000 000 nodes, however few of them
+// lie on the surface and however little the file takes. A strip 1 m wide along the
+// diagonal of a square kilometre, at 0,4 m: 6 255 000 nodes, some 6 000 of them on the
+// strip. Its folder is missing, so that the file fails at its first write (no file,
+// no error) instead of visiting them all: the grid starts and its bar counts them.
+TEST_F(ClsFuncionesTest, GridOfMoreThanFiveMillionNodesStarts) {
+  f_.Reset();
+  for (const auto& [x, y] : {std::pair{0, 0}, {1000, 1000}, {0, 1}, {1000, 1001}}) f_.getPT(x, y, 5);
+  f_.creaDTM(folder_.Path().string(), "strip", 0.001, 1e6);
+  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid(folder_.File("missing/grid.txt"), 0.4); }), 0);
+  EXPECT_EQ(view_.barMaximum, 6261253);  // (1000 / 0,4 + 1) x (1001 / 0,4 + 1)
+  EXPECT_EQ(view_.label, "100 % completed.");
+}
+
+// A grid point file that its disk could not hold is refused before the window shows,
+// its nodes and its size named in the user's form.
+TEST_F(ClsFuncionesTest, GridFileBeyondItsDiskIsRefusedNamingItsSize) {
+  FeedGrid();  // 20 m across
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  clsFunciones comma{model_, progress_, ','};
+  view_.shows = 0;
+  try {
+    comma.getGrid(folder_.File("grid.txt"), 1e-9);
+    FAIL() << "not refused";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errInvalidProcedureCall);
+    EXPECT_THAT(e.Description(),
+                testing::MatchesRegex("Invalid procedure call or argument: the grid step 0,000000001 gives 4E\\+20 "
+                                      "nodes over the surface, a file of up to 2,84E\\+16 MB; [0-9]+ MB are free on "
+                                      "its disk"));
+  }
+  EXPECT_EQ(view_.shows, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder_.File("grid.txt")));
+}
+
+// Escape down during the grid's loop shows the cancel question, whose Yes ends the
+// server, as during the library's long work.
+TEST_F(ClsFuncionesTest, EscapeDuringTheGridAsksWhetherToEndTheServer) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  host_.escape = true;
+  f_.getGrid(folder_.File("grid.txt"), 10);
+  EXPECT_EQ(view_.question, "Sí/No");
 }
 
 TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
@@ -305,10 +352,20 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
   ASSERT_EQ(desktop_.Asked.size(), 2u);
   EXPECT_EQ(desktop_.Asked[0].text, "0");
   EXPECT_EQ(desktop_.Asked[1].text, "0");
-  // 10001 x 10001 points.
-  for (const auto& [x, y] : {std::pair{0, 0}, {10000, 0}, {0, 10000}}) f_.getPT(x, y, 1);
+  // 1001 x 1001 points, all within the triangle's box: some 257 MB, past the 64 MB
+  // that the memory limit leaves.
+  for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {0, 1000}}) f_.getPT(x, y, 1);
   f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
-  EXPECT_EQ(ErrorNumberOf([&] { f_.getGrid2("", 1); }), errInvalidProcedureCall);
+  const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+  try {
+    f_.getGrid2("", 1);
+    FAIL() << "not refused";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errInvalidProcedureCall);
+    EXPECT_THAT(e.Description(),
+                testing::StartsWith("Invalid procedure call or argument: the grid side 1 gives up to 1002001 quads on "
+                                    "the surface, which would take 257 MB of memory; "));
+  }
 }
 
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {

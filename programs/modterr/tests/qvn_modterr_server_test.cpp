@@ -681,12 +681,14 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"getGrid_step_0", "getGrid", {0.0}, 5, "the grid step 0 is not a number above 0"},
         CallerNumberCase{"getGrid_step_minus_0", "getGrid", {-0.0}, 5, "is not a number above 0"},
         CallerNumberCase{"getGrid_step_negative", "getGrid", {-10.0}, 5, "is not a number above 0"},
-        CallerNumberCase{"getGrid_step_1e_minus_320", "getGrid", {1e-320}, 5, "gives more than 5000000 nodes"},
+        CallerNumberCase{"getGrid_step_1e_minus_320", "getGrid", {1e-320}, 5,
+                         "gives more than 9007199254740992 nodes"},
         // One node or none: the empty grid point file.
         CallerNumberCase{"getGrid_step_1e308", "getGrid", {1e308}, 0, ""},
         CallerNumberCase{"getGrid_step_nan", "getGrid", {kNaN}, 5, "the grid step is not a number above 0"},
         CallerNumberCase{"getGrid_step_infinite", "getGrid", {kInf}, 5, "is not a number above 0"},
-        CallerNumberCase{"getGrid_step_past_the_budget", "getGrid", {1.0}, 5, "gives more than 5000000 nodes"},
+        // About 9E+24 nodes: a file of some 6E+20 MB, more than any disk holds.
+        CallerNumberCase{"getGrid_step_1e_minus_9", "getGrid", {1e-9}, 5, "nodes over the surface, a file of up to"},
         CallerNumberCase{"getGrid2_side_100", "getGrid2", {100}, 0, ""},
         // A Long argument takes the number rounded: 0 for -0 and 1E-320.
         CallerNumberCase{"getGrid2_side_0", "getGrid2", {0.0}, 5, "the grid side 0 is not a number above 0"},
@@ -696,7 +698,6 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"getGrid2_side_1e308", "getGrid2", {1e308}, 6, "Overflow"},
         CallerNumberCase{"getGrid2_side_nan", "getGrid2", {kNaN}, 6, "Overflow"},
         CallerNumberCase{"getGrid2_side_infinite", "getGrid2", {kInf}, 6, "Overflow"},
-        CallerNumberCase{"getGrid2_side_past_the_budget", "getGrid2", {1}, 5, "gives more than 5000000 points"},
         CallerNumberCase{"creaCurvas_interval_10", "creaCurvas", {10.0, 0.0, 0, 0}, 0, ""},
         CallerNumberCase{"creaCurvas_interval_0", "creaCurvas", {0.0, 0.0, 0, 0}, 5,
                          "the contour interval 0 is not a number above 0"},

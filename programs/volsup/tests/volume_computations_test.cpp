@@ -1,5 +1,6 @@
 // The three volume computations: analytic volumes, the report layouts, and the
 // runs they refuse before computing anything.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "qorven_version.h"
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/temp_folder.h"
 
@@ -267,13 +269,21 @@ TEST_F(VolumeRuns, AZoneOfZeroWidthWithTheAutomaticStep) {
   expectRefused("t19 0");
 }
 
-TEST_F(VolumeRuns, AGridAboveTheBudget) {
+// 5001 x 5001 positions would take some 10 GB, past the 64 MB that the memory limit
+// leaves: the run is refused before any grid is laid.
+TEST_F(VolumeRuns, AGridPastTheMemoryAvailable) {
   calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
   calculator_.Surface2 = calculator_.Surface1;
   calculator_.Zones->Add(Zone({{0, 0}, {5000, 0}, {5000, 5000}}));
   calculator_.GridStep = 1;
-  calculator_.SurfaceVolumesByZone(false);
-  expectRefused(InUsersForm("t20 5000000; t31 2.24"));
+  {
+    const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+    calculator_.SurfaceVolumesByZone(false);
+  }
+  ASSERT_EQ(desktop_.MessagesShown().size(), 1u);
+  EXPECT_THAT(desktop_.MessagesShown()[0], testing::StartsWith("t20 25010001 (10005 MB > "));
+  EXPECT_EQ(calculator_.ReportText, "");
+  EXPECT_EQ(view_.ReportsShown, 0);
 }
 
 TEST_F(VolumeRuns, LevelModesWithoutZonesOrSurface) {

@@ -18,6 +18,9 @@
 #include "programs/volsup/volume_report.h"
 #include "programs/volsup/volume_zones.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
+#include "surface/support/work_budget.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
@@ -75,21 +78,45 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"negative", -1, {0, 0, 100, 50}, "t19 -1"},
                     StepCase{"infinite", INFINITY, {0, 0, 100, 50}, "t19 -"},
                     StepCase{"not_a_number", NAN, {0, 0, 100, 50}, "t19 -"},
+                    // A step of 0.001: 10001 x 1000001 positions, some 4 TB.
                     StepCase{"tall_zone_automatic", AutomaticGridStep({0, 0, 10, 1000}), {0, 0, 10, 1000},
-                             "t20 5000000; t31 "},
-                    StepCase{"just_within", 1, {0, 0, 1999, 2499}, ""},
-                    StepCase{"just_above", 1, {0, 0, 2000, 2499}, "t20 5000000; t31 "}),
+                             "t20 10001010001 (4000405 MB > "}),
     [](const auto& p) { return p.param.name; });
 
+// Regression: a calculation grid was refused past 5 000 000 positions, whatever the
+// memory; it is refused past the memory available (here 64 MB), naming a step that fits.
+TEST(GridStep, AGridPastTheMemoryAvailableIsRefused) {
+  const MessageList texts = VolumeTexts();
+  const ZoneExtents zone{0, 0, 1000, 1000};
+  // 2239 x 2239 positions, past the old count, some 2 GB: laid where the memory is there.
+  const ZoneExtents large{0, 0, 2238, 2238};
+  if (FitsInMemory(GridMemory(GridPositions(large, 1)))) {
+    EXPECT_NO_THROW(CheckGridStep(1, large, texts));
+  }
+  const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+  try {
+    CheckGridStep(1, zone, texts);
+    FAIL() << "no refusal";
+  } catch (const RunRefused& refused) {
+    const std::string message = refused.what();
+    EXPECT_EQ(message.substr(0, 22), "t20 1002001 (401 MB > ");
+    const double step = LocaleNumber(message.substr(message.find("t31 ") + 4));
+    EXPECT_LE(GridMemory(GridPositions(zone, step)), 64e6);
+  }
+}
+
 TEST(GridStep, TheStepNamedInTheRefusalFits) {
+  constexpr double kMemory = 2e9;
   for (const ZoneExtents zone : {ZoneExtents{0, 0, 10, 1000}, ZoneExtents{0, 0, 1e6, 3}}) {
-    EXPECT_LE(GridPositions(zone, StepWithinBudget(zone)), GridPointBudget);
+    EXPECT_LE(GridMemory(GridPositions(zone, StepWithinMemory(zone, kMemory))), kMemory);
   }
   // For a square zone it is the least step in hundredths that fits.
   const ZoneExtents square{0, 0, 10000, 10000};
-  const double step = StepWithinBudget(square);
-  EXPECT_LE(GridPositions(square, step), GridPointBudget);
-  EXPECT_GT(GridPositions(square, step - 0.01), GridPointBudget) << step;
+  const double step = StepWithinMemory(square, kMemory);
+  EXPECT_LE(GridMemory(GridPositions(square, step)), kMemory);
+  EXPECT_GT(GridMemory(GridPositions(square, step - 0.01)), kMemory) << step;
+  // Without memory for more than one position, a step past the zone: one position.
+  for (const double memory : {0.0, 100.0}) EXPECT_EQ(GridPositions(square, StepWithinMemory(square, memory)), 1);
 }
 
 TEST(PrismRule, CutAndFillSplitWhereTheDifferenceIsZeroWhateverTheOrientation) {

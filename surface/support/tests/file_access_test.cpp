@@ -67,5 +67,15 @@ TEST_F(FileAccess, ReadingNeverCreates) {
   EXPECT_THROW(WriteFileAtomically((folder_ / "no" / "such" / "x").string(), [](std::ostream&) {}), AutomationError);
 }
 
+// The free space of the disk a file would be written to, as std::filesystem::space
+// tells it for the folder; nothing for a folder that does not exist.
+TEST_F(FileAccess, FreeSpaceIsThatOfTheFilesFolder) {
+  const std::optional<std::int64_t> free = FreeSpaceFor(folder_.string() + "\\grid.txt");
+  ASSERT_TRUE(free);
+  const auto available = static_cast<std::int64_t>(fs::space(folder_).available);
+  EXPECT_NEAR(static_cast<double>(*free), static_cast<double>(available), 64e6);
+  EXPECT_EQ(FreeSpaceFor((folder_ / "no" / "grid.txt").string()), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qorven

@@ -3,8 +3,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "surface/support/available_memory.h"
 #include "surface/support/work_budget.h"
+#include "tests/support/memory_limit.h"
 
 namespace qorven {
 namespace {
@@ -48,13 +51,30 @@ TEST(PositionsAlong, CountBothEndsAndStayWithinTheBudget) {
   EXPECT_EQ(PositionsAlong(10, 0, 1000), std::nullopt);
 }
 
-TEST(GridPoints, MultiplyWithoutOverflowingTheBudget) {
-  EXPECT_EQ(GridPoints(40, 25, 1000), 1000);
-  EXPECT_EQ(GridPoints(40, 26, 1000), std::nullopt);
-  EXPECT_EQ(GridPoints(0, 1'000'000'000'000, 1000), 0);
-  EXPECT_EQ(GridPoints(3'037'000'500, 3'037'000'500, 1000), std::nullopt);  // the product is beyond 64 bits
-  EXPECT_EQ(GridPoints(std::nullopt, 1, 1000), std::nullopt);
-  EXPECT_EQ(GridPoints(1, std::nullopt, 1000), std::nullopt);
+// Each memory limit of the process, lowered to 64 MB past what the process uses of it,
+// is what work may still take, whatever the machine has.
+class ProcessMemoryLimits : public testing::TestWithParam<int> {};
+
+TEST_P(ProcessMemoryLimits, BoundWhatWorkMayTake) {
+  constexpr std::int64_t kMegabyte = 1'000'000;
+  ASSERT_TRUE(FitsInMemory(100 * kMegabyte)) << "the machine has less than 100 MB available";
+  const testing_support::MemoryLimit limit(GetParam(), 64 * kMegabyte);
+  EXPECT_LE(AvailableMemory(), 64 * kMegabyte);
+  EXPECT_GT(AvailableMemory(), 32 * kMegabyte);
+  EXPECT_TRUE(FitsInMemory(16 * kMegabyte));
+  EXPECT_FALSE(FitsInMemory(100 * kMegabyte));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ProcessMemoryLimits, testing::Values(RLIMIT_AS, RLIMIT_DATA),
+                         [](const testing::TestParamInfo<int>& p) {
+                           return std::string(p.param == RLIMIT_AS ? "address_space" : "data");
+                         });
+
+TEST(FitsInMemory, RefusesWhatIsNoNumberOfBytes) {
+  EXPECT_TRUE(FitsInMemory(0));
+  EXPECT_FALSE(FitsInMemory(kInf));
+  EXPECT_FALSE(FitsInMemory(kNaN));
+  EXPECT_FALSE(FitsInMemory(1e25));
 }
 
 TEST(WithinCoordinateRange, TakesProjectedCoordinatesAndRefusesTheRest) {

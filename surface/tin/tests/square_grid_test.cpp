@@ -14,10 +14,12 @@
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
 #include "surface/tin/quad_mesh.h"
+#include "surface/tin/square_grid.h"
 #include "surface/tin/tests/test_surfaces.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/memory_limit.h"
 
 namespace qorven {
 namespace {
@@ -191,6 +193,41 @@ TEST_F(SquareGridProgress, CancelAtTheFirstColumnGivesNothing) {
   EXPECT_FALSE(CancelRequested);
   EXPECT_EQ(reported_, (std::vector<std::int32_t>{0}));
   EXPECT_EQ(host_.messageLoopPasses, 0);
+}
+
+// ---- The grid's size: the quads it yields, against the memory available ----
+
+// Regression: grid points were counted over the extents made square, so a road 12 km
+// long and 10 m wide at side 5 (2401 x 2401 points, 5.8 million) was refused although
+// its grid holds 4800 quads.
+TEST(GetSquareQuadMesh, ACorridorIsSizedByTheQuadsItYields) {
+  const auto road = planeSurface(1200, 1, 0, 0, 10);
+  const SquareGridSize size = SizeOfSquareGrid(*road, 5);
+  EXPECT_EQ(size.Points(), 2401.0 * 2401.0);
+  EXPECT_GE(size.quads, 4800);
+  EXPECT_LE(size.quads, 3 * 2401 * 3);  // the points within some triangle's box
+  const auto quads = road->GetSquareQuadMesh(5);
+  ASSERT_TRUE(quads);
+  EXPECT_EQ(quads->QuadCount, 4800);
+}
+
+// A grid whose quads would not fit in the memory available is refused before any point
+// is sampled; with the memory there, the same grid is laid.
+TEST_F(SquareGridProgress, AGridPastTheMemoryIsRefusedBeforeItSamples) {
+  const auto site = planeSurface(40, 40, 0, 0, 10);  // 401 x 401 points, 160000 quads
+  const SquareGridSize size = SizeOfSquareGrid(*site, 1);
+  EXPECT_EQ(size.quads, 401 * 401);
+  EXPECT_GT(size.bytes, 160000 * 256);
+  site->LastErrorCode = ecWrongFormat;
+  {
+    const testing_support::MemoryLimit limit(RLIMIT_AS, 16'000'000);
+    EXPECT_EQ(site->GetSquareQuadMesh(1), nullptr);
+  }
+  EXPECT_EQ(site->LastErrorCode, ecGeneralFailure);
+  EXPECT_TRUE(reported_.empty());
+  const auto quads = site->GetSquareQuadMesh(1);
+  ASSERT_TRUE(quads);
+  EXPECT_EQ(quads->QuadCount, 160000);
 }
 
 // ---- The grid of the triangle grid answers as the scan ----

@@ -18,6 +18,7 @@
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/section_order.h"
 #include "tests/support/error_number.h"
+#include "tests/support/memory_limit.h"
 
 namespace qorven {
 namespace {
@@ -72,8 +73,8 @@ Outcome SquareGrid(const std::shared_ptr<TriangleMesh>& mesh, std::int32_t side)
   return OutcomeOf(*mesh, [&] { return mesh->GetSquareQuadMesh(side); });
 }
 
-// A sliver along the diagonal of a square of `size`: its squared extents hold
-// (size / side + 1)^2 grid points, few of them on the surface.
+// A sliver along the diagonal of a square of `size`: its squared extents, and its
+// triangle's box, hold (size / side + 1)^2 grid points, few of them on the surface.
 std::shared_ptr<TriangleMesh> Sliver(double size) {
   auto mesh = std::make_shared<TriangleMesh>();
   mesh->AddPoint(0, 0, 1);
@@ -136,8 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberCase{"side_0", [] { return SquareGrid(SurveyTriangle(), 0); }, Raised(errDivisionByZero)},
                     MemberCase{"side_negative", [] { return SquareGrid(SurveyTriangle(), -2); },
                                NoResult(ecGeneralFailure)},
-                    // 2237 x 2237 grid points: just past the budget.
-                    MemberCase{"grid_past_the_budget", [] { return SquareGrid(Sliver(2236), 1); },
+                    // 46342 x 46342 grid points: past a 32-bit count.
+                    MemberCase{"grid_past_a_32_bit_count", [] { return SquareGrid(Sliver(46341), 1); },
+                               Raised(errOverflow)},
+                    // A sliver's box of 1501 x 1501 grid points would take about 580 MB.
+                    MemberCase{"grid_past_the_memory",
+                               [] {
+                                 const auto mesh = Sliver(1500);
+                                 const testing_support::MemoryLimit limit(RLIMIT_AS, 64'000'000);
+                                 return SquareGrid(mesh, 1);
+                               },
                                NoResult(ecGeneralFailure)},
                     MemberCase{"extents_of_1e308",
                                [] {
@@ -145,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  mesh->AddPoint(1e308, -1e308, 0);
                                  return SquareGrid(mesh, 1);
                                },
-                               NoResult(ecGeneralFailure)}),
+                               Raised(errOverflow)}),
     [](const testing::TestParamInfo<MemberCase>& p) { return p.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace qorven::testing_support {
+
+// Lowers a memory limit of this process, RLIMIT_AS or RLIMIT_DATA, to what the process
+// uses of it now (VmSize or VmData) plus `headroom` bytes while it lives, and sets the
+// limit back at the end: the memory available to new work is then about the headroom
+// (AvailableMemory), whatever the machine has. Keep it around one call that should be
+// refused before it allocates: other work of the test may need more.
+class MemoryLimit {
+ public:
+  MemoryLimit(int resource, std::int64_t headroom) : resource_(resource) {
+    getrlimit(resource_, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(used(resource == RLIMIT_AS ? "VmSize:" : "VmData:") + headroom);
+    setrlimit(resource_, &lowered);
+  }
+  ~MemoryLimit() { setrlimit(resource_, &saved_); }
+  MemoryLimit(const MemoryLimit&) = delete;
+  MemoryLimit& operator=(const MemoryLimit&) = delete;
+
+ private:
+  // The bytes of a "Name:   1234 kB" line of /proc/self/status.
+  static std::int64_t used(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    for (std::string key; status >> key;) {
+      std::int64_t kilobytes = 0;
+      if (key == name && status >> kilobytes) return kilobytes * 1024;
+    }
+    return 0;
+  }
+
+  int resource_;
+  rlimit saved_{};
+};
+
+}  // namespace qorven::testing_support
