@@ -20,10 +20,6 @@ inline constexpr std::int64_t ContourLevelBudget = 100'000;
 // The most pairs of a triangle and a polyline segment that one cross-section tests.
 inline constexpr std::int64_t SectionPairBudget = 10'000'000;
 
-// The most section points put in order by an exchange sort, whose work grows with
-// their square: the order that points at equal distances take.
-inline constexpr std::int64_t ExchangeOrderBudget = 32'767;
-
 // The most records by which a table of the library's classes may grow at once past its
 // end where a caller's number sets its new size: a count field written past the table
 // (an append then grows the table to it) or the item index of a property set.

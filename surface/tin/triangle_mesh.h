@@ -536,8 +536,9 @@ class TriangleMesh : public AutomationObject {
 
   // The profile of the surface along PolyLine (its vertices 1..count as an open
   // polyline, Model not read): a new list of Model tdSection whose vertices are, in
-  // order of their plan distance along the polyline (held in T; a point at distance 0,
-  // or on no segment, holds its ordinal instead):
+  // order of their plan distance along the polyline (points at one distance as
+  // section_order.h orders them; T holds the distance, or the ordinal for a point at
+  // distance 0 or on no segment):
   // - each polyline vertex, at InterpolateZ's elevation there or, where that is exactly
   //   0 (as outside the surface), at the vertex's own Z; when
   //   OutsideSectionVertexAsElevation0 is False, only where that elevation is above 0;
@@ -550,9 +551,7 @@ class TriangleMesh : public AutomationObject {
   // TriangleCount exceeds the triangle table. Raises Overflow (6), with a description,
   // before any point is found, for a polyline vertex whose X or Y is not a plan
   // coordinate (WithinCoordinateRange), and for a polyline that meets triangles more
-  // than SectionPairBudget times; after the other work, for more points than
-  // ExchangeOrderBudget when two distinct ones share a distance beyond the least
-  // (section_order.h).
+  // than SectionPairBudget times.
   std::shared_ptr<PointList> GetCrossSection(const PointList& PolyLine,
                                              bool OutsideSectionVertexAsElevation0 = true) const;
 
