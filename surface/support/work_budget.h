@@ -14,8 +14,15 @@ namespace qorven {
 // terrain modeller's grid point file and the volume calculator's calculation grids.
 inline constexpr std::int64_t GridPointBudget = 5'000'000;
 
-// The most levels one contour operation cuts.
-inline constexpr std::int64_t ContourLevelBudget = 100'000;
+// What contouring holds at its peak, about, for each level of its series and for each
+// crossing of a level with a triangle whose elevations span it: the segment cut there,
+// then the point it gives a line and the two vertices of the line handed back. Measured
+// at about 80 bytes a level and 90 to 125 a crossing on hillsides and rough ground; a
+// surface whose triangles share no sides, each crossing then a line of its own, holds
+// up to about 500 a crossing. A contour operation takes no more than the memory
+// available can hold by these counts.
+inline constexpr std::uint64_t ContourLevelBytes = 96;
+inline constexpr std::uint64_t ContourCrossingBytes = 128;
 
 // The most pairs of a triangle and a polyline segment that one cross-section tests.
 inline constexpr std::int64_t SectionPairBudget = 10'000'000;

@@ -22,9 +22,13 @@ class NearPointSet;
 class QuadMesh;
 class TriangleGrid;
 
+struct ContourWork;
+
 namespace contours {
 struct ContourLevel;
-}
+class ContourSlicer;
+struct ContourPlan;
+}  // namespace contours
 
 // A label stored with a surface. Only the binary surface file fills labels.
 struct LabelRecord {
@@ -448,9 +452,11 @@ class TriangleMesh : public AutomationObject {
   // - for a surface without points, or when (highest Z - first level) / OffSet rounds
   //   to 0, or the first level lies beyond the highest Z (below it for a negative
   //   OffSet): LastErrorCode stays ecNoErrors;
-  // - when OffSet is 0, not a number or infinite, or the series up to the highest Z
-  //   would hold more than ContourLevelBudget (100 000) levels (as a first level that is
-  //   not a number, or a tiny OffSet, gives), before any level is cut: ecGeneralFailure;
+  // - when OffSet is 0, not a number or infinite, or the work would not fit in the
+  //   memory available (ContourWorkOf, surface/tin/contour_work.h: as a first level that
+  //   is not a number, or a tiny OffSet, gives), before any level is cut:
+  //   ecGeneralFailure;
+  // - when memory runs out all the same: ecGeneralFailure, the surface as it was;
   // - when the user cancels while the levels are cut: ecInterruptByUser.
   // Otherwise returns the result, possibly incomplete:
   // - a cancel while the segments are joined keeps the lines of the levels joined
@@ -465,6 +471,8 @@ class TriangleMesh : public AutomationObject {
   // visit the triangles whose elevations spanned them when the call began.
   std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(double OffSet, double zStart, std::int32_t Smooth = 2,
                                                                clCurveMode ResultFormat = CL_PLAIN);
+  // See surface/tin/contour_work.h.
+  friend ContourWork ContourWorkOf(const TriangleMesh& mesh, double OffSet, double zStart);
 
   // ==== Square grid ====
 
@@ -719,10 +727,14 @@ class TriangleMesh : public AutomationObject {
 
   // ==== Contour state ====
 
-  // Cuts the triangles at each level of `elevations` in turn, reporting progress
-  // against levelCount levels, into `levels`; returns False on a cancel.
-  bool sliceContourLevels(const std::vector<double>& elevations, std::int32_t levelCount,
-                          std::vector<contours::ContourLevel>& levels);
+  // The levels InterpolateCurveLevel(OffSet, zStart) cuts and the work they take,
+  // counted against the memory available; OffSet must be a UsableStep.
+  contours::ContourPlan planContours(double OffSet, double zStart) const;
+  // Cuts the triangles at each level of `elevations` in turn with `slicer`, made over
+  // them, reporting progress against levelCount levels, into `levels`; returns False on
+  // a cancel.
+  bool sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
+                          std::int32_t levelCount, std::vector<contours::ContourLevel>& levels);
 
   // The collection the contour operation fills and hands out. Each surface has its own:
   // a copy of a surface starts with a new, empty one (sharing it would let contouring

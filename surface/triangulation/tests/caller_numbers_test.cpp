@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"offset_nan", [] { return Contours(kNaN); }, NoResult(ecGeneralFailure)},
         MemberCase{"offset_infinite", [] { return Contours(kInf); }, NoResult(ecGeneralFailure)},
         MemberCase{"offset_minus_infinite", [] { return Contours(-kInf); }, NoResult(ecGeneralFailure)},
-        MemberCase{"offset_past_the_budget", [] { return Contours(15.0 / (ContourLevelBudget + 1)); },
-                   NoResult(ecGeneralFailure)},
+        // 1.5E+12 levels, which would take some 144 TB: more than the memory available.
+        MemberCase{"offset_past_what_fits", [] { return Contours(1e-11); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_nan", [] { return Contours(1, kNaN); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_infinite", [] { return Contours(1, -kInf); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_1e308", [] { return Contours(1, -1e308); }, NoResult(ecGeneralFailure)},

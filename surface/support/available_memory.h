@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+namespace qorven {
+
+// The memory, in bytes, that this process can still take: the least of what the system
+// has available (MemAvailable of /proc/meminfo), what the process's address-space and
+// data limits leave beyond what it already maps (RLIMIT_AS less VmSize, RLIMIT_DATA less
+// VmData), and what its memory control groups leave (each group's limit less its usage,
+// from its own group up to the root; version 1 or 2). What cannot be read bounds
+// nothing: UINT64_MAX when none can.
+std::uint64_t AvailableMemoryBytes();
+
+}  // namespace qorven
