@@ -678,7 +678,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuietStatus, ReduceInBoxesBeyondTheDoublesMatchesThePairwiseScan) {
   const double inf = std::numeric_limits<double>::infinity();
   const Table input = withFarPoints(withNonFinite(nearCoincident(8, 1, 0, 150)));
-  const std::vector<std::pair<double, double>> tolerances = {{1e308, 1}, {1, inf}, {3e307, 0.5}, {inf, inf}, {1e308, 1e308}};
+  const std::vector<std::pair<double, double>> tolerances = {
+      {1e308, 1}, {1, inf}, {3e307, 0.5}, {inf, inf}, {1e308, 1e308}};
   for (const auto& [xTol, yTol] : tolerances) {
     SCOPED_TRACE(testing::Message() << xTol << " by " << yTol);
     PointList list = listOf(input);
