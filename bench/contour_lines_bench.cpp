@@ -1,12 +1,16 @@
-// Contouring a surface of a million triangles at 100 levels, plain and smoothed: the
-// terrain modeller contours whole surfaces for the CAD host.
+// Contouring a surface of a million triangles at 100 levels, plain and smoothed, and a
+// steep surface of 500,000 triangles at a 0.1 m interval: the terrain modeller contours
+// whole surfaces for the CAD host. Run the fine interval alone in its process
+// (--benchmark_filter=Fine) to read its own peak memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/grid_surface.h"
 #include "surface/tin/triangle_mesh.h"
 
 namespace qorven {
@@ -76,6 +80,33 @@ BENCHMARK(BM_ContourPlain)->Unit(benchmark::kMillisecond);
 
 void BM_ContourSmoothed(benchmark::State& state) { contourAtHundredLevels(state, CL_BSPLINE); }
 BENCHMARK(BM_ContourSmoothed)->Unit(benchmark::kMillisecond);
+
+// 500 x 500 cells of 1 m, two triangles each, over 500 m of relief: hills whose sides
+// rise up to about 3 m per metre, cut every 0.1 m (5,001 levels).
+void BM_ContourFineInterval(benchmark::State& state) {
+  const auto mesh = bench::GridSurface(500, 500, 500000, 4600000, 0.3, 5, [](double x, double y, int, int) {
+    return 250 + 250 * std::sin(x / 80) * std::cos(y / 110);
+  });
+  mesh->Reindex();
+  std::int64_t lines = 0;
+  std::int64_t vertices = 0;
+  for (auto _ : state) {
+    const auto result = mesh->InterpolateCurveLevel(0.1, -999, 2, CL_PLAIN);
+    lines = result ? result->Count() : 0;
+    vertices = 0;
+    if (result) {
+      for (const auto& line : *result) vertices += line->count;
+    }
+    benchmark::DoNotOptimize(vertices);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["triangles"] = mesh->TriangleCount;
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ContourFineInterval)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace qorven

@@ -11,6 +11,7 @@
 #include "platform/registry/case_fold.h"
 #include "platform/registry/program_folder.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/topmost.h"
 #include "platform/ui/window_placement.h"
 #include "programs/adminsup/frm_paleta.h"
@@ -327,40 +328,44 @@ void frmColoresSuperficie::onApply() {
     return;
   }
   running_ = true;
-  (void)SkipFailure([&] { sup1_->Reindex(); });
-  const bool bySlope = slopePalette();
-  const std::vector<ColourRange> ranges = Ranges();
-  const char separator = LocaleDecimalSeparator();
-  lblAlertas->setStyleSheet("color: blue");
-  lblAlertas->setText(Q(text(63)));
-  pace_.Restart();
-  run_.Begin(text(63));
-  try {
-    WriteFileAtomically(state_.SurfacePath(name, ".col"), [&](std::ostream& out) {
-      const ColouredLineSink write = [&](const std::string& line) {
-        out << line << "\r\n";
-        pace_.Changed();  // the message loop runs at the pace's rhythm
-      };
-      const ColouringProgress progress = run_.Counter();
-      if (bySlope) {
-        ColourBySlope(*surface, ranges, separator, write, progress);
-      } else {
-        ColourByElevation(
-            surface, TypedNumber(S(Text1->text()), separator), TypedNumber(S(Text3->text()), separator), ranges,
-            separator, write,
-            [&](const ColourRange& range) {
-              const int red = Component(range[2]), green = Component(range[3]), blue = Component(range[4]);
-              if (picker_) picker_->SetSelected(blue, green, red);
-              SetSampleColour(blue, green, red);
-            },
-            progress);
-      }
-    });
-    lblAlertas->setText(Q(text(64)));
-  } catch (const AutomationError& e) {
-    lblAlertas->clear();
-    CurrentDesktop().MessageBox(e.Description(), vbOKOnly + vbCritical, "");
-  }
+  // The colour file is written whole or not at all.
+  const bool ran = RunTellingOutOfMemory([&] {
+    (void)SkipFailure([&] { sup1_->Reindex(); });
+    const bool bySlope = slopePalette();
+    const std::vector<ColourRange> ranges = Ranges();
+    const char separator = LocaleDecimalSeparator();
+    lblAlertas->setStyleSheet("color: blue");
+    lblAlertas->setText(Q(text(63)));
+    pace_.Restart();
+    run_.Begin(text(63));
+    try {
+      WriteFileAtomically(state_.SurfacePath(name, ".col"), [&](std::ostream& out) {
+        const ColouredLineSink write = [&](const std::string& line) {
+          out << line << "\r\n";
+          pace_.Changed();  // the message loop runs at the pace's rhythm
+        };
+        const ColouringProgress progress = run_.Counter();
+        if (bySlope) {
+          ColourBySlope(*surface, ranges, separator, write, progress);
+        } else {
+          ColourByElevation(
+              surface, TypedNumber(S(Text1->text()), separator), TypedNumber(S(Text3->text()), separator), ranges,
+              separator, write,
+              [&](const ColourRange& range) {
+                const int red = Component(range[2]), green = Component(range[3]), blue = Component(range[4]);
+                if (picker_) picker_->SetSelected(blue, green, red);
+                SetSampleColour(blue, green, red);
+              },
+              progress);
+        }
+      });
+      lblAlertas->setText(Q(text(64)));
+    } catch (const AutomationError& e) {
+      lblAlertas->clear();
+      CurrentDesktop().MessageBox(e.Description(), vbOKOnly + vbCritical, "");
+    }
+  });
+  if (!ran) lblAlertas->clear();
   running_ = false;
   percent_ = 100;
   pace_.Changed(true);  // the bar hidden at once

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/topmost.h"
 #include "platform/ui/window_placement.h"
 #include "programs/adminsup/frm_colores_superficie.h"
@@ -153,15 +154,18 @@ FrmExploradorSuperficies::~FrmExploradorSuperficies() = default;
 
 void FrmExploradorSuperficies::exportLandXml() {
   exportPace_.Restart();
-  ExportLandXML(state_, {[this](const std::string& text) {
-                           exportStatus_ = text;
-                           exportPace_.Changed(true);  // a new phase, or the end
-                         },
-                         [this](int maximum, int value) {
-                           exportMaximum_ = maximum;
-                           exportValue_ = value;
-                           exportPace_.Changed(value == maximum);
-                         }});
+  // The document is written whole or not at all.
+  (void)RunTellingOutOfMemory([&] {
+    ExportLandXML(state_, {[this](const std::string& text) {
+                             exportStatus_ = text;
+                             exportPace_.Changed(true);  // a new phase, or the end
+                           },
+                           [this](int maximum, int value) {
+                             exportMaximum_ = maximum;
+                             exportValue_ = value;
+                             exportPace_.Changed(value == maximum);
+                           }});
+  });
 }
 
 void FrmExploradorSuperficies::showExportProgress() {

@@ -15,6 +15,7 @@
 
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/topmost.h"
 #include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/surface_file_sets.h"
@@ -176,7 +177,10 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   pace_.Restart();
   // The operation's library work reports here, whichever window listened last.
   ListenToNewStatus();
-  const std::optional<Applied> applied = apply();
+  // An operation writes its files whole and replaces the listed surface only once they
+  // are written: memory that runs out leaves both as they were.
+  std::optional<Applied> applied;
+  (void)RunTellingOutOfMemory([&] { applied = apply(); });
   working_ = false;
   // The bar hidden at once. This showing may let the message loop run: the window
   // still refuses to close, as it has yet to refresh the list and show the outcome.

@@ -5,32 +5,50 @@
 #include "surface/support/automation_error.h"
 #include "surface/support/available_memory.h"
 #include "surface/support/number_text.h"
+#include "surface/support/work_budget.h"
+#include "surface/tin/contour_work.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/square_grid.h"
 
 namespace qorven {
 namespace {
 
-[[noreturn]] void refuse(const std::string& what, double value, const std::string& why, char decimalSeparator) {
+[[noreturn]] void refuse(std::int32_t number, const std::string& what, double value, const std::string& why,
+                         char decimalSeparator) {
   const std::string shown = std::isfinite(value) ? " " + NumberText(value, decimalSeparator) : std::string();
-  Raise(errInvalidProcedureCall, StandardDescription(errInvalidProcedureCall) + ": " + what + shown + " " + why);
+  Raise(number, StandardDescription(number) + ": " + what + shown + " " + why);
 }
 
 }  // namespace
 
 void RefuseStepNotAboveZero(const std::string& what, double value, char decimalSeparator) {
-  refuse(what, value, "is not a number above 0", decimalSeparator);
+  refuse(errInvalidProcedureCall, what, value, "is not a number above 0", decimalSeparator);
 }
 
 void RefuseStepOverBudget(const std::string& what, double value, std::int64_t budget, const std::string& things,
                           char decimalSeparator) {
-  refuse(what, value, "gives more than " + std::to_string(budget) + " " + things + " over the surface",
+  refuse(errInvalidProcedureCall, what, value,
+         "gives more than " + std::to_string(budget) + " " + things + " over the surface", decimalSeparator);
+}
+
+void RequireContourWorkFits(const TriangleMesh& surface, double interval, double zStart, char decimalSeparator) {
+  const ContourWork work = ContourWorkOf(surface, interval, zStart);
+  if (work.Fits()) return;
+  const std::string available = Megabytes(static_cast<double>(work.Available), decimalSeparator);
+  if (!work.Counted) {
+    refuse(errOutOfMemory, "the contour interval", interval,
+           "gives more levels than the " + available + " of memory available can hold", decimalSeparator);
+  }
+  refuse(errOutOfMemory, "the contour interval", interval,
+         "gives " + std::to_string(work.Levels) + " levels that cross the triangles " +
+             std::to_string(work.Crossings) + " times, about " + Megabytes(work.Bytes, decimalSeparator) +
+             ", more than the " + available + " of memory available",
          decimalSeparator);
 }
 
 void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes, double freeBytes,
                           char decimalSeparator) {
-  refuse(what, value,
+  refuse(errInvalidProcedureCall, what, value,
          "gives " + NumberText(nodes, decimalSeparator) + " nodes over the surface, a file of up to " +
              Megabytes(fileBytes, decimalSeparator) + "; " + Megabytes(freeBytes, decimalSeparator) +
              " are free on its disk",
@@ -46,7 +64,7 @@ std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int
   // Side 0 and a negative side are the library's to answer.
   const SquareGridSize size = side > 0 ? SizeOfSquareGrid(surface, side) : SquareGridSize{};
   if (!size.WithinCount()) {
-    refuse(what, side,
+    refuse(errInvalidProcedureCall, what, side,
            "gives " + NumberText(size.Points(), decimalSeparator) + " points over the surface's squared extents, " +
                "more than " + NumberText(SquareGridSize::kMostPoints, decimalSeparator),
            decimalSeparator);
@@ -55,10 +73,10 @@ std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int
   // No grid and a general failure for a side above 0: the library's refusal of the
   // memory (a cancel is an interrupt).
   if (!grid && side > 0 && surface.LastErrorCode == ecGeneralFailure) {
-    refuse(what, side,
+    refuse(errInvalidProcedureCall, what, side,
            "gives up to " + NumberText(size.quads, decimalSeparator) + " quads on the surface, which would take " +
                Megabytes(size.bytes, decimalSeparator) + " of memory; " +
-               Megabytes(static_cast<double>(AvailableMemory()), decimalSeparator) + " are available",
+               Megabytes(static_cast<double>(AvailableMemoryBytes()), decimalSeparator) + " are available",
            decimalSeparator);
   }
   return grid;

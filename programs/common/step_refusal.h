@@ -10,8 +10,9 @@ class QuadMesh;
 class TriangleMesh;
 
 // Refusals of a caller's step, spacing or interval, `what` ("the grid step"), before
-// any work: each raises Invalid procedure call or argument (5) with a description that
-// names the value (when it is a finite number, in the form of decimalSeparator).
+// any work: each raises Invalid procedure call or argument (5), or Out of memory (7)
+// for work that does not fit in memory, with a description that names the value (when
+// it is a finite number, in the form of decimalSeparator).
 
 // A value that is not a number above 0: "...: the grid step 0 is not a number above 0".
 [[noreturn]] void RefuseStepNotAboveZero(const std::string& what, double value, char decimalSeparator);
@@ -30,6 +31,13 @@ class TriangleMesh;
 // A size in whole megabytes (10^6 bytes, rounded up) in the form of decimalSeparator:
 // "2304 MB".
 std::string Megabytes(double bytes, char decimalSeparator);
+
+// The contours of `surface` at `interval` from zStart (TriangleMesh::InterpolateCurveLevel),
+// refused as Out of memory (7) when the work does not fit (ContourWorkOf): "...: the
+// contour interval 0,005 gives 100001 levels that cross the triangles 196000000 times,
+// about 25088 MB, more than the 7900 MB of memory available", or "...: the contour
+// interval 1E-320 gives more levels than the 15800 MB of memory available can hold".
+void RequireContourWorkFits(const TriangleMesh& surface, double interval, double zStart, char decimalSeparator);
 
 // The square grid of cells `side` wide over the surface (TriangleMesh::GetSquareQuadMesh;
 // nothing when the user cancels it). A grid that the library refuses before it samples

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/topmost.h"
 #include "programs/common/leading_number.h"
 #include "programs/filedec/decimation_file.h"
@@ -177,21 +178,24 @@ void frmMain::cmdImport_Click() {
   if (running_ || InputFileName_.empty()) return;
   RunningScope running(running_);
   pace_.Restart();
-  try {
-    const DecimationImport imported =
-        ImportDecimationFile(InputFileName_, FieldSeparator_, decimalPoint_, [&](std::int64_t lines) {
-          importedLines_ = lines;
-          pace_.Changed();
-        });
-    DecimationPoints_ = imported.points;
-    importedLines_ = imported.lines;
-    pace_.Changed(true);
-    Label5->setText(imported.skipped > 0 ? qt(text(27) + countText(imported.skipped)) : QString());
-    // What an earlier Apply or export reported was about the points just replaced.
-    for (QLabel* result : {Label3, lblCont2, Label4}) result->clear();
-  } catch (const AutomationError& error) {
-    message(text(28) + "\n\n" + InputFileName_ + "\n" + error.Description());
-  }
+  // The points read replace the earlier ones only once all are read.
+  (void)RunTellingOutOfMemory([&] {
+    try {
+      const DecimationImport imported =
+          ImportDecimationFile(InputFileName_, FieldSeparator_, decimalPoint_, [&](std::int64_t lines) {
+            importedLines_ = lines;
+            pace_.Changed();
+          });
+      DecimationPoints_ = imported.points;
+      importedLines_ = imported.lines;
+      pace_.Changed(true);
+      Label5->setText(imported.skipped > 0 ? qt(text(27) + countText(imported.skipped)) : QString());
+      // What an earlier Apply or export reported was about the points just replaced.
+      for (QLabel* result : {Label3, lblCont2, Label4}) result->clear();
+    } catch (const AutomationError& error) {
+      message(text(28) + "\n\n" + InputFileName_ + "\n" + error.Description());
+    }
+  });
   enableAfterImport();
 }
 
@@ -215,20 +219,22 @@ void frmMain::cmdApply_Click() {
   }
   RunningScope running(running_);
   Label3->setText(qt(text(17)));
-  Host().DoEvents();
-  const std::shared_ptr<PointList> points = DecimationPoints_;
-  points->Decimate(*radius, false, false);
-  const std::optional<double> factor = boxNumber(txtFactor, decimalPoint_);
-  if (!factor) {
-    message(text(30));
-  } else if (*factor != 0) {
-    if (std::shared_ptr<PointList> corrected = CorrectedElevations(*points, *factor, Option1->isChecked())) {
-      DecimationPoints_ = std::move(corrected);
-    } else {
+  const bool applied = RunTellingOutOfMemory([&] {
+    Host().DoEvents();
+    const std::shared_ptr<PointList> points = DecimationPoints_;
+    points->Decimate(*radius, false, false);
+    const std::optional<double> factor = boxNumber(txtFactor, decimalPoint_);
+    if (!factor) {
       message(text(30));
+    } else if (*factor != 0) {
+      if (std::shared_ptr<PointList> corrected = CorrectedElevations(*points, *factor, Option1->isChecked())) {
+        DecimationPoints_ = std::move(corrected);
+      } else {
+        message(text(30));
+      }
     }
-  }
-  Label3->setText(qt(text(19)));
+  });
+  Label3->setText(applied ? qt(text(19)) : QString());
   lblCont2->setText(qt(countText(DecimationPoints_->count)));
 }
 

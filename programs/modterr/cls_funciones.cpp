@@ -414,20 +414,19 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   const double zStart = std::trunc(zmin);
-  // The levels are counted as the library counts them, before the window shows; a
-  // surface without points (empty extents) has none.
-  if (!PositionsAlong(zmax - zStart, inter, ContourLevelBudget)) {
-    RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
-  }
+  // The work is counted as the library counts it, before the window shows.
+  RequireContourWorkFits(*surface, inter, zStart, separator_);
   progress_.ListenToNewStatus();
   progress_.Show();
   LetWaitingCallsRun();
   model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
   progress_.Close();
-  // The library counts again, before it cuts anything: the surface may have changed
-  // while the waiting calls ran.
+  // No lines and a general failure: the library counted again and refused (the surface
+  // may have changed while the waiting calls ran), or memory ran out all the same.
   if (!model_.ContourLines && surface->LastErrorCode == ecGeneralFailure) {
-    RefuseStepOverBudget("the contour interval", inter, ContourLevelBudget, "levels", separator_);
+    RequireContourWorkFits(*surface, inter, zStart, separator_);
+    Raise(errOutOfMemory, StandardDescription(errOutOfMemory) + ": the contour lines at the interval " +
+                              NumberText(inter, separator_) + " took more memory than was available");
   }
   return model_.ContourLines;
 }

@@ -13,6 +13,7 @@
 #include <QStyle>
 
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "platform/ui/topmost.h"
 #include "platform/ui/window_placement.h"
 #include "programs/common/leading_number.h"
@@ -336,12 +337,15 @@ void frmMain::cmdCalcular_Click() {
   request.txtNivelfin = txtNivelfin->text().toStdString();
   request.txtRango = txtRango->text().toStdString();
   pace_.Restart();
-  try {
-    calculator_->Calculate(request);
-  } catch (const AutomationError& error) {
-    // A step text beyond the range of a 64-bit float.
-    CurrentDesktop().MessageBox("Error: " + std::to_string(error.Number()) + " " + error.Description(), vbOKOnly, "");
-  }
+  (void)RunTellingOutOfMemory([&] {
+    try {
+      calculator_->Calculate(request);
+    } catch (const AutomationError& error) {
+      // A step text beyond the range of a 64-bit float.
+      CurrentDesktop().MessageBox("Error: " + std::to_string(error.Number()) + " " + error.Description(), vbOKOnly,
+                                  "");
+    }
+  });
   pace_.Changed(true);  // the calculation's last status and value, shown at once
 }
 

@@ -78,7 +78,7 @@ void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& text
   }
   if (!holdsTheStep(zone, step)) throw RunRefused(texts.Text(61) + " " + NumberText(step));
   const double positions = GridPositions(zone, step);
-  const auto memory = static_cast<double>(AvailableMemory());
+  const auto memory = static_cast<double>(AvailableMemoryBytes());
   if (!(GridMemory(positions) <= memory)) {
     const char separator = LocaleDecimalSeparator();
     throw RunRefused(texts.Text(20) + " " + NumberText(positions) + " (" + Megabytes(GridMemory(positions), separator) +

@@ -56,7 +56,7 @@ double StepWithinMemory(const ZoneExtents& zone, double memory);
 // outside the range the triangulation takes (WithinCoordinateRange), or so large that
 // the doubles there lie more than a thousandth of the step apart, raises RunRefused
 // with text 61 and the step; a grid that would not fit in the memory available
-// (AvailableMemory) raises RunRefused with text 20, its positions, the memory it
+// (AvailableMemoryBytes) raises RunRefused with text 20, its positions, the memory it
 // would take and the memory available ("9000000 (3600 MB > 2000 MB)"), text 31 and a
 // step that fits.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);

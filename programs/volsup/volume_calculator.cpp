@@ -1,7 +1,10 @@
 #include "programs/volsup/volume_calculator.h"
 
+#include <new>
+
 #include "platform/registry/case_fold.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/out_of_memory.h"
 #include "programs/common/leading_number.h"
 #include "programs/common/line_table.h"
 #include "programs/common/surface_folder.h"
@@ -164,6 +167,9 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
   } catch (const AutomationError& error) {
     ReportText.clear();
     CurrentDesktop().MessageBox("Error: " + std::to_string(error.Number()) + " " + error.Description(), vbOKOnly, "");
+  } catch (const std::bad_alloc&) {
+    ReportText.clear();
+    TellOutOfMemory();
   } catch (const std::exception& error) {
     ReportText.clear();
     CurrentDesktop().MessageBox(std::string("Error: ") + error.what(), vbOKOnly, "");

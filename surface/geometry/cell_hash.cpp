@@ -44,12 +44,12 @@ CellHash::CellHash(const std::vector<VertexRecord>& vertices, std::int32_t n, do
     // spans only a few doubles, so a tiny search box still finds few. Only a box or
     // coordinates beyond the doubles leave one bucket.
     axis.cell = std::max(axis.cell, maxAbs / maxCellIndex);
-    if (!std::isfinite(axis.cell) || !std::isfinite(maxAbs + 2 * axis.cell)) oneBucket_ = true;
+    // Cells whose edges are not finite: one cell spans the axis, so the other axes alone
+    // tell the buckets apart.
+    axis.whole = !std::isfinite(axis.cell) || !std::isfinite(maxAbs + 2 * axis.cell);
   }
   std::size_t capacity = 16;
-  if (!oneBucket_) {
-    while (capacity < 2 * last) capacity *= 2;  // load factor at most one half
-  }
+  while (capacity < 2 * last) capacity *= 2;  // load factor at most one half
   slots_.resize(capacity);
   next_.assign(last + 1, 0);
 }
@@ -71,8 +71,8 @@ bool CellHash::searchCells(const VertexRecord& v, std::array<std::int64_t, 3>& l
   for (std::size_t a = 0; a < axisCount_; ++a) {
     const double x = coordinate(v, a);
     if (!std::isfinite(x)) return false;
-    if (oneBucket_) continue;
     const Axis& axis = axes_[a];
+    if (axis.whole) continue;
     const double reach = axis.half + (std::fabs(x) + axis.half) * searchSlack;
     low[a] = cellIndex(x - reach, axis.cell);
     high[a] = cellIndex(x + reach, axis.cell);
@@ -83,7 +83,7 @@ bool CellHash::searchCells(const VertexRecord& v, std::array<std::int64_t, 3>& l
 void CellHash::Prefetch(const VertexRecord& v) const {
   std::array<std::int64_t, 3> low{};
   std::array<std::int64_t, 3> high{};
-  if (oneBucket_ || !searchCells(v, low, high)) return;
+  if (!searchCells(v, low, high)) return;
   const std::size_t mask = slots_.size() - 1;
   for (std::int64_t kx = low[0]; kx <= high[0]; ++kx) {
     for (std::int64_t ky = low[1]; ky <= high[1]; ++ky) {
@@ -115,7 +115,7 @@ void CellHash::Insert(std::int32_t index, const VertexRecord& v) {
   for (std::size_t a = 0; a < axisCount_; ++a) {
     const double x = coordinate(v, a);
     if (!std::isfinite(x)) return;
-    if (!oneBucket_) cell[a] = cellIndex(x, axes_[a].cell);
+    if (!axes_[a].whole) cell[a] = cellIndex(x, axes_[a].cell);
   }
   Slot& slot = slotFor(hashOf(cell[0], cell[1], cell[2]));
   next_[static_cast<std::size_t>(index)] = slot.head;

@@ -21,9 +21,11 @@ namespace qorven {
 // on a grid axis is neither bucketed nor searched: no box or distance test holds for it.
 // Where the coordinates are too large for cells that small to be counted exactly (a tiny
 // box, or coordinates far from the origin), the cells are widened until they can be, so
-// a search still reads a few buckets. Only a half-width or coordinates so large that
-// the cells' edges are not finite put every vertex in one bucket, where a search visits
-// every bucketed vertex.
+// a search still reads a few buckets. On an axis where a half-width or the coordinates
+// are so large that the cells' edges would not be finite (a half-width above about
+// 2.2E+307, or infinite), one cell spans the whole axis and the other axes alone sort
+// the vertices into buckets; only when every axis is such do all vertices share one
+// bucket, which a search then reads whole.
 class CellHash {
  public:
   // A grid for searches around vertices 1..n of `vertices` (which must hold them) with a
@@ -65,6 +67,7 @@ class CellHash {
   struct Axis {
     double half = 0;
     double cell = 0;
+    bool whole = false;  // one cell spans the axis: its cells' edges would not be finite
   };
   struct Slot {
     std::uint32_t tag = 0;   // high half of the cell hash
@@ -81,7 +84,6 @@ class CellHash {
 
   std::array<Axis, 3> axes_;
   std::size_t axisCount_ = 2;
-  bool oneBucket_ = false;      // the cells' edges are not finite
   std::vector<Slot> slots_;     // open addressing, linear probing; size a power of two
   std::vector<std::int32_t> next_;  // next (earlier) vertex of the same bucket; 0 ends it
 };

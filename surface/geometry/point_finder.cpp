@@ -29,45 +29,28 @@ PointFinder::PointFinder(PointList& points, const std::vector<VertexRecord>& exp
                 std::nullopt);
   positions_.resize(static_cast<std::size_t>(capacity) + 1);
   present_.assign(positions_.size(), 0);
-  tree_.assign(positions_.size(), 0);
   for (std::int32_t i = 1; i <= points.count; ++i) {
     if (i + CellHash::PrefetchAhead <= points.count) {
       hash_->Prefetch(positions_[static_cast<std::size_t>(i + CellHash::PrefetchAhead)]);
     }
     hash_->Insert(i, positions_[static_cast<std::size_t>(i)]);
     present_[static_cast<std::size_t>(i)] = 1;
-    tree_[static_cast<std::size_t>(i)] = 1;
   }
-  // Each node passes its total on to its parent: the tree in one pass.
-  for (std::size_t i = 1; i < tree_.size(); ++i) {
-    const std::size_t parent = i + (i & (~i + 1));
-    if (parent < tree_.size()) tree_[parent] += tree_[i];
-  }
+  presentCounts_ = PositionCounts(std::vector<std::int32_t>(present_.begin(), present_.end()));
   arrivals_ = points.count;
 }
 
 void PointFinder::count(std::int32_t arrival, std::int32_t change) {
   present_[static_cast<std::size_t>(arrival)] = change > 0;
-  for (auto i = static_cast<std::size_t>(arrival); i < tree_.size(); i += i & (~i + 1)) tree_[i] += change;
+  presentCounts_.Add(static_cast<std::size_t>(arrival), change);
 }
 
 std::int32_t PointFinder::indexOf(std::int32_t arrival) const {
-  std::int32_t index = 0;
-  for (auto i = static_cast<std::size_t>(arrival); i > 0; i -= i & (~i + 1)) index += tree_[i];
-  return index;
+  return presentCounts_.UpTo(static_cast<std::size_t>(arrival));
 }
 
 std::int32_t PointFinder::arrivalAt(std::int32_t index) const {
-  std::size_t at = 0;
-  std::size_t step = 1;
-  while (step * 2 < tree_.size()) step *= 2;
-  for (; step > 0; step /= 2) {
-    if (at + step < tree_.size() && tree_[at + step] < index) {
-      at += step;
-      index -= tree_[at];
-    }
-  }
-  return static_cast<std::int32_t>(at + 1);
+  return static_cast<std::int32_t>(presentCounts_.Reaching(index));
 }
 
 std::int32_t PointFinder::Find(double x, double y) const {

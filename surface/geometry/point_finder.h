@@ -6,6 +6,7 @@
 
 #include "surface/geometry/cell_hash.h"
 #include "surface/geometry/point_list.h"
+#include "surface/support/position_counts.h"
 
 namespace qorven {
 
@@ -38,7 +39,7 @@ class PointFinder {
   PointList& points_;
   std::vector<VertexRecord> positions_;  // by arrival, from 1
   std::vector<char> present_;            // by arrival
-  std::vector<std::int32_t> tree_;       // counts of present vertices (a Fenwick tree)
+  PositionCounts presentCounts_{std::vector<std::int32_t>()};  // present_ counted, for indexes
   std::int32_t arrivals_ = 0;
   std::optional<CellHash> hash_;
 };

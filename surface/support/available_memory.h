@@ -4,12 +4,12 @@
 
 namespace qorven {
 
-// The bytes of memory that new work of this process can still take: the least of
-// what the system has available (MemAvailable of /proc/meminfo), what the process's
-// address-space and data limits leave of themselves (RLIMIT_AS less VmSize,
-// RLIMIT_DATA less VmData) and what the memory.max of its control group and of the
-// groups above it leave (less their memory.current). A figure the system does not
-// give takes no part; without any, the largest 64-bit count. Read anew at each call.
-std::int64_t AvailableMemory();
+// The memory, in bytes, that this process can still take: the least of what the system
+// has available (MemAvailable of /proc/meminfo), what the process's address-space and
+// data limits leave beyond what it already maps (RLIMIT_AS less VmSize, RLIMIT_DATA less
+// VmData), and what its memory control groups leave (each group's limit less its usage,
+// from its own group up to the root; version 1 or 2). What cannot be read bounds
+// nothing: UINT64_MAX when none can.
+std::uint64_t AvailableMemoryBytes();
 
 }  // namespace qorven

@@ -8,7 +8,7 @@
 
 namespace qorven {
 
-bool FitsInMemory(double bytes) { return bytes <= static_cast<double>(AvailableMemory()); }
+bool FitsInMemory(double bytes) { return bytes <= static_cast<double>(AvailableMemoryBytes()); }
 
 void RequireTableGrowth(std::size_t size, std::int64_t index) {
   if (std::cmp_greater(index, size + TableGrowthBudget)) Raise(errOutOfMemory);

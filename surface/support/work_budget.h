@@ -11,21 +11,24 @@
 namespace qorven {
 
 // Whether work can take `bytes` more of memory: a number no larger than
-// AvailableMemory() (available_memory.h). Grids laid at a caller's spacing (the square
+// AvailableMemoryBytes() (available_memory.h). Grids laid at a caller's spacing (the square
 // grid, the volume calculator's calculation grids) are bounded so, by the memory they
 // hold, not by a count of points; the terrain modeller's grid point file, which holds
 // nothing, by the disk it fills.
 bool FitsInMemory(double bytes);
 
-// The most levels one contour operation cuts.
-inline constexpr std::int64_t ContourLevelBudget = 100'000;
+// What contouring holds at its peak, about, for each level of its series and for each
+// crossing of a level with a triangle whose elevations span it: the segment cut there,
+// then the point it gives a line and the two vertices of the line handed back. Measured
+// at about 80 bytes a level and 90 to 125 a crossing on hillsides and rough ground; a
+// surface whose triangles share no sides, each crossing then a line of its own, holds
+// up to about 500 a crossing. A contour operation takes no more than the memory
+// available can hold by these counts.
+inline constexpr std::uint64_t ContourLevelBytes = 96;
+inline constexpr std::uint64_t ContourCrossingBytes = 128;
 
 // The most pairs of a triangle and a polyline segment that one cross-section tests.
 inline constexpr std::int64_t SectionPairBudget = 10'000'000;
-
-// The most section points put in order by an exchange sort, whose work grows with
-// their square: the order that points at equal distances take.
-inline constexpr std::int64_t ExchangeOrderBudget = 32'767;
 
 // The most records by which a table of the library's classes may grow at once past its
 // end where a caller's number sets its new size: a count field written past the table

@@ -36,11 +36,11 @@ ElevationRange elevationRange(const TriangleRecord& t) {
 
 }  // namespace
 
-ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet) {
+ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet, std::int64_t mostLevels) {
   ContourLevelSeries series;
   const auto within = [&](double z) { return OffSet >= 0 ? z <= zTop : z >= zTop; };
   for (double z = z0; within(z);) {
-    if (std::cmp_equal(series.Elevations.size(), ContourLevelBudget)) {
+    if (std::cmp_greater_equal(series.Elevations.size(), mostLevels)) {
       series.Elevations.clear();
       series.TooLong = true;
       break;
@@ -106,7 +106,10 @@ ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::spa
     const double high = descending ? -range.Lowest : range.Highest;
     const auto first = static_cast<std::size_t>(std::ranges::lower_bound(keys, low) - keys.begin());
     const auto past = static_cast<std::size_t>(std::ranges::upper_bound(keys, high) - keys.begin());
-    if (first < past) spans.push_back({static_cast<std::int32_t>(i + 1), first, past});
+    if (first < past) {
+      spans.push_back({static_cast<std::int32_t>(i + 1), first, past});
+      crossings_ += static_cast<std::int64_t>(past - first);
+    }
   }
 
   // Grouped by first level, keeping triangle order within each group.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "surface/support/types.h"
-#include "surface/support/work_budget.h"
 
 // The first step of contouring a surface: the series of levels, and the segments in
 // which each level cuts the triangles.
@@ -35,10 +34,10 @@ struct ContourLevelSeries {
   std::vector<double> Elevations;
   // OffSet is too small to move the last level on: the series stops there.
   bool Stalled = false;
-  // The series would hold more than ContourLevelBudget levels; Elevations is then empty.
+  // The series would hold more than mostLevels levels; Elevations is then empty.
   bool TooLong = false;
 };
-ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet);
+ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet, std::int64_t mostLevels);
 
 // The segment in which the level z cuts triangle t, when its case gives one.
 // A flat triangle (three equal Z) and one whose lowest vertex lies above z give none.
@@ -58,6 +57,10 @@ class ContourSlicer {
   // they span, from their elevations now. `levels` must be monotonic, as a series is.
   ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels);
 
+  // The pairs of a level and a triangle that spans it: the triangles the slicing will
+  // visit, summed over the levels, and the most segments it can give.
+  std::int64_t Crossings() const { return crossings_; }
+
   // The segments of the next level of the series (the first at the first call), cut
   // from `triangles` as they are now. A triangle that has left the table raises
   // Subscript out of range (9). Only the triangles whose elevations spanned the level
@@ -71,6 +74,7 @@ class ContourSlicer {
   };
 
   std::vector<double> levels_;
+  std::int64_t crossings_ = 0;
   std::size_t nextLevel_ = 0;
   // The candidates by the first level they span, and within it by triangle.
   std::vector<Candidate> entering_;

@@ -23,9 +23,13 @@ class QuadMesh;
 class TriangleGrid;
 struct GridLines;
 
+struct ContourWork;
+
 namespace contours {
 struct ContourLevel;
-}
+class ContourSlicer;
+struct ContourPlan;
+}  // namespace contours
 
 // A label stored with a surface. Only the binary surface file fills labels.
 struct LabelRecord {
@@ -451,9 +455,11 @@ class TriangleMesh : public AutomationObject {
   // - for a surface without points, or when (highest Z - first level) / OffSet rounds
   //   to 0, or the first level lies beyond the highest Z (below it for a negative
   //   OffSet): LastErrorCode stays ecNoErrors;
-  // - when OffSet is 0, not a number or infinite, or the series up to the highest Z
-  //   would hold more than ContourLevelBudget (100 000) levels (as a first level that is
-  //   not a number, or a tiny OffSet, gives), before any level is cut: ecGeneralFailure;
+  // - when OffSet is 0, not a number or infinite, or the work would not fit in the
+  //   memory available (ContourWorkOf, surface/tin/contour_work.h: as a first level that
+  //   is not a number, or a tiny OffSet, gives), before any level is cut:
+  //   ecGeneralFailure;
+  // - when memory runs out all the same: ecGeneralFailure, the surface as it was;
   // - when the user cancels while the levels are cut: ecInterruptByUser.
   // Otherwise returns the result, possibly incomplete:
   // - a cancel while the segments are joined keeps the lines of the levels joined
@@ -468,6 +474,8 @@ class TriangleMesh : public AutomationObject {
   // visit the triangles whose elevations spanned them when the call began.
   std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(double OffSet, double zStart, std::int32_t Smooth = 2,
                                                                clCurveMode ResultFormat = CL_PLAIN);
+  // See surface/tin/contour_work.h.
+  friend ContourWork ContourWorkOf(const TriangleMesh& mesh, double OffSet, double zStart);
 
   // ==== Square grid ====
 
@@ -541,8 +549,9 @@ class TriangleMesh : public AutomationObject {
 
   // The profile of the surface along PolyLine (its vertices 1..count as an open
   // polyline, Model not read): a new list of Model tdSection whose vertices are, in
-  // order of their plan distance along the polyline (held in T; a point at distance 0,
-  // or on no segment, holds its ordinal instead):
+  // order of their plan distance along the polyline (points at one distance as
+  // section_order.h orders them; T holds the distance, or the ordinal for a point at
+  // distance 0 or on no segment):
   // - each polyline vertex, at InterpolateZ's elevation there or, where that is exactly
   //   0 (as outside the surface), at the vertex's own Z; when
   //   OutsideSectionVertexAsElevation0 is False, only where that elevation is above 0;
@@ -555,9 +564,7 @@ class TriangleMesh : public AutomationObject {
   // TriangleCount exceeds the triangle table. Raises Overflow (6), with a description,
   // before any point is found, for a polyline vertex whose X or Y is not a plan
   // coordinate (WithinCoordinateRange), and for a polyline that meets triangles more
-  // than SectionPairBudget times; after the other work, for more points than
-  // ExchangeOrderBudget when two distinct ones share a distance beyond the least
-  // (section_order.h).
+  // than SectionPairBudget times.
   std::shared_ptr<PointList> GetCrossSection(const PointList& PolyLine,
                                              bool OutsideSectionVertexAsElevation0 = true) const;
 
@@ -725,10 +732,14 @@ class TriangleMesh : public AutomationObject {
 
   // ==== Contour state ====
 
-  // Cuts the triangles at each level of `elevations` in turn, reporting progress
-  // against levelCount levels, into `levels`; returns False on a cancel.
-  bool sliceContourLevels(const std::vector<double>& elevations, std::int32_t levelCount,
-                          std::vector<contours::ContourLevel>& levels);
+  // The levels InterpolateCurveLevel(OffSet, zStart) cuts and the work they take,
+  // counted against the memory available; OffSet must be a UsableStep.
+  contours::ContourPlan planContours(double OffSet, double zStart) const;
+  // Cuts the triangles at each level of `elevations` in turn with `slicer`, made over
+  // them, reporting progress against levelCount levels, into `levels`; returns False on
+  // a cancel.
+  bool sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
+                          std::int32_t levelCount, std::vector<contours::ContourLevel>& levels);
 
   // The collection the contour operation fills and hands out. Each surface has its own:
   // a copy of a surface starts with a new, empty one (sharing it would let contouring

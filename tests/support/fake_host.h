@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surface/support/host_services.h"
@@ -36,6 +38,17 @@ class FakeHost : public HostServices {
 inline FakeHost FastClock() {
   FakeHost host;
   host.tick = 10;
+  return host;
+}
+
+// A host whose first pass of the message loop fails to allocate (throws std::bad_alloc),
+// standing for memory that runs out in the work that lets the loop run; the passes
+// after it do nothing.
+inline FakeHost OutOfMemoryAtFirstPass() {
+  FakeHost host;
+  host.onDoEvents = [thrown = false]() mutable {
+    if (!std::exchange(thrown, true)) throw std::bad_alloc();
+  };
   return host;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace qorven::testing_support {
@@ -11,8 +14,10 @@ namespace qorven::testing_support {
 // Lowers a memory limit of this process, RLIMIT_AS or RLIMIT_DATA, to what the process
 // uses of it now (VmSize or VmData) plus `headroom` bytes while it lives, and sets the
 // limit back at the end: the memory available to new work is then about the headroom
-// (AvailableMemory), whatever the machine has. Keep it around one call that should be
-// refused before it allocates: other work of the test may need more.
+// (AvailableMemoryBytes), whatever the machine has. Counted from what the process maps,
+// the limit holds as well under AddressSanitizer, whose reserved shadow memory counts in
+// both. Keep it around one call that should be refused before it allocates: other work
+// of the test may need more.
 class MemoryLimit {
  public:
   MemoryLimit(int resource, std::int64_t headroom) : resource_(resource) {
@@ -39,5 +44,19 @@ class MemoryLimit {
   int resource_;
   rlimit saved_{};
 };
+
+// Runs `work` in a child process under a MemoryLimit of `headroom` bytes and returns the
+// number `work` returns there, or -1 when the child ended otherwise: for work that may
+// really run out of memory, which the test process must not.
+inline int ExitCodeUnderMemoryLimit(int resource, std::int64_t headroom, const std::function<int()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const MemoryLimit limit(resource, headroom);
+    _exit(work());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace qorven::testing_support

@@ -5,11 +5,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <filesystem>
 #include <optional>
 
 #include "programs/adminsup/frm_colores_superficie.h"
 #include "programs/adminsup/frm_paleta.h"
 #include "programs/adminsup/tests/explorer_fixture.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_locale.h"
 
 namespace qorven {
@@ -67,6 +69,22 @@ TEST_F(ColouringWindowTest, ElevationPaletteBuildsBandsForTheSurfaceAndColoursTh
     EXPECT_EQ(line.substr(0, 3), "(0 ");
     EXPECT_EQ(line.back(), '\r');
   }
+}
+
+// Memory that runs out while the colour file is written (a pass of the message loop that
+// fails to allocate stands for it) left the handler for the event loop, which ended the
+// program: it is now told, no colour file is left, and the next Apply writes it.
+TEST_F(ColouringWindowTest, MemoryRunningOutWhileColouringIsToldAndWritesNothing) {
+  ChoosePalette("GRISES");
+  test::FakeHost host = test::OutOfMemoryAtFirstPass();
+  SetHostServices(&host);
+  Apply();
+  SetHostServices(nullptr);
+  EXPECT_GE(host.messageLoopPasses, 1);
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{"Out of memory"});
+  EXPECT_FALSE(std::filesystem::exists(Surfaces.File("terrain.col")));
+  Apply();
+  EXPECT_GE(Lines(Surfaces.File("terrain.col")).size(), 2u);
 }
 
 TEST_F(ColouringWindowTest, SlopePaletteTakesItsRangesAsWritten) {

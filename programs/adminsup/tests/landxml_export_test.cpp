@@ -1,6 +1,8 @@
 #include <QLabel>
+#include <filesystem>
 
 #include "programs/adminsup/tests/explorer_fixture.h"
+#include "tests/support/fake_host.h"
 
 namespace qorven {
 namespace {
@@ -33,6 +35,24 @@ TEST_F(LandXmlExportTest, ExportsTheCurrentSurfaceWithItsBoundaryAndBreakLines) 
   EXPECT_EQ(Desktop.Asked[0].title, Surfaces.Path().string());  // the dialog starts in the folder
   EXPECT_EQ(Desktop.Asked[1].text, "t79");
   EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t79");
+}
+
+// Memory that runs out while the document is written (a pass of the message loop that
+// fails to allocate stands for it) left the handler for the event loop, which ended the
+// program: it is now told, and no document is left.
+TEST_F(LandXmlExportTest, MemoryRunningOutIsToldAndWritesNothing) {
+  WriteSurface(Surfaces, "terrain", "terrain", 100, 2);
+  Open();
+  ClickRow(0);
+  Desktop.ChooseNextFile(Other.File("terrain.xml"));
+  test::FakeHost host = test::OutOfMemoryAtFirstPass();
+  SetHostServices(&host);
+  Press("cmdExportar");
+  SetHostServices(nullptr);
+  EXPECT_GE(host.messageLoopPasses, 1);
+  ASSERT_EQ(Desktop.Asked.size(), 2u);
+  EXPECT_EQ(Desktop.Asked[1].text, "Out of memory");
+  EXPECT_TRUE(std::filesystem::is_empty(Other.Path()));
 }
 
 TEST_F(LandXmlExportTest, CancellingOrASurfaceWithoutTrianglesWritesNothing) {

@@ -185,6 +185,21 @@ INSTANTIATE_TEST_SUITE_P(
                     ApplyCase{"factor_beyond_range", "5.0", "1E308", "Option2", {"t30"}, {10, 12, 14}}),
     [](const testing::TestParamInfo<ApplyCase>& p) { return p.param.name; });
 
+// Memory that runs out while the points are thinned (a pass of the message loop that
+// fails to allocate stands for it) left the handler for the event loop, which ended the
+// program: it is now told, and the imported points stay for the next Apply.
+TEST_F(FrmMainTest, MemoryRunningOutWhileThinningIsToldAndKeepsThePoints) {
+  import(folder_.Write("survey.txt", pointFile(fivePoints)));
+  test::FakeHost host = test::OutOfMemoryAtFirstPass();
+  SetHostServices(&host);
+  click("cmdApply");
+  EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>{"Out of memory"});
+  EXPECT_EQ(XyzOf(*window_.DecimationPoints()).size(), 5u);
+  click("cmdApply");
+  EXPECT_EQ(XyzOf(*window_.DecimationPoints()).size(), 3u);
+  EXPECT_EQ(labelText("Label3"), "t19");
+}
+
 TEST_F(FrmMainTest, OptionButtonsChooseTheBoxTheyGuide) {
   import(folder_.Write("survey.txt", pointFile(fivePoints)));
   click("Option1");

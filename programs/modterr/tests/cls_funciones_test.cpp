@@ -288,8 +288,7 @@ TEST_F(ClsFuncionesTest, StepPastItsBudgetIsRefusedBeforeTheWindowShows) {
     const char* what;
     std::function<void()> call;
   };
-  for (const Case& c : {Case{"200000 levels", [&] { f_.creaCurvas(1e-5, 0, 0, 0); }},
-                        Case{"2E+10 x 2E+10 nodes", [&] { f_.getGrid(grid, 1e-9); }}}) {
+  for (const Case& c : {Case{"2E+10 x 2E+10 nodes", [&] { f_.getGrid(grid, 1e-9); }}}) {
     SCOPED_TRACE(c.what);
     view_.shows = 0;
     EXPECT_EQ(ErrorNumberOf(c.call), errInvalidProcedureCall);
@@ -341,6 +340,43 @@ TEST_F(ClsFuncionesTest, EscapeDuringTheGridAsksWhetherToEndTheServer) {
   host_.escape = true;
   f_.getGrid(folder_.File("grid.txt"), 10);
   EXPECT_EQ(view_.question, "Sí/No");
+}
+
+// Contours that would not fit in memory are refused as Out of memory before the window
+// shows, the earlier contours kept: 2E+11 levels, and, in a process left 64 MiB of
+// address space, the 262,145 levels 2^-17 apart crossing the 8 triangles (1 m high each)
+// 1,048,584 times, some 160 MB by the count.
+TEST_F(ClsFuncionesTest, ContourIntervalPastWhatFitsIsRefusedBeforeTheWindowShows) {
+  FeedGrid();  // 20 m across, from 10 m to 12 m high
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  const auto earlier = f_.creaCurvas(1, 0, 0, 0);
+  const std::int32_t lines = earlier->Count();
+  ASSERT_GT(lines, 0);
+  view_.shows = 0;
+  try {
+    f_.creaCurvas(1e-11, 0, 0, 0);
+    ADD_FAILURE() << "not refused";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errOutOfMemory);
+    EXPECT_NE(e.Description().find("the contour interval 0.00000000001 gives more levels than the "), std::string::npos)
+        << e.Description();
+  }
+  EXPECT_EQ(view_.shows, 0);
+  EXPECT_EQ(earlier->Count(), lines);
+
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 64 << 20, [&] {
+    try {
+      f_.creaCurvas(0x1p-17, 0, 0, 0);
+    } catch (const AutomationError& e) {
+      const std::string& d = e.Description();
+      const bool described = d.find("gives 262145 levels that cross the triangles 1048584 times, about ") !=
+                                 std::string::npos &&
+                             d.find(" MB of memory available") != std::string::npos;
+      return e.Number() == errOutOfMemory && described && view_.shows == 0 && earlier->Count() == lines ? 0 : 1;
+    }
+    return 2;
+  });
+  EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {

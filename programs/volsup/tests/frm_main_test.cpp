@@ -30,6 +30,7 @@
 #include "programs/volsup/frm_reporte.h"
 #include "programs/volsup/tests/volume_fixture.h"
 #include "qorven_version.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/temp_folder.h"
@@ -253,6 +254,28 @@ TEST_F(MainWindow, CalculatesAndShowsTheReport) {
   const std::string shown = window.ReportWindow()->RichTextBox1->toPlainText().toStdString();
   EXPECT_NE(shown.find(InUsersForm("001\t      100.00")), std::string::npos) << shown;
   EXPECT_EQ(window.lblStatus->text(), "Cálculo terminado.");
+}
+
+// Memory that ran out in a calculation (a pass of the message loop that fails to
+// allocate stands for it) was told as "Error: std::bad_alloc", or ended the program; it
+// is told as Out of memory, and the calculator computes again.
+TEST_F(MainWindow, MemoryRunningOutInACalculationIsToldAsOutOfMemory) {
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  window.ckSup->setChecked(true);
+  emit window.cboSup1->textActivated("Alto");
+  emit window.cboSup2->textActivated("Medio");
+  window.cboPaso->setCurrentText("1.00");
+  test::FakeHost host = test::OutOfMemoryAtFirstPass();
+  SetHostServices(&host);
+  SetProgressRunsMessageLoop(true);
+  window.cmdCalcular->click();
+  SetProgressRunsMessageLoop(false);
+  SetHostServices(nullptr);
+  EXPECT_EQ(desktop_.MessagesShown(), std::vector<std::string>{"Out of memory"});
+  window.cmdCalcular->click();
+  EXPECT_EQ(desktop_.MessagesShown().size(), 1u);
+  ASSERT_NE(window.ReportWindow(), nullptr);
 }
 
 // A zone 60 m square at a 1 m step, run as the program runs it (the library's reports

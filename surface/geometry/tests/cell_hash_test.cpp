@@ -126,5 +126,24 @@ TEST(CellHash, AnInfiniteBoxSharesOneBucket) {
   EXPECT_EQ(visitedAround(grid, points[1]), (std::set<std::int32_t>{1, 2, 3}));
 }
 
+// Reduce's box of 1E+308 (or infinity) in X and 0.5 in Y: cells 4E+308 wide in X are not
+// finite, and one bucket for every vertex made each search read them all, so a thinning
+// took time in the square of the points. The Y cells still tell the rows apart.
+TEST(CellHash, AHalfWidthBeyondTheDoublesOnOneAxisStillSortsByTheOther) {
+  std::vector<VertexRecord> points(1);
+  for (int i = 0; i < 1000; ++i) points.push_back({(i % 7) * 1e5, i * 10.0, 0, 0});
+  for (const double huge : {1e308, 3e307, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(huge);
+    CellHash byRow(points, 1000, huge, 0.5, std::nullopt);
+    CellHash byColumn(points, 1000, 0.5, huge, 1.0);
+    for (std::int32_t i = 1; i <= 1000; ++i) {
+      byRow.Insert(i, points[static_cast<std::size_t>(i)]);
+      byColumn.Insert(i, points[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(visitedAround(byRow, points[500]), (std::set<std::int32_t>{500}));
+    EXPECT_LE(visitedAround(byColumn, points[500]).size(), 1000u / 7 + 1);
+  }
+}
+
 }  // namespace
 }  // namespace qorven

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
@@ -671,6 +672,46 @@ INSTANTIATE_TEST_SUITE_P(
         DifferentialCase{"coordinates_too_large_for_cells", [] { return withFarPoints(nearCoincident(7, 1, 0, 60)); },
                          1}),
     [](const testing::TestParamInfo<DifferentialCase>& p) { return p.param.name; });
+
+// Box tolerances with cells that cannot be finite on one axis or both (above about
+// 2.2E+307): the thinning still keeps and drops what the pairwise scan does.
+TEST_F(QuietStatus, ReduceInBoxesBeyondTheDoublesMatchesThePairwiseScan) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const Table input = withFarPoints(withNonFinite(nearCoincident(8, 1, 0, 150)));
+  const std::vector<std::pair<double, double>> tolerances = {
+      {1e308, 1}, {1, inf}, {3e307, 0.5}, {inf, inf}, {1e308, 1e308}};
+  for (const auto& [xTol, yTol] : tolerances) {
+    SCOPED_TRACE(testing::Message() << xTol << " by " << yTol);
+    PointList list = listOf(input);
+    Table expected = input;
+    cExitCodes error = ecNoErrors;
+    EXPECT_EQ(list.Reduce(1, xTol, yTol, 0), refReduce(expected, 1, xTol, yTol, 0, extentsOf(list), error));
+    expectSameVertices(list, expected);
+  }
+}
+
+// 100,000 points in 1,000 rows 1 apart, shuffled: a box as wide as the doubles (or wider)
+// and under one row high keeps the first point of each row. One bucket for all the kept
+// points made every search read up to 1,000 of them.
+TEST_F(QuietStatus, ReduceInBoxesAsWideAsTheDoublesKeepsTheFirstOfEachRow) {
+  Table points(1);
+  for (int i = 0; i < 100'000; ++i) points.push_back({(i % 100) * 3.5, static_cast<double>(i / 100), 0, 0});
+  std::shuffle(points.begin() + 1, points.end(), std::mt19937(9));
+  Table firstOfRow(1);
+  std::vector<bool> seen(1000, false);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    points[i].T = static_cast<double>(i);
+    const auto row = static_cast<std::size_t>(points[i].Y);
+    if (!seen[row]) firstOfRow.push_back(points[i]);
+    seen[row] = true;
+  }
+  for (const double wide : {1e308, std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(wide);
+    PointList list = listOf(points);
+    EXPECT_EQ(list.Reduce(1, wide, 0.5, 0), 99'000);
+    expectSameVertices(list, firstOfRow);
+  }
+}
 
 }  // namespace
 }  // namespace qorven

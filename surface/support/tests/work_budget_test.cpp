@@ -56,11 +56,11 @@ TEST(PositionsAlong, CountBothEndsAndStayWithinTheBudget) {
 class ProcessMemoryLimits : public testing::TestWithParam<int> {};
 
 TEST_P(ProcessMemoryLimits, BoundWhatWorkMayTake) {
-  constexpr std::int64_t kMegabyte = 1'000'000;
+  constexpr std::uint64_t kMegabyte = 1'000'000;
   ASSERT_TRUE(FitsInMemory(100 * kMegabyte)) << "the machine has less than 100 MB available";
   const testing_support::MemoryLimit limit(GetParam(), 64 * kMegabyte);
-  EXPECT_LE(AvailableMemory(), 64 * kMegabyte);
-  EXPECT_GT(AvailableMemory(), 32 * kMegabyte);
+  EXPECT_LE(AvailableMemoryBytes(), 64 * kMegabyte);
+  EXPECT_GT(AvailableMemoryBytes(), 32 * kMegabyte);
   EXPECT_TRUE(FitsInMemory(16 * kMegabyte));
   EXPECT_FALSE(FitsInMemory(100 * kMegabyte));
 }

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
+#include "surface/tin/contour_work.h"
 #include "surface/tin/tests/contour_support.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/memory_limit.h"
 #include "tests/support/progress_recorder.h"
 
 namespace qorven {
@@ -230,14 +234,66 @@ TEST(InterpolateCurveLevel, ReturnsTheSameCollectionEveryTime) {
 
 // ---- Failures ----
 
-TEST(InterpolateCurveLevel, RefusesMoreThanAHundredThousandLevels) {
-  auto mesh = oneTriangle({0, 0, 0}, {10, 0, 15}, {0, 10, 15});
-  const Contours earlier = mesh->InterpolateCurveLevel(5, -999);
-  EXPECT_FALSE(mesh->InterpolateCurveLevel(15.0 / 100001, -999));
+// The levels were refused past 100,000, however little they held; now only what the
+// memory available cannot hold is refused, before anything is cut. An interval of 2^-13
+// adds up exactly: 122,881 levels over the 15 m of the points, four of them crossing
+// the low triangle (the first touches a corner only).
+TEST(InterpolateCurveLevel, CutsAsManyLevelsAsTheMemoryHolds) {
+  auto mesh = oneTriangle({0, 0, 0}, {10, 0, 0.0005}, {0, 10, 0.0005});
+  mesh->AddPoint(20, 20, 15);
+  const Contours earlier = mesh->InterpolateCurveLevel(0.0001, -999);
+  const Contours lines = mesh->InterpolateCurveLevel(0x1p-13, -999);
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(elevationsOf(lines), (std::vector<double>{0x1p-13, 0x2p-13, 0x3p-13, 0x4p-13}));
+  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+  // 1.5E+12 levels would take some 144 TB.
+  EXPECT_FALSE(mesh->InterpolateCurveLevel(1e-11, -999));
   EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
   EXPECT_EQ(earlier->Count(), 0);
-  EXPECT_TRUE(mesh->InterpolateCurveLevel(15.0 / 99998, -999));
-  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+}
+
+// 100,000 slivers side by side, each rising from 0 to 100: at 2^-9 every one of the
+// 51,201 levels (well within the 100,000 that were once the only bound) crosses every
+// sliver, some 5.1E+9 crossings and 650 GB of segments and lines, although the levels
+// alone take 5 MB. Such a series ran until memory ran out.
+TEST(InterpolateCurveLevel, RefusesLevelsThatCrossTheTrianglesMoreThanTheMemoryHolds) {
+  auto mesh = std::make_shared<TriangleMesh>();
+  for (int i = 0; i < 100'000; ++i) {
+    const double x = i;
+    mesh->AddPoint(x, 0, 0);
+    mesh->AddPoint(x + 1, 0, 0);
+    mesh->AddPoint(x, 1, 100);
+    mesh->AddTriangle(x, 0, 0, 3 * i + 1, x + 1, 0, 0, 3 * i + 2, x, 1, 100, 3 * i + 3);
+  }
+  const ContourWork work = ContourWorkOf(*mesh, 0x1p-9, -999);
+  EXPECT_TRUE(work.Counted);
+  EXPECT_EQ(work.Levels, 51'201);
+  EXPECT_EQ(work.Crossings, std::int64_t{100'000} * 51'201);
+  EXPECT_FALSE(work.Fits());
+  EXPECT_FALSE(mesh->InterpolateCurveLevel(0x1p-9, -999));
+  EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
+  EXPECT_TRUE(ContourWorkOf(*mesh, 1, -999).Fits());
+}
+
+// A cone of 8,000 triangles 10 m high cut every 0.4 mm crosses them some 5 million
+// times, some 600 MB by the count. Under a limit that leaves the process 256 MiB of
+// address space it is refused before anything is cut, the earlier lines emptied, and
+// the surface still contours at a coarser interval.
+TEST(InterpolateCurveLevel, UnderALoweredAddressSpaceLimitRefusesWhatWouldNotFit) {
+  auto cone = coneSurface(40, 100);
+  const ContourWork work = ContourWorkOf(*cone, 0.0004, -999);
+  ASSERT_TRUE(work.Counted);
+  EXPECT_GT(work.Bytes, 400e6);
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 256 << 20, [&] {
+    const Contours earlier = cone->InterpolateCurveLevel(2.5, -999);
+    if (!earlier || earlier->Count() == 0) return 1;
+    if (ContourWorkOf(*cone, 0.0004, -999).Fits()) return 2;
+    if (cone->InterpolateCurveLevel(0.0004, -999) || cone->LastErrorCode != ecGeneralFailure) return 3;
+    if (earlier->Count() != 0) return 4;
+    const Contours coarse = cone->InterpolateCurveLevel(2.5, -999);
+    return coarse && coarse->Count() > 0 && cone->LastErrorCode == ecNoErrors ? 0 : 5;
+  });
+  EXPECT_EQ(outcome, 0);
 }
 
 TEST(InterpolateCurveLevel, StopsWhereTheIntervalNoLongerMovesTheLevel) {
@@ -288,6 +344,32 @@ TEST_F(ContourProgress, CancelWhileCuttingGivesNoCollection) {
   EXPECT_FALSE(CancelRequested);
   EXPECT_EQ(earlier->Count(), 0);
 }
+
+// Memory that runs out while the levels are cut, while they are joined or once the
+// lines are made (a progress handler's failure to allocate stands for the library's
+// own, which AddressSanitizer would end the tests on): no line of the call stays, the
+// code says so, and the surface contours again.
+class ContourMemoryFailure : public test::ProgressRecorder, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ContourMemoryFailure, LeavesNoLineAndTheSurfaceAsItWas) {
+  auto mesh = smallCone();
+  const Contours earlier = mesh->InterpolateCurveLevel(2.5, 1.25);
+  reported_.clear();
+  status_->OnProgress([this](std::int32_t&) {
+    if (reported_.size() == GetParam()) throw std::bad_alloc();
+  });
+  EXPECT_FALSE(mesh->InterpolateCurveLevel(2.5, 1.25));
+  EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
+  EXPECT_EQ(earlier->Count(), 0);
+  const Contours again = mesh->InterpolateCurveLevel(2.5, 1.25);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(elevationsOf(again), (std::vector<double>{1.25, 3.75, 6.25, 8.75}));
+  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+}
+
+// The reports of ReportsCuttingThenJoining: the second level cut, the first ring grown,
+// and the end of the call.
+INSTANTIATE_TEST_SUITE_P(AtReport, ContourMemoryFailure, testing::Values(2u, 8u, 16u));
 
 TEST_F(ContourProgress, CancelWhileJoiningKeepsTheLevelsJoined) {
   // At the share of the third ring (75): the first two are joined.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
@@ -13,6 +16,8 @@ namespace {
 
 using testing_support::differentialSurfaces;
 using testing_support::literalSlice;
+
+constexpr std::int64_t anyLength = std::numeric_limits<std::int64_t>::max();
 
 TriangleRecord triangle(VertexRecord a, VertexRecord b, VertexRecord c) { return TriangleRecord{a, b, c}; }
 
@@ -88,31 +93,30 @@ TEST(SliceTriangle, NeighboursGiveTheSameCrossingBitForBit) {
 // ---- The level series ----
 
 TEST(ContourLevelSeries, LevelsAccumulate) {
-  const ContourLevelSeries series = contourLevelSeries(0, 0.35, 0.1);
+  const ContourLevelSeries series = contourLevelSeries(0, 0.35, 0.1, anyLength);
   // 0.1 + 0.1 + 0.1 is 0.30000000000000004, not 0.3.
   EXPECT_EQ(series.Elevations, (std::vector<double>{0, 0.1, 0.2, 0.1 + 0.1 + 0.1}));
   EXPECT_FALSE(series.Stalled || series.TooLong);
 }
 
 TEST(ContourLevelSeries, NegativeIntervalDescendsToTheTop) {
-  EXPECT_EQ(contourLevelSeries(10, 4, -2).Elevations, (std::vector<double>{10, 8, 6, 4}));
-  EXPECT_TRUE(contourLevelSeries(3, 4, -2).Elevations.empty());
+  EXPECT_EQ(contourLevelSeries(10, 4, -2, anyLength).Elevations, (std::vector<double>{10, 8, 6, 4}));
+  EXPECT_TRUE(contourLevelSeries(3, 4, -2, anyLength).Elevations.empty());
 }
 
 TEST(ContourLevelSeries, StopsWhereTheIntervalNoLongerMovesTheLevel) {
   // At 1E+20 one step of a double is 16384: adding 1000 leaves the level where it is.
-  const ContourLevelSeries series = contourLevelSeries(1e20, 1e20 + 65536, 1000);
+  const ContourLevelSeries series = contourLevelSeries(1e20, 1e20 + 65536, 1000, anyLength);
   EXPECT_EQ(series.Elevations, (std::vector<double>{1e20}));
   EXPECT_TRUE(series.Stalled);
 }
 
 TEST(ContourLevelSeries, RefusesMoreLevelsThanTheLimit) {
-  const double last = static_cast<double>(ContourLevelBudget - 1);
-  EXPECT_EQ(contourLevelSeries(0, last, 1).Elevations.size(), static_cast<std::size_t>(ContourLevelBudget));
-  const ContourLevelSeries tooLong = contourLevelSeries(0, last + 1, 1);
+  EXPECT_EQ(contourLevelSeries(0, 999, 1, 1000).Elevations.size(), 1000u);
+  const ContourLevelSeries tooLong = contourLevelSeries(0, 1000, 1, 1000);
   EXPECT_TRUE(tooLong.TooLong);
   EXPECT_TRUE(tooLong.Elevations.empty());
-  EXPECT_TRUE(contourLevelSeries(0, 1e9, 1e-9).TooLong);
+  EXPECT_TRUE(contourLevelSeries(0, 1e9, 1e-9, 1000).TooLong);
 }
 
 // ---- The slicer against cutting every triangle at every level ----
@@ -130,18 +134,25 @@ TEST_P(SlicerEqualsEveryTriangle, OnEachSurface) {
     double xmin, ymin, zmin, xmax, ymax, zmax;
     mesh->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
     const std::vector<double> levels =
-        GetParam().descending ? contourLevelSeries(zmax + 0.5, zmin - 0.5, -surface.offset / 2).Elevations
-                              : contourLevelSeries(zmin - 1, zmax + 1, surface.offset / 2).Elevations;
+        GetParam().descending ? contourLevelSeries(zmax + 0.5, zmin - 0.5, -surface.offset / 2, anyLength).Elevations
+                              : contourLevelSeries(zmin - 1, zmax + 1, surface.offset / 2, anyLength).Elevations;
     ASSERT_GT(levels.size(), 3u);
     const std::vector<TriangleRecord> triangles = trianglesOf(*mesh);
     ContourSlicer slicer(triangles, levels);
     std::size_t total = 0;
+    std::int64_t spanned = 0;  // pairs of a level and a sloping triangle between its lowest and highest Z
     for (const double z : levels) {
       const std::vector<ContourSegment> expected = literalSlice(triangles, z);
       EXPECT_EQ(slicer.SliceNextLevel(triangles), expected) << surface.name << " at " << z;
       total += expected.size();
+      spanned += std::ranges::count_if(triangles, [z](const TriangleRecord& t) {
+        const double low = std::min({t.V1.Z, t.V2.Z, t.V3.Z});
+        const double high = std::max({t.V1.Z, t.V2.Z, t.V3.Z});
+        return low < high && low <= z && z <= high;
+      });
     }
     EXPECT_GT(total, 50u) << surface.name;
+    EXPECT_EQ(slicer.Crossings(), spanned) << surface.name;
   }
 }
 

@@ -16,7 +16,6 @@
 #include "surface/support/work_budget.h"
 #include "surface/tin/quad_mesh.h"
 #include "surface/tin/triangle_mesh.h"
-#include "surface/triangulation/section_order.h"
 #include "tests/support/error_number.h"
 #include "tests/support/memory_limit.h"
 
@@ -121,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"offset_nan", [] { return Contours(kNaN); }, NoResult(ecGeneralFailure)},
         MemberCase{"offset_infinite", [] { return Contours(kInf); }, NoResult(ecGeneralFailure)},
         MemberCase{"offset_minus_infinite", [] { return Contours(-kInf); }, NoResult(ecGeneralFailure)},
-        MemberCase{"offset_past_the_budget", [] { return Contours(15.0 / (ContourLevelBudget + 1)); },
-                   NoResult(ecGeneralFailure)},
+        // 1.5E+12 levels, which would take some 144 TB: more than the memory available.
+        MemberCase{"offset_past_what_fits", [] { return Contours(1e-11); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_nan", [] { return Contours(1, kNaN); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_infinite", [] { return Contours(1, -kInf); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_1e308", [] { return Contours(1, -1e308); }, NoResult(ecGeneralFailure)},
@@ -245,18 +244,6 @@ TEST(GetCrossSection, ALineThatMeetsTrianglesMoreTimesThanTheBudgetIsRefused) {
   const auto legs = static_cast<std::int32_t>(SectionPairBudget / 100);
   for (std::int32_t k = 0; k <= legs; ++k) line.AddVertex(k % 2 == 0 ? 0.5 : 99.5, k % 2 == 0 ? 0.25 : 99.25, 0);
   EXPECT_EQ(test::ErrorNumberOf([&] { mesh->GetCrossSection(line); }), errOverflow);
-}
-
-// The exchange order of points at equal distances is quadratic in their number.
-TEST(OrderByDistance, MorePointsThanTheExchangeBudgetAtEqualDistancesAreRefused) {
-  std::vector<VertexRecord> points;
-  for (std::int64_t i = 0; i <= ExchangeOrderBudget; ++i) {
-    points.push_back(VertexRecord{static_cast<double>(i), 0, 0, static_cast<double>((i * 7919) % 1000)});
-  }
-  const std::vector<VertexRecord> before = points;
-  EXPECT_EQ(test::ErrorNumberOf([&] { OrderByDistance(points); }), errOverflow);
-  EXPECT_TRUE(std::equal(points.begin(), points.end(), before.begin(), before.end(),
-                         [](const VertexRecord& a, const VertexRecord& b) { return a.X == b.X && a.T == b.T; }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "surface/geometry/plane_geometry.h"
@@ -346,15 +347,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The order of equal distances ----
 
+// Random distances drawn from a few values, so that most are shared, with now and then
+// one that is not a number; short lists and lists of a few thousand.
 TEST(OrderByDistance, EqualsTheExchangeSort) {
   std::mt19937 random(3);
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (int round = 0; round < 300; ++round) {
-    std::uniform_int_distribution<int> size(0, 40), value(0, round % 3 == 0 ? 1000 : 4);
+  for (int round = 0; round < 340; ++round) {
+    const int longest = round < 300 ? 40 : 3000;
+    std::uniform_int_distribution<int> size(0, longest), value(0, round % 3 == 0 ? 1000 : 1 + round % 7);
     std::vector<VertexRecord> points;
     const int n = size(random);
     for (int i = 0; i < n; ++i) {
-      const double t = round % 10 == 9 && i == n / 2 ? nan : value(random) * 0.5;
+      const double t = round % 10 == 9 && i % 17 == n % 17 ? nan : value(random) * 0.5;
       points.push_back(VertexRecord{static_cast<double>(i), 0, 0, t});
     }
     std::vector<VertexRecord> expected = points;
@@ -363,6 +367,33 @@ TEST(OrderByDistance, EqualsTheExchangeSort) {
     ASSERT_EQ(points.size(), expected.size());
     for (std::size_t i = 0; i < points.size(); ++i) ASSERT_TRUE(sameVertex(points[i], expected[i])) << round << " " << i;
   }
+}
+
+// A section of more than 32,767 points, two of them at one distance by chance: both lie
+// 0.0009 off the first segment, on either side, 5.005 along it. It was refused whole
+// (Overflow, "32768 section points at equal distances") for fear of the exchange sort's
+// time. Three nearer points come after the pair, so the sort turns it three times: the
+// second of the pair ends first.
+TEST(GetCrossSection, ASectionOfManyPointsWithTwoAtOneDistanceIsOrdered) {
+  const auto mesh = MeshOf({{{{-100, -100, 0, 0}, {-90, -100, 0, 0}, {-100, -90, 0, 0}}}});
+  PointList line;
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{
+           {0, 0}, {10, 0}, {5.005, 0.0009}, {5.005, -0.0009}, {1, 0.0005}, {2, -0.0005}, {3, 0.0005}}) {
+    line.AddVertex(x, y, 1);
+  }
+  for (int k = 0; k < 40'000; ++k) line.AddVertex(20 + k * 0.01, 20, 1);
+  const auto section = mesh->GetCrossSection(line);
+  ASSERT_TRUE(section);
+  const std::vector<VertexRecord> points = VerticesOf(*section);
+  ASSERT_EQ(points.size(), 40'007u);
+  const std::vector<std::pair<double, double>> nearest = {{0, 0},          {1, 0.0005},      {2, -0.0005}, {3, 0.0005},
+                                                          {5.005, -0.0009}, {5.005, 0.0009}, {10, 0}};
+  for (std::size_t i = 0; i < nearest.size(); ++i) {
+    EXPECT_EQ(points[i].X, nearest[i].first) << i;
+    EXPECT_EQ(points[i].Y, nearest[i].second) << i;
+  }
+  EXPECT_EQ(points[4].T, points[5].T);
+  for (std::size_t i = 2; i < points.size(); ++i) EXPECT_LE(points[i - 1].T, points[i].T) << i;
 }
 
 }  // namespace
