@@ -70,8 +70,14 @@ struct AutomationServer::Connection {
 struct AutomationServer::PendingEvent {
   std::weak_ptr<Connection> connection;
   QEventLoop loop;
+  bool ended = false;  // it waits no longer, also when that was before its loop ran
   bool answered = false;
   QJsonObject reply;
+
+  void End() {
+    ended = true;
+    loop.quit();
+  }
 };
 
 AutomationServer::AutomationServer(std::string serverName, const TypeLibrary& library)
@@ -167,12 +173,17 @@ void AutomationServer::readFrom(const std::shared_ptr<Connection>& connection) {
     return;
   }
   // A client that owes a reply to an event is read on: the reply may come behind
-  // its calls, which wait for the call that raised the event.
+  // its calls, which wait for the call that raised the event. Not without bound:
+  // past kReplyReadAhead of them the reply is given up.
   const bool replyAwaited = awaitsReply(*connection);
   QByteArray& buffer = connection->buffer;
   for (;;) {
     const bool full = takeMessages(connection, replyAwaited);
     if (!connection->open) return;
+    if (replyAwaited && connection->waitingCost > kReplyReadAhead) {
+      giveUpReplies(*connection);
+      break;
+    }
     if ((full || connection->heldBack) && !replyAwaited) break;
     const qint64 available = connection->socket->bytesAvailable();
     if (available == 0) break;
@@ -215,7 +226,7 @@ bool AutomationServer::takeMessages(const std::shared_ptr<Connection>& connectio
         if (pending != pendingEvents_.end() && pending->second->connection.lock() == connection) {
           pending->second->answered = true;
           pending->second->reply = message->failed ? QJsonObject() : message->result.toObject();
-          pending->second->loop.quit();
+          pending->second->End();
         }
         continue;
       }
@@ -246,6 +257,19 @@ bool AutomationServer::awaitsReply(const Connection& connection) const {
   });
 }
 
+// Ends the events that wait for the connection's replies as unanswered; replies
+// that come later go to no event.
+void AutomationServer::giveUpReplies(const Connection& connection) {
+  for (auto pending = pendingEvents_.begin(); pending != pendingEvents_.end();) {
+    if (pending->second->connection.lock().get() == &connection) {
+      pending->second->End();
+      pending = pendingEvents_.erase(pending);
+    } else {
+      ++pending;
+    }
+  }
+}
+
 // A message beyond the limit: one error line, then the connection closes, with
 // every object it holds.
 void AutomationServer::refuseTooLong(const std::shared_ptr<Connection>& connection) {
@@ -263,7 +287,7 @@ void AutomationServer::dropConnection(const std::shared_ptr<Connection>& connect
   connection->open = false;
   connection->handles.Clear();
   for (auto& [id, pending] : pendingEvents_) {
-    if (pending->connection.lock() == connection) pending->loop.quit();
+    if (pending->connection.lock() == connection) pending->End();
   }
   connections_.erase(connection->socket);
   connection->socket->deleteLater();
@@ -486,7 +510,7 @@ void AutomationServer::raiseEvent(const std::weak_ptr<Connection>& target, std::
   // Other clients' calls are served while the listener answers, as during any
   // call out of the server.
   ++depth_;
-  if (connection->open) pending.loop.exec();
+  if (connection->open && !pending.ended) pending.loop.exec();
   --depth_;
   pendingEvents_.erase(id);
   if (!pending.answered) return;

@@ -39,6 +39,14 @@ enum class NestedCalls {
 // waits. The server keeps them as the lines that came and reads each as it serves
 // it; the connection's socket buffers at most this much more.
 constexpr qsizetype kReadAhead = 1024 * 1024;
+// How much a connection's messages, read and not yet served, may take while the
+// server waits for its reply to an event, which may come behind them (counted as
+// for kReadAhead). Past it the connection is read no further and the reply is given
+// up: the event ends unanswered. A client that reads between its calls and replies
+// to the events it reads has less waiting: what was read ahead of it when the event
+// went out (kReadAhead, or one message), what its socket buffers and the one
+// message it may be writing.
+constexpr qsizetype kReplyReadAhead = 16 * 1024 * 1024;
 // What a waiting message takes beyond its bytes: its line's allocation and its
 // place in the queue, with room to spare.
 constexpr qsizetype kMessageOverhead = 128;
@@ -62,7 +70,8 @@ QString NoDescriptorText();
 // waiting, from any client, to their end before it goes on. What a client costs
 // is bounded, and a client that reads its answers is never refused for it:
 // - a connection's messages read and not yet served take at most kReadAhead of
-//   memory, or one message;
+//   memory, or one message; kReplyReadAhead while its reply to an event is
+//   awaited, past which the reply is given up;
 // - while more than kWriteBacklog of a connection's answers wait to be written, it
 //   is neither served nor read; one that takes none of them for the unread-answers
 //   timeout is closed;
@@ -118,6 +127,7 @@ class AutomationServer : public QObject {
   void readFrom(const std::shared_ptr<Connection>& connection);
   bool takeMessages(const std::shared_ptr<Connection>& connection, bool replyAwaited);
   bool awaitsReply(const Connection& connection) const;
+  void giveUpReplies(const Connection& connection);
   void refuseTooLong(const std::shared_ptr<Connection>& connection);
   bool messagesWaiting();
   void dropConnection(const std::shared_ptr<Connection>& connection);

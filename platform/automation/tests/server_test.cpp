@@ -33,12 +33,16 @@
 #include "platform/automation/tests/raw_peer.h"
 #include "platform/automation/tests/server_ends.h"
 #include "tests/support/error_number.h"
+#include "tests/support/resident_memory.h"
 
 namespace qorven {
 namespace {
 
 using test::ErrorNumberOf;
+using testing_support::PeakResidentBytes;
 using testing_support::RawPeer;
+using testing_support::ResetPeakResident;
+using testing_support::StartedWithLittleQuarantine;
 
 int argc = 1;
 char arg0[] = "platform_automation_tests";
@@ -57,6 +61,7 @@ class ServerTest : public ::testing::Test {
     setenv("QORVEN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     unsetenv("QVN_TEST_UNREAD_ANSWERS_MS");
+    unsetenv("QVN_TEST_HOLD_NESTED_CALLS");
     for (const char* progId : {"qvn_test.Probe", "qvn_test.Status"}) {
       RegisterClass(RegistryStore(), progId, {"qvn_test", AUTOMATION_TEST_SERVER});
     }
@@ -582,6 +587,89 @@ TEST_F(ServerTest, AClientIsReadOnlyALittleAheadOfADeferredCall) {
   EXPECT_EQ(peer.Reply()["id"].toInt(), 2);
   for (int id = 3; id < 3 + sent; ++id) EXPECT_EQ(peer.Reply()["id"].toInt(), id);
 }
+
+// What a client floods the server with while it owes the reply to an event, and
+// how the server treats the calls that come while a call waits for a reply.
+struct OwedReplyFloodCase {
+  const char* name;
+  QByteArray lines;  // notifications, answered nothing, written over and over
+  bool holdNestedCalls;
+};
+
+void PrintTo(const OwedReplyFloodCase& c, std::ostream* out) { *out << c.name; }
+
+class OwedReplyFlood : public ServerTest, public testing::WithParamInterface<OwedReplyFloodCase> {};
+
+// A client advises a Status, has it raise an event and floods the server instead
+// of replying. The server read a client that owes a reply on without bound, as the
+// reply may come behind its calls: its memory grew with the flood, and where
+// nested calls are held no other client was served until the reply came. It reads
+// it on only to kReplyReadAhead and then gives the reply up: its memory stays near
+// its level, the call that raised the event ends with its by-reference argument as
+// it was, another client is served, and the flooding client's later calls are
+// answered in order; its reply, come late, is answered nothing, and a later event
+// waits for its reply again.
+TEST_P(OwedReplyFlood, IsReadOnlyToItsBoundAndTheReplyGivenUp) {
+  if (GetParam().holdNestedCalls) setenv("QVN_TEST_HOLD_NESTED_CALLS", "1", 1);
+  AutomationClient keeper;
+  const ObjectRef probe = StartedWithLittleQuarantine([&keeper] { return keeper.CreateObject("qvn_test.Probe"); });
+  const pid_t server = RawPeer("qvn_test").PeerPid();
+
+  // Its answers wait behind what the server still holds of the flood.
+  PlainPeer flooder("qvn_test", std::chrono::seconds(60));
+  const QJsonObject created =
+      flooder.Exchange(R"({"jsonrpc":"2.0","id":1,"method":"create","params":{"progid":"qvn_test.Status"}})");
+  const QByteArray status = QByteArray::number(created["result"].toObject()["$object"].toInteger());
+  ASSERT_TRUE(flooder.Exchange(R"({"jsonrpc":"2.0","id":2,"method":"advise","params":{"object":)" + status + "}}")
+                  .contains("result"));
+  const auto call = [&status](int id, const char* member, const char* args) {
+    return R"({"jsonrpc":"2.0","id":)" + QByteArray::number(id) + R"(,"method":"call","params":{"object":)" +
+           status + R"(,"member":")" + member + R"(","args":)" + args + "}}\n";
+  };
+  const auto reply = [](const QJsonObject& event, int value) {
+    return R"({"jsonrpc":"2.0","id":")" + event["id"].toString().toUtf8() + R"(","result":{"byref":{"0":)" +
+           QByteArray::number(value) + "}}}\n";
+  };
+  ASSERT_TRUE(flooder.Send(call(3, "SendEvents", "[40,false]")));
+  const QJsonObject event = flooder.Reply();
+  ASSERT_EQ(event["method"].toString(), "event");
+
+  ResetPeakResident(server);
+  const std::int64_t before = PeakResidentBytes(server);
+  const qint64 flood = 64 * 1024 * 1024, start = flooder.SentBytes();
+  std::atomic<bool> stop = false;
+  QThread* flooding = QThread::create([&] {
+    while (!stop && flooder.SentBytes() - start < flood && flooder.Send(GetParam().lines)) {
+    }
+  });
+  flooding->start();
+  const QJsonObject raised = flooder.Reply();
+  stop = true;
+  flooding->wait();
+  delete flooding;
+  EXPECT_LT(PeakResidentBytes(server) - before, 50 * 1024 * 1024) << "grown from " << before;
+  ASSERT_EQ(raised["id"].toInt(), 3) << "the call that raised the event never ended";
+  EXPECT_EQ(raised["result"].toObject()["byref"].toObject()["0"].toInt(), 40);
+  EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+
+  ASSERT_TRUE(flooder.Send(reply(event, 99) + call(4, "Delay", "[]") + call(5, "SendEvents", "[40,false]")));
+  EXPECT_EQ(flooder.Reply()["id"].toInt(), 4);
+  const QJsonObject again = flooder.Reply();
+  ASSERT_EQ(again["method"].toString(), "event");
+  ASSERT_TRUE(flooder.Send(reply(again, 55)));
+  const QJsonObject answered = flooder.Reply();
+  EXPECT_EQ(answered["id"].toInt(), 5);
+  EXPECT_EQ(answered["result"].toObject()["byref"].toObject()["0"].toInt(), 55);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floods, OwedReplyFlood,
+    testing::Values(
+        OwedReplyFloodCase{"tiny_lines", QByteArray(R"({"jsonrpc":"2.0","method":"x"})" "\n").repeated(32768), false},
+        OwedReplyFloodCase{"large_lines_nested_calls_held",
+                           R"({"jsonrpc":"2.0","method":"x","params":{"text":")" + QByteArray(1000000, 'k') + "\"}}\n",
+                           true}),
+    [](const testing::TestParamInfo<OwedReplyFloodCase>& p) { return p.param.name; });
 
 // With the process's descriptors all taken, the server's listener failed to take
 // a connection, closed and removed its socket: no new client could reach the server

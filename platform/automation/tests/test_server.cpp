@@ -116,7 +116,8 @@ TypeLibrary probeLibrary() {
 }  // namespace
 }  // namespace qorven
 
-// QVN_TEST_UNREAD_ANSWERS_MS, when set, shortens the unread-answers timeout.
+// QVN_TEST_UNREAD_ANSWERS_MS, when set, shortens the unread-answers timeout;
+// QVN_TEST_HOLD_NESTED_CALLS, when set, holds nested calls as the modeller does.
 int main(int argc, char** argv) {
   qorven::ChooseQtPlatform();
   QApplication application(argc, argv);
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
   if (const char* timeout = std::getenv("QVN_TEST_UNREAD_ANSWERS_MS")) {
     server.SetUnreadAnswersTimeout(static_cast<int>(qorven::FullStopNumber(timeout)));
   }
+  if (std::getenv("QVN_TEST_HOLD_NESTED_CALLS") != nullptr) server.SetNestedCalls(qorven::NestedCalls::Held);
   const int status = qorven::RunAutomationServer(server);
   qorven::SetHostServices(nullptr);
   return status;

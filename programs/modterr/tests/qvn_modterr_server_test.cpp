@@ -36,6 +36,7 @@
 #include "tests/support/file_times.h"
 #include "tests/support/process_locale.h"
 #include "tests/support/program_run.h"
+#include "tests/support/resident_memory.h"
 #include "tests/support/temp_folder.h"
 
 namespace qorven {
@@ -44,10 +45,13 @@ namespace {
 using test::ErrorNumberOf;
 using testing_support::AgeFile;
 using testing_support::InUsersForm;
+using testing_support::PeakResidentBytes;
 using testing_support::RawPeer;
 using testing_support::ReadFile;
+using testing_support::ResetPeakResident;
 using testing_support::RunProgram;
 using testing_support::ServerEnds;
+using testing_support::StartedWithLittleQuarantine;
 using testing_support::TempFolder;
 
 int argc = 1;
@@ -406,17 +410,6 @@ TEST_F(QvnModterr, AHugeTextFileOpenedOnASurfaceBeingBuiltWaitsForTheBuild) {
   EXPECT_GT(built.TriangleCount, 119000);
 }
 
-// The peak of a process's resident memory since it was last reset, in bytes.
-std::int64_t PeakResidentBytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-  }
-  return -1;
-}
-
-void ResetPeakResident(pid_t pid) { std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5"; }
-
 // What a client floods the server with, written as fast as its socket takes it
 // while it reads its answers.
 struct FloodCase {
@@ -440,15 +433,9 @@ class QvnModterrFlood : public QvnModterr, public testing::WithParamInterface<Fl
 // bytes, grew the server by half a gigabyte, and a million of them queued before
 // the other client's call held it for a minute.
 TEST_P(QvnModterrFlood, IsReadOnlyALittleAheadAndServedInTurn) {
-  // The memory that the address sanitizer holds back after it is freed would count
-  // as the server's own.
-  const char* sanitizer = std::getenv("ASAN_OPTIONS");
-  const std::string outerOptions = sanitizer != nullptr ? sanitizer : "";
-  setenv("ASAN_OPTIONS", (outerOptions + ":quarantine_size_mb=4").c_str(), 1);
   const std::string points = folder_.Write("points.txt", TabPointText(HillPoints(100000, 100000)));
   AutomationClient keeper;
-  const ObjectRef f = keeper.CreateObject("qvn_modTerr.clsFunciones");
-  setenv("ASAN_OPTIONS", outerOptions.c_str(), 1);
+  const ObjectRef f = StartedWithLittleQuarantine([&keeper] { return keeper.CreateObject("qvn_modTerr.clsFunciones"); });
   const pid_t server = RawPeer("qvn_modterr").PeerPid();
   const QByteArray& flood = GetParam().bytes;
 
