@@ -54,9 +54,10 @@ enum RefusalText : int {
   kReplaceSurfaceText = 99,     // the question before an import replaces a surface of the folder
   kKeepsItsNameText = 100,      // a rename whose files could not be written
   kUnreadableText = 101,        // before the names of surface files that did not load
+  kBeyondTheNumbersText = 104,  // a raise or scale that would take an elevation past the largest number
 };
 
-// Fills the language code, the help-file path and the message list (texts 1 to 103
+// Fills the language code, the help-file path and the message list (texts 1 to 104
 // of "Language\\qvn_adminsup") from the registry store. A language code that is
 // not a plain token (letters, digits, "_", "-") counts as empty. Raises the store's
 // failures other than a missing key or value.
