@@ -97,7 +97,7 @@ void BM_RaiseAndRebuild_NoWindow(benchmark::State& run) {
   TriangleMesh& surface = *state.Surfaces.front();
   for (auto _ : run) {
     surface.Reindex();
-    (void)operations.ChangeSurface(surface, [](TriangleMesh& s) { RaiseElevations(s, 1); });
+    (void)operations.ChangeSurface(surface, [](TriangleMesh& s) { s.ChangeElevations(RaiseBy(1)); });
   }
   run.counters["points"] = surface.PointCount;
 }

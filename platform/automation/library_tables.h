@@ -39,17 +39,39 @@ inline std::vector<ParamInfo> RefDoubles(std::initializer_list<const char*> name
 // xmin, ymin, zmin, xmax, ymax, zmax.
 inline std::vector<ParamInfo> ExtentsParams() { return RefDoubles({"xmin", "ymin", "zmin", "xmax", "ymax", "zmax"}); }
 
+// Refuses a point that a client hands in, or that a client's call would make, when it
+// is not a survey point (surface/support/survey_point.h): Invalid procedure call or
+// argument (5), naming it `point` ("point 3") with its coordinates in the user's form.
+// The published members check so before they change anything.
+inline void RequireClientSurveyPoint(const std::string& point, double x, double y, double z) {
+  RequireSurveyPoint(point, x, y, z, LocaleDecimalSeparator());
+}
+
+// Refuses a shift by (X, Y, z) that would leave one of the points 1..count of `o` no
+// survey point, naming the first such by its index and the coordinates it would take.
+template <class T>
+void RequireShiftedSurveyPoints(const T& o, std::int32_t count, double X, double Y, double z) {
+  for (std::int32_t i = 1; i <= count; ++i) {
+    double x = 0, y = 0, h = 0;
+    o.GetPoint(i, x, y, h);
+    x += X;
+    y += Y;
+    h += z;
+    // Named only when refused: a surface may hold millions of points.
+    if (!IsSurveyPoint(x, y, h)) RequireClientSurveyPoint("point " + std::to_string(i), x, y, h);
+  }
+}
+
 // The members that PointList and TriangleMesh share by name and parameters; `add`
-// is the one that appends a vertex (AddVertex, AddPoint), published as `addName`,
-// which refuses a point that is not a survey point, naming it by `count` (the vertex
-// count) + 1.
+// is the one that appends a vertex (AddVertex, AddPoint), published as `addName`;
+// `count` is the vertex count. The point that `addName` appends (named by count + 1)
+// and the points that Translate moves must be survey points.
 template <class T>
 void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName,
                            void (T::*add)(double, double, double, double), std::int32_t T::*count) {
   b.Sub(addName, {RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"), 0.0)},
         [add, count](T& o, CallArgs& a) {
-          RequireSurveyPoint(NextPointName("point", o.*count), a.Double(0), a.Double(1), a.Double(2),
-                             LocaleDecimalSeparator());
+          RequireClientSurveyPoint(NextPointName("point", o.*count), a.Double(0), a.Double(1), a.Double(2));
           (o.*add)(a.Double(0), a.Double(1), a.Double(2), a.Double(3));
         })
       .Sub("GetPoint", {RefLong("idx"), RefDouble("X"), RefDouble("Y"), RefDouble("z"), Optional(RefDouble("t"))},
@@ -62,7 +84,10 @@ void AddVertexTableMembers(ClassBuilder<T>& b, const std::string& addName,
              o.GetExtents(a.Double(0), a.Double(1), a.Double(2), a.Double(3), a.Double(4), a.Double(5));
            })
       .Sub("Translate", {RefDouble("X"), RefDouble("Y"), RefDouble("z")},
-           [](T& o, CallArgs& a) { o.Translate(a.Double(0), a.Double(1), a.Double(2)); })
+           [count](T& o, CallArgs& a) {
+             RequireShiftedSurveyPoints(o, o.*count, a.Double(0), a.Double(1), a.Double(2));
+             o.Translate(a.Double(0), a.Double(1), a.Double(2));
+           })
       .IndexedProperty(
           "ClassProperty", {RefString("key")}, tVariant, [](T& o, CallArgs& a) { return o.ClassProperty(a.String(0)); },
           [](T& o, CallArgs& a, const Variant& v) { o.SetClassProperty(a.String(0), v); })

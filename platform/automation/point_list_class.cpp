@@ -1,6 +1,7 @@
 #include "platform/automation/library_classes.h"
 #include "platform/automation/library_tables.h"
 #include "surface/geometry/point_list.h"
+#include "surface/geometry/survey_points.h"
 
 namespace qorven {
 
@@ -10,6 +11,34 @@ namespace {
 std::optional<Variant> given(CallArgs& a, std::size_t i) {
   if (a.Missing(i)) return std::nullopt;
   return a.Value(i);
+}
+
+// ChangePoint, refusing first a change that would leave vertex idx no survey point (the
+// fields left out keep the vertex's values). An idx outside 1..count changes nothing
+// and is not checked.
+void changePoint(PointList& p, std::int32_t idx, const std::optional<Variant>& X, const std::optional<Variant>& Y,
+                 const std::optional<Variant>& z, const std::optional<Variant>& t) {
+  if (1 <= idx && idx <= p.count) {
+    double x = 0, y = 0, h = 0;
+    p.GetPoint(idx, x, y, h);
+    RequireClientSurveyPoint("point " + std::to_string(idx), X ? X->ToDouble() : x, Y ? Y->ToDouble() : y,
+                             z ? z->ToDouble() : h);
+  }
+  p.ChangePoint(idx, X, Y, z, t);
+}
+
+// Runs `edit`, which moves vertices by a client's distance (OffSet, ResizePolyLine), and
+// takes it back when it leaves a vertex that is not a survey point, refusing it with the
+// first such vertex named: the list is then as before. The edit's own failures are
+// raised as they come.
+template <class Edit>
+void editToSurveyPoints(PointList& p, Edit edit) {
+  PointList before = p;
+  edit(p);
+  if (const std::optional<std::string> refusal = SurveyPointsRefusal(p, "point", "", LocaleDecimalSeparator())) {
+    p = std::move(before);
+    RaiseSurveyPointRefusal(*refusal);
+  }
 }
 
 }  // namespace
@@ -30,7 +59,7 @@ ClassInfo PointListClass() {
       .Sub("ChangePoint",
            {RefLong("idx"), Optional(RefVariant("X")), Optional(RefVariant("Y")), Optional(RefVariant("z")),
             Optional(RefVariant("t"))},
-           [](P& p, CallArgs& a) { p.ChangePoint(a.Long(0), given(a, 1), given(a, 2), given(a, 3), given(a, 4)); })
+           [](P& p, CallArgs& a) { changePoint(p, a.Long(0), given(a, 1), given(a, 2), given(a, 3), given(a, 4)); })
       .Sub("RemovePoint", {RefLong("Index")}, [](P& p, CallArgs& a) { p.RemovePoint(a.Long(0)); })
       .Method("FindPoint",
               {RefDouble("X"), RefDouble("Y"), Optional(RefDouble("Tolerance"), PointTolerance),
@@ -43,6 +72,7 @@ ClassInfo PointListClass() {
                Optional(RefDouble("zMean"), 0.0)},
               tBoolean,
               [](P& p, CallArgs& a) {
+                RequireClientSurveyPoint("the point to insert", a.Double(0), a.Double(1), a.Double(3));
                 return Variant(p.InsertVertex(a.Double(0), a.Double(1), a.Double(2), a.Double(3)));
               })
       .Method("MergePointList", {RefObject("Plist", kPointList)}, tBoolean,
@@ -86,8 +116,9 @@ ClassInfo PointListClass() {
               [](P& p, CallArgs& a) { return Variant(p.BooleanXOR(a.Existing<P>(0))); })
       // Offset band, resizing and relations
       .Sub("OffSet", {RefDouble("Thickness"), Optional(RefLong("Mode"), std::int32_t{0})},
-           [](P& p, CallArgs& a) { p.OffSet(a.Double(0), a.Long(1)); })
-      .Sub("ResizePolyLine", {RefDouble("size")}, [](P& p, CallArgs& a) { p.ResizePolyLine(a.Double(0)); })
+           [](P& p, CallArgs& a) { editToSurveyPoints(p, [&](P& q) { q.OffSet(a.Double(0), a.Long(1)); }); })
+      .Sub("ResizePolyLine", {RefDouble("size")},
+           [](P& p, CallArgs& a) { editToSurveyPoints(p, [&](P& q) { q.ResizePolyLine(a.Double(0)); }); })
       .Method("PointListRelations", {RefObject("pCon", kPointList), Optional(RefLong("PointWithError"))}, tLong,
               [](P& p, CallArgs& a) {
                 if (a.Missing(1)) return Variant(p.PointListRelations(a.Existing<P>(0)));

@@ -47,6 +47,11 @@ ClassBuilder<M> pointsAndTriangles(ClassBuilder<M> b) {
            {RefDouble("x1"), RefDouble("y1"), RefDouble("z1"), RefLong("i1"), RefDouble("x2"), RefDouble("y2"),
             RefDouble("z2"), RefLong("i2"), RefDouble("x3"), RefDouble("y3"), RefDouble("z3"), RefLong("i3")},
            [](M& m, CallArgs& a) {
+             const std::string triangle = " of " + NextPointName("triangle", m.TriangleCount);
+             for (std::size_t k = 0; k < 3; ++k) {
+               RequireClientSurveyPoint("vertex " + std::to_string(k + 1) + triangle, a.Double(4 * k),
+                                        a.Double(4 * k + 1), a.Double(4 * k + 2));
+             }
              m.AddTriangle(a.Double(0), a.Double(1), a.Double(2), a.Long(3), a.Double(4), a.Double(5), a.Double(6),
                            a.Long(7), a.Double(8), a.Double(9), a.Double(10), a.Long(11));
            })
@@ -90,7 +95,10 @@ ClassBuilder<M> editing(ClassBuilder<M> b) {
       .Sub("MergeTriangleMesh", {RefObject("TriMesh", kTriangleMesh), Optional(RefBoolean("DoReindex"), true)},
            [](M& m, CallArgs& a) { m.MergeTriangleMesh(a.Object<M>(0), a.Boolean(1)); })
       .Sub("ChangePoint", {RefLong("Index"), RefDouble("X"), RefDouble("Y"), RefDouble("z")},
-           [](M& m, CallArgs& a) { m.ChangePoint(a.Long(0), a.Double(1), a.Double(2), a.Double(3)); })
+           [](M& m, CallArgs& a) {
+             RequireClientSurveyPoint("point " + std::to_string(a.Long(0)), a.Double(1), a.Double(2), a.Double(3));
+             m.ChangePoint(a.Long(0), a.Double(1), a.Double(2), a.Double(3));
+           })
       .Sub("InvertTriangleOrientation", {RefLong("Index")},
            [](M& m, CallArgs& a) { m.InvertTriangleOrientation(a.Long(0)); })
       .Sub("SwapEdge", {RefDouble("x1"), RefDouble("y1"), RefDouble("x2"), RefDouble("y2")},

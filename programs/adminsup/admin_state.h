@@ -55,9 +55,10 @@ enum RefusalText : int {
   kKeepsItsNameText = 100,      // a rename whose files could not be written
   kUnreadableText = 101,        // before the names of surface files that did not load
   kNothingDeletedText = 104,    // before the name of a surface to delete that has no file in the folder
+  kBeyondTheNumbersText = 105,  // a raise or scale that would take an elevation past the largest number
 };
 
-// Fills the language code, the help-file path and the message list (texts 1 to 104
+// Fills the language code, the help-file path and the message list (texts 1 to 105
 // of "Language\\qvn_adminsup") from the registry store. A language code that is
 // not a plain token (letters, digits, "_", "-") counts as empty. Raises the store's
 // failures other than a missing key or value.

@@ -202,13 +202,16 @@ std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply
   double factor = 0;
   switch (operation_) {
     case Operation::Raise:
+    case Operation::Scale: {
       if (!readFactor(factor)) return std::nullopt;
+      const ElevationChange change = operation_ == Operation::Raise ? RaiseBy(factor) : ScaleBy(factor);
+      if (!KeepsElevationsFinite(*sup1_, change)) {
+        Refuse(state_, kBeyondTheNumbersText, txtFactor->text().toStdString());
+        return std::nullopt;
+      }
       begin(kChangingElevationsText);
-      return Applied{operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { RaiseElevations(s, factor); }), true};
-    case Operation::Scale:
-      if (!readFactor(factor)) return std::nullopt;
-      begin(kChangingElevationsText);
-      return Applied{operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { ScaleElevations(s, factor); }), true};
+      return Applied{operations_.ChangeSurface(*sup1_, [&](TriangleMesh& s) { s.ChangeElevations(change); }), true};
+    }
     case Operation::Grid: {
       std::int32_t side = 0;
       (void)SkipFailure([&] { side = RoundToInt32(TypedNumber(txtFactor->text().toStdString())); });

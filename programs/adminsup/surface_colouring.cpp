@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
@@ -113,7 +114,10 @@ void ColourByElevation(const std::shared_ptr<TriangleMesh>& surface, double lowe
     std::shared_ptr<TriangleMesh> below, above;
     {
       const SilencedStatus silenced;  // the pieces of cut triangles are triangulated and merged
-      working->HorizontalSplitSimple(level, below, above);
+      // A level that has run past the numbers, which the split refuses, lies beyond every
+      // elevation as the largest number does.
+      constexpr double largest = std::numeric_limits<double>::max();
+      working->HorizontalSplitSimple(std::clamp(level, -largest, largest), below, above);
     }
     if (!below || !above) break;  // the split was interrupted: the rest is written as it stands
     working = above;

@@ -1,5 +1,7 @@
 #include "programs/adminsup/surface_operations.h"
 
+#include <cmath>
+
 #include "programs/adminsup/file_set_change.h"
 #include "programs/adminsup/grid_file.h"
 #include "programs/adminsup/surface_file_sets.h"
@@ -29,12 +31,21 @@ void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface,
   WriteFileAtomically(NormalizePath(path), [&](std::ostream& out) { WriteSurfacePoints(out, surface, afterEachLine); });
 }
 
-void RaiseElevations(TriangleMesh& surface, double offset) {
-  surface.ChangeElevations([offset](double z) { return z + offset; });
+ElevationChange RaiseBy(double offset) {
+  return [offset](double z) { return z + offset; };
 }
 
-void ScaleElevations(TriangleMesh& surface, double factor) {
-  surface.ChangeElevations([factor](double z) { return z * factor; });
+ElevationChange ScaleBy(double factor) {
+  return [factor](double z) { return z * factor; };
+}
+
+bool KeepsElevationsFinite(const TriangleMesh& surface, const ElevationChange& change) {
+  for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
+    double x = 0, y = 0, z = 0;
+    surface.GetPoint(i, x, y, z);
+    if (std::isfinite(z) && !std::isfinite(change(z))) return false;
+  }
+  return true;
 }
 
 namespace {

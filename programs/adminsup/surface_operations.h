@@ -25,10 +25,16 @@ void WriteSurfacePoints(std::ostream& out, const TriangleMesh& surface,
 void WriteSurfacePointFile(const std::string& path, const TriangleMesh& surface,
                            const std::function<void()>& afterEachLine = {});
 
-// Every point, and every triangle vertex that stands for it, gets z + offset
-// (RaiseElevations) or z x factor (ScaleElevations).
-void RaiseElevations(TriangleMesh& surface, double offset);
-void ScaleElevations(TriangleMesh& surface, double factor);
+// The new elevation of a point at z, for TriangleMesh::ChangeElevations: z + offset
+// (RaiseBy) or z x factor (ScaleBy).
+using ElevationChange = std::function<double(double)>;
+ElevationChange RaiseBy(double offset);
+ElevationChange ScaleBy(double factor);
+
+// Whether the change leaves every finite elevation of the surface's points finite: near
+// the largest number a raise or a scale reaches infinity, which the surface's files
+// would keep.
+bool KeepsElevationsFinite(const TriangleMesh& surface, const ElevationChange& change);
 
 // Texts of the message list that name the steps of an operation; the rebuild names its
 // own (RebuildStepText).
@@ -59,7 +65,7 @@ class SurfaceOperations {
   SurfaceOperations(AdminState& state, RebuildWindow& window)
       : Rebuild(window, state), state_(state), steps_(window.Steps()) {}
 
-  // Runs change on a copy of surface (RaiseElevations, ScaleElevations, a merge),
+  // Runs change on a copy of surface (ChangeElevations, a merge),
   // then the finishing steps on the copy: re-index, save its ".dsp", delete its
   // ".con", ".tin", ".bnd" and ".brk" (".exc", ".col", ".rgb" and ".grd" stay; a copy
   // that took a new name, a merge, sets aside every other file of that name's set

@@ -524,26 +524,31 @@ class TriangleMesh : public AutomationObject {
   // with LastErrorCode = ecInterruptByUser; otherwise LastErrorCode is left as it was.
   // Both arguments keep what they held unless the split completes. A failing step raises
   // to the caller (Object variable not set (91) for a missing constraint; Subscript out
-  // of range (9) when TriangleCount exceeds the triangle table).
+  // of range (9) when TriangleCount exceeds the triangle table; Invalid procedure call or
+  // argument (5) for an Elevation that is not a finite number, before any triangle is
+  // read, and for a triangle with a vertex whose Z is not one, naming the triangle).
   void HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                        std::shared_ptr<TriangleMesh>& UpperTriangleMesh,
                        const std::shared_ptr<Collection<PointList>>& Constrains = nullptr);
 
   // Divides the surface at Elevation keeping its triangles: one whose highest Z is at or
   // below Elevation goes whole to the lower surface, one whose lowest Z is at or above it
-  // (a flat one at Elevation included) whole to the upper surface; one that Elevation
-  // crosses is cut into its two pieces (SplitTriangleAtLevel), the upper first, a piece
-  // of three points added as one triangle, one of four triangulated (longest side 1000)
-  // and merged in. Every triangle runs clockwise (a whole one or a three-point piece
-  // keeps its first corner, the other two swapped where they ran anticlockwise; one
-  // without plan area keeps its order). Triangles come in the order of the source's, with
-  // point indexes 0 and colour and group 0; each result's points are those of its
-  // triangles, in order of first appearance, once per plan position (within 0.001 in X and in Y, the first Z
+  // (a flat one at Elevation included) whole to the upper surface, one with a vertex
+  // whose Z is not a finite number to neither; one that Elevation crosses is cut into
+  // its two pieces (SplitTriangleAtLevel), the upper first, a piece of three points
+  // added as one triangle, one of four triangulated (longest side 1000) and merged in.
+  // Every triangle runs clockwise (a whole one or a three-point piece keeps its first
+  // corner, the other two swapped where they ran anticlockwise; one without plan area
+  // keeps its order). Triangles come in the order of the source's, with point indexes 0
+  // and colour and group 0; each result's points are those of its triangles, in order of
+  // first appearance, once per plan position (within 0.001 in X and in Y, the first Z
   // staying), not indexed: callers Reindex before they use indexes. Each four-point piece
   // reports the phases of a triangulation and the progress of a merge to ActiveStatus.
   // Escape held at a triangle's turn stops with LastErrorCode = ecInterruptByUser and
-  // both arguments as they were; otherwise LastErrorCode is left as it was. Raises
-  // nothing: a step that fails is left out and the split goes on.
+  // both arguments as they were; an Elevation that is not a finite number is refused
+  // before any triangle is read, with LastErrorCode = ecGeneralFailure and both
+  // arguments as they were; otherwise LastErrorCode is left as it was. Raises nothing:
+  // a step that fails is left out and the split goes on.
   void HorizontalSplitSimple(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                              std::shared_ptr<TriangleMesh>& UpperTriangleMesh);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "surface/geometry/plane_geometry.h"
 #include "surface/geometry/ring_classifier.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/number_text.h"
 #include "surface/support/status.h"
 #include "surface/tin/near_point_set.h"
 #include "surface/tin/triangle_mesh.h"
@@ -32,14 +34,17 @@ constexpr double longestSide = 1000;
 
 std::array<VertexRecord, 3> cornersOf(const TriangleRecord& t) { return {t.V1, t.V2, t.V3}; }
 
-// The lowest and highest Z of a triangle, by the extents routines: a Z that is not a
-// number is passed over.
-ExtentsRecord elevationRange(const TriangleRecord& t) {
-  ExtentsRecord range;
-  InitExtents(range);
-  for (const VertexRecord& v : cornersOf(t)) GrowExtents(range, v);
-  return range;
+// Whether every corner of a triangle has an elevation. A Z that is not a finite number
+// puts the triangle on no side of a level, and the points where a level crosses its
+// sides nowhere in plan.
+bool hasElevations(const TriangleRecord& t) {
+  return std::isfinite(t.V1.Z) && std::isfinite(t.V2.Z) && std::isfinite(t.V3.Z);
 }
+
+// The lowest and highest Z of a triangle that hasElevations. Compared directly: the
+// extents routines start from -1E+30 and 1E+30 and would keep those for a triangle that
+// lies wholly beyond them.
+std::pair<double, double> elevationRange(const TriangleRecord& t) { return std::minmax({t.V1.Z, t.V2.Z, t.V3.Z}); }
 
 // Points 1..count of a ring of SplitTriangleAtLevel.
 std::span<const VertexRecord> ringPoints(const std::vector<VertexRecord>& ring, std::int32_t count) {
@@ -84,9 +89,9 @@ namespace {
 enum class Placement : char { Lower, Upper, Cut };
 
 Placement placementOf(const TriangleRecord& t, double level) {
-  const ExtentsRecord range = elevationRange(t);
-  if (range.Max.Z <= level) return Placement::Lower;
-  if (range.Min.Z >= level) return Placement::Upper;
+  const auto [low, high] = elevationRange(t);
+  if (high <= level) return Placement::Lower;
+  if (low >= level) return Placement::Upper;
   return Placement::Cut;
 }
 
@@ -252,6 +257,11 @@ class CallerRings {
 void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                                    std::shared_ptr<TriangleMesh>& UpperTriangleMesh,
                                    const std::shared_ptr<Collection<PointList>>& Constrains) {
+  if (!std::isfinite(Elevation)) {
+    Raise(errInvalidProcedureCall,
+          StandardDescription(errInvalidProcedureCall) + ": the split elevation " + NumberText(Elevation) +
+              " is not a finite number");
+  }
   PlanPointSet above;
   PlanPointSet below;
   const auto offerAll = [](PlanPointSet& set, const auto& points) {
@@ -268,6 +278,10 @@ void TriangleMesh::HorizontalSplit(double Elevation, std::shared_ptr<TriangleMes
       return;
     }
     const TriangleRecord& t = self.triangle(i);
+    if (!hasElevations(t)) {
+      Raise(errInvalidProcedureCall, StandardDescription(errInvalidProcedureCall) + ": triangle " +
+                                         std::to_string(i) + " has a vertex whose elevation is not a finite number");
+    }
     const Placement placement = placementOf(t, Elevation);
     placements[static_cast<std::size_t>(i)] = placement;
     if (placement == Placement::Cut) {
@@ -458,6 +472,10 @@ class TriangleMesh::SplitTarget {
 
 void TriangleMesh::HorizontalSplitSimple(double Elevation, std::shared_ptr<TriangleMesh>& LowerTriangleMesh,
                                          std::shared_ptr<TriangleMesh>& UpperTriangleMesh) {
+  if (!std::isfinite(Elevation)) {
+    LastErrorCode = ecGeneralFailure;
+    return;
+  }
   SplitTarget upper;
   SplitTarget lower;
   const std::int32_t n = TriangleCount;
@@ -470,10 +488,12 @@ void TriangleMesh::HorizontalSplitSimple(double Elevation, std::shared_ptr<Trian
     // Every triangle from here on would fail to be read.
     if (i > held) break;
     const TriangleRecord& t = triangleTable_[static_cast<std::size_t>(i)];
-    const ExtentsRecord range = elevationRange(t);
-    if (range.Min.Z >= Elevation) {
+    // A triangle that no level can place is left out, as a failed step is.
+    if (!hasElevations(t)) continue;
+    const auto [low, high] = elevationRange(t);
+    if (low >= Elevation) {
       upper.AddWhole(t);
-    } else if (range.Max.Z <= Elevation) {
+    } else if (high <= Elevation) {
       lower.AddWhole(t);
     } else {
       Pieces pieces;

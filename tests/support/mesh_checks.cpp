@@ -123,6 +123,25 @@ testing::AssertionResult AllClockwise(const TriangleMesh& mesh) {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult OnlyNumbers(const TriangleMesh& mesh) {
+  const auto finite = [](const VertexRecord& v) {
+    return std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z);
+  };
+  const auto triangles = TrianglesOf(mesh);
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const Corners& t = triangles[i];
+    if (!finite(t.A) || !finite(t.B) || !finite(t.C)) {
+      return testing::AssertionFailure() << "triangle " << i + 1 << " " << text(t.A) << text(t.B) << text(t.C);
+    }
+  }
+  for (std::int32_t i = 1; i <= mesh.PointCount; ++i) {
+    VertexRecord p;
+    mesh.GetPoint(i, p.X, p.Y, p.Z);
+    if (!finite(p)) return testing::AssertionFailure() << "point " << i << " " << text(p);
+  }
+  return testing::AssertionSuccess();
+}
+
 testing::AssertionResult EveryPointUsed(const TriangleMesh& mesh) {
   std::vector<bool> used(static_cast<std::size_t>(mesh.PointCount) + 1, false);
   for (std::int32_t t = 1; t <= mesh.TriangleCount; ++t) {

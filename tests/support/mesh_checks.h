@@ -24,6 +24,9 @@ double SignedArea2(const VertexRecord& a, const VertexRecord& b, const VertexRec
 // Every triangle runs clockwise with a non-zero area.
 testing::AssertionResult AllClockwise(const TriangleMesh& mesh);
 
+// Every coordinate of every point and triangle corner is a finite number.
+testing::AssertionResult OnlyNumbers(const TriangleMesh& mesh);
+
 // No two triangles share interior points.
 testing::AssertionResult NoOverlaps(const TriangleMesh& mesh);
 

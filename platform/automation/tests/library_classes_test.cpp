@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/automation/dispatcher.h"
 #include "surface/geometry/point_list.h"
@@ -162,6 +165,102 @@ TEST_F(LibraryClassesTest, PointsThatAreNotSurveyPointsAreRefusedAndNamed) {
   EXPECT_FALSE(call(triangulator, "GetTriangleMesh").ObjectValue());
   EXPECT_EQ(call(triangulator, "LastErrorCode"), Variant(static_cast<std::int32_t>(ecMissingData)));
 }
+
+// A published member that would store a point that is not a survey point: `values` in
+// argument `badAt` of `args`, each with its text in the refusal.
+struct RefusedEditCase {
+  const char* name;
+  bool onSurface;  // on square(), else on the polyline (0 0 1) (10 0 1) (10 10 1)
+  const char* member;
+  std::vector<double> args;
+  std::size_t badAt;
+  std::string refused;  // how the refusal names the point and its coordinates, the value as @
+  std::vector<std::pair<double, std::string>> values;
+};
+
+void PrintTo(const RefusedEditCase& c, std::ostream* out) { *out << c.name; }
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+// Plan coordinates may be no NaN, no infinity and nothing of 2^31 or more in size;
+// elevations any number, 1E+308 included.
+const std::vector<std::pair<double, std::string>> kNotPlan{{kNaN, "NaN"}, {kInf, "Inf"}, {1e308, "1E+308"}};
+const std::vector<std::pair<double, std::string>> kNotElevation{{kNaN, "NaN"}, {-kInf, "-Inf"}};
+
+class PublishedEditsTest : public LibraryClassesTest, public ::testing::WithParamInterface<RefusedEditCase> {
+ protected:
+  ObjectRef target(bool onSurface) {
+    if (onSurface) return square();
+    const auto list = std::make_shared<PointList>();
+    list->Model = tdPolyline;
+    for (const auto& [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}}) call(list, "AddVertex", {x, y, 1});
+    return list;
+  }
+  // Everything the object's binary file holds.
+  static std::string bytesOf(const ObjectRef& object) {
+    std::ostringstream out;
+    if (const auto list = std::dynamic_pointer_cast<PointList>(object)) list->SaveToBinary(out);
+    if (const auto mesh = std::dynamic_pointer_cast<TriangleMesh>(object)) mesh->WriteBinary(out);
+    return out.str();
+  }
+  Variant callWith(const ObjectRef& object, double value) {
+    const RefusedEditCase& c = GetParam();
+    std::vector<Variant> args(c.args.begin(), c.args.end());
+    args[c.badAt] = Variant(value);
+    return call(object, c.member, args);
+  }
+};
+
+// The members that move or put points a client gives (a change, an insertion, a shift,
+// an offset or a new length, a triangle) refuse, naming it, a point that is not a
+// survey point before the list or surface changes: they stored NaN, infinities and
+// coordinates beyond the range, which a client could then save or triangulate.
+TEST_P(PublishedEditsTest, RefuseToMakeAPointThatIsNotASurveyPoint) {
+  const RefusedEditCase& c = GetParam();
+  for (const auto& [value, text] : c.values) {
+    const ObjectRef object = target(c.onSurface);
+    const std::string before = bytesOf(object);
+    std::string refused = c.refused;
+    refused.replace(refused.find('@'), 1, text);
+    try {
+      callWith(object, value);
+      ADD_FAILURE() << text << " was taken";
+    } catch (const AutomationError& error) {
+      EXPECT_EQ(error.Number(), errInvalidProcedureCall) << text;
+      EXPECT_EQ(error.Description(), "Invalid procedure call or argument: " + refused +
+                                         " is not a survey point: x and y must be numbers below 2147483648 in "
+                                         "size, z a number");
+    }
+    EXPECT_EQ(bytesOf(object), before) << text;
+  }
+  EXPECT_NO_THROW(callWith(target(c.onSurface), 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PointListAndTriangleMesh, PublishedEditsTest,
+    ::testing::Values(
+        RefusedEditCase{"PointList_ChangePoint_x", false, "ChangePoint", {2, 0}, 1, "point 2 (@ 0 1)", kNotPlan},
+        RefusedEditCase{"PointList_ChangePoint_y", false, "ChangePoint", {3, 10, 0}, 2, "point 3 (10 @ 1)", kNotPlan},
+        RefusedEditCase{"PointList_ChangePoint_z", false, "ChangePoint", {1, 0, 0, 0}, 3, "point 1 (0 0 @)",
+                        kNotElevation},
+        RefusedEditCase{"PointList_InsertVertex_x", false, "InsertVertex", {0, 5}, 0, "the point to insert (@ 5 0)",
+                        kNotPlan},
+        RefusedEditCase{"PointList_InsertVertex_zMean", false, "InsertVertex", {2, 5, 1e30, 0}, 3,
+                        "the point to insert (2 5 @)", kNotElevation},
+        RefusedEditCase{"PointList_Translate_x", false, "Translate", {0, 0, 0}, 0, "point 1 (@ 0 1)", kNotPlan},
+        RefusedEditCase{"PointList_Translate_z", false, "Translate", {0, 0, 0}, 2, "point 1 (0 0 @)", kNotElevation},
+        RefusedEditCase{"PointList_OffSet", false, "OffSet", {0}, 0, "point 4 (@ 10 1)", kNotPlan},
+        RefusedEditCase{"PointList_ResizePolyLine", false, "ResizePolyLine", {0}, 0, "point 3 (10 @ 0)", kNotPlan},
+        RefusedEditCase{"TriangleMesh_AddTriangle_x2", true, "AddTriangle", {0, 0, 0, 1, 0, 10, 0, 2, 10, 10, 10, 3},
+                        4, "vertex 2 of triangle 3 (@ 10 0)", kNotPlan},
+        RefusedEditCase{"TriangleMesh_AddTriangle_z3", true, "AddTriangle", {0, 0, 0, 1, 0, 10, 0, 2, 10, 10, 10, 3},
+                        10, "vertex 3 of triangle 3 (10 10 @)", kNotElevation},
+        RefusedEditCase{"TriangleMesh_ChangePoint_y", true, "ChangePoint", {2, 0, 10, 0}, 2, "point 2 (0 @ 0)",
+                        kNotPlan},
+        RefusedEditCase{"TriangleMesh_ChangePoint_z", true, "ChangePoint", {2, 0, 10, 0}, 3, "point 2 (0 10 @)",
+                        kNotElevation},
+        RefusedEditCase{"TriangleMesh_Translate_y", true, "Translate", {0, 0, 0}, 1, "point 1 (0 @ 0)", kNotPlan}),
+    [](const ::testing::TestParamInfo<RefusedEditCase>& p) { return p.param.name; });
 
 TEST_F(LibraryClassesTest, HugeTextFileTakesItsArgumentsByValueAndRaisesItsOwnNumbers) {
   const std::string file = ::testing::TempDir() + "automation_huge_text_file.txt";

@@ -26,7 +26,7 @@ class ColouringWindowTest : public ExplorerTest {
   void SetUp() override {
     ExplorerTest::SetUp();
     std::vector<std::string> texts;
-    for (int n = 1; n <= 103; ++n) texts.push_back(n == 67 ? " Pendientes" : "t" + std::to_string(n));
+    for (int n = 1; n <= 105; ++n) texts.push_back(n == 67 ? " Pendientes" : "t" + std::to_string(n));
     State.Texts = MessageList(texts);
     WriteSurface(Surfaces, "terrain", "terrain", 100, 2);  // z from 100 (south) to 102 (north)
     Open();

@@ -120,12 +120,13 @@ struct RefusedFactor {
   const char* option;
   std::string factor;
   std::string message;
+  double z = 10;  // the surface's lowest elevation
 };
 
 class RefusedFactors : public OperationsTest, public testing::WithParamInterface<RefusedFactor> {};
 
 TEST_P(RefusedFactors, ChangeNothingOnDisk) {
-  WriteSurface(Surfaces, "TERRENO", "TERRENO", 10, 5);
+  WriteSurface(Surfaces, "TERRENO", "TERRENO", GetParam().z, 5);
   WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".con"});
   auto* window = OpenOperations();
   const auto before = Contents();
@@ -140,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedFactors,
                          testing::Values(RefusedFactor{"raise_empty", "Option1", "", "t92 "},
                                          RefusedFactor{"scale_letters", "Option2", "abc", "t92 abc"},
                                          RefusedFactor{"split_empty", "Option5", "", "t92 "},
+                                         // Past the largest number: infinite elevations
+                                         // went into the files.
+                                         RefusedFactor{"scale_past_the_numbers", "Option2", "1e308", "t105 1e308"},
+                                         RefusedFactor{"raise_past_the_numbers", "Option1", "1e308", "t105 1e308",
+                                                       1e308},
                                          RefusedFactor{"grid_side_1", "Option3", "1", "t76"},
                                          RefusedFactor{"grid_side_0_4", "Option3", "0.4", "t76"},
                                          RefusedFactor{"grid_empty", "Option3", "", "t76"}),

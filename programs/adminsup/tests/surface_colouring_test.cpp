@@ -92,6 +92,11 @@ TEST(ColourByElevation, ColoursBandsUpwardsAndTheRestWithTheLastColour) {
   lines.clear();
   ColourByElevation(ramp, 100, 1, {}, '.', [&](const std::string& line) { lines.push_back(line); });
   EXPECT_EQ(ColourCounts(lines), (std::map<std::int32_t, int>{{0, ramp->TriangleCount}}));
+
+  // The first band's level, 2E+308, is past the numbers: every triangle lies below it.
+  lines.clear();
+  ColourByElevation(ramp, 1e308, 1e308, ranges, '.', [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(ColourCounts(lines), (std::map<std::int32_t, int>{{65536, ramp->TriangleCount}}));
 }
 
 }  // namespace

@@ -712,6 +712,30 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"GetXper_from_1e308", "GetXper", {"1e308,1500,3000,1500"}, 6, "section line vertex 1"}),
     [](const testing::TestParamInfo<CallerNumberCase>& p) { return p.param.name; });
 
+// A client's split of an opened surface at an elevation that is not a number is
+// refused, as each split refuses, and the server goes on serving: HorizontalSplit at NaN
+// read past the end of an empty piece of the first triangle.
+TEST_F(QvnModterr, ASplitAtAnElevationThatIsNotANumberIsRefusedAndTheServerKeepsServing) {
+  AutomationClient client;
+  const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
+  client.Call(f, "Reset");
+  for (const auto& p : HillPoints()) client.Call(f, "getPT", {p[0], p[1], p[2]});
+  client.Call(f, "creaDTM", {folder_.Path().string(), "hill", 0.001, 1000.0});
+  const ObjectRef mesh = client.Call(f, "openDTM", {folder_.File("hill.dsp")}).ObjectValue();
+  const auto noPart = [](const Argument& part) { return !part.value.IsObject() || !part.value.ObjectValue(); };
+  for (const double elevation : {kNaN, kInf, -kInf}) {
+    SCOPED_TRACE(elevation);
+    std::vector<Argument> parts{{Variant(elevation)}, {Variant()}, {Variant()}};
+    EXPECT_EQ(ErrorNumberOf([&] { client.Call(mesh, "HorizontalSplit", parts); }), errInvalidProcedureCall);
+    client.Call(mesh, "HorizontalSplitSimple", parts);
+    EXPECT_TRUE(noPart(parts[1]) && noPart(parts[2]));
+    EXPECT_EQ(client.Call(mesh, "LastErrorCode").IntegerValue(), ecGeneralFailure);
+  }
+  std::vector<Argument> parts{{Variant(55.0)}, {Variant()}, {Variant()}};
+  client.Call(mesh, "HorizontalSplit", parts);
+  EXPECT_FALSE(noPart(parts[1]) || noPart(parts[2]));
+}
+
 // ---- Survey points ----
 
 // A call that hands the modeller one point that is not a survey point, refused with

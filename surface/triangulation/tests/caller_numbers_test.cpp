@@ -1,6 +1,6 @@
-// The library members whose work a caller's number sizes, each given 0, -0, 1E-320,
-// 1E+308, NaN and infinity and a number past its budget: each either works within its
-// bound or refuses before it starts, in the form its contract gives.
+// The library members whose work a caller's number sizes or places, each given 0, -0,
+// 1E-320, 1E+308, NaN and infinity and a number past its budget: each either works within
+// its bound or refuses before it starts, in the form its contract gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
 #include "tests/support/memory_limit.h"
+#include "tests/support/mesh_checks.h"
 
 namespace qorven {
 namespace {
@@ -93,6 +94,29 @@ Outcome Section(double x) {
   return OutcomeOf(*mesh, [&] { return mesh->GetCrossSection(line); });
 }
 
+// The survey triangle split at Elevation: a result when both arguments were replaced,
+// none when both kept what they held.
+Outcome Split(double Elevation, bool simple) {
+  const auto mesh = SurveyTriangle();
+  const auto held = std::make_shared<TriangleMesh>();
+  std::shared_ptr<TriangleMesh> lower = held, upper = held;
+  const Outcome outcome = OutcomeOf(*mesh, [&] {
+    if (simple) {
+      mesh->HorizontalSplitSimple(Elevation, lower, upper);
+    } else {
+      mesh->HorizontalSplit(Elevation, lower, upper);
+    }
+    EXPECT_EQ(lower == held, upper == held) << "one argument replaced alone";
+    return lower != held;
+  });
+  for (const auto& part : {lower, upper}) {
+    if (part) {
+      EXPECT_TRUE(test::OnlyNumbers(*part));
+    }
+  }
+  return outcome;
+}
+
 struct MemberCase {
   const char* name;
   std::function<Outcome()> call;
@@ -122,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         MemberCase{"offset_minus_infinite", [] { return Contours(-kInf); }, NoResult(ecGeneralFailure)},
         // 1.5E+12 levels, which would take some 144 TB: more than the memory available.
         MemberCase{"offset_past_what_fits", [] { return Contours(1e-11); }, NoResult(ecGeneralFailure)},
+        MemberCase{"start_0", [] { return Contours(1, 0); }, kResult},
+        MemberCase{"start_1e_minus_320", [] { return Contours(1, 1e-320); }, kResult},
         MemberCase{"start_nan", [] { return Contours(1, kNaN); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_infinite", [] { return Contours(1, -kInf); }, NoResult(ecGeneralFailure)},
         MemberCase{"start_minus_1e308", [] { return Contours(1, -1e308); }, NoResult(ecGeneralFailure)},
@@ -168,6 +194,33 @@ INSTANTIATE_TEST_SUITE_P(
                     MemberCase{"vertex_at_2_to_the_31", [] { return Section(LargestCoordinate); },
                                Raised(errOverflow)}),
     [](const testing::TestParamInfo<MemberCase>& p) { return p.param.name; });
+
+// An elevation that is not a finite number has no side: a split there is refused, as
+// each split refuses, before any triangle is read; any other splits the triangle, or
+// hands it whole to one part. HorizontalSplit read past an empty piece at NaN.
+std::vector<MemberCase> SplitCases(bool simple, Outcome refused) {
+  std::vector<MemberCase> cases;
+  const auto add = [&](const char* name, double Elevation, Outcome expected) {
+    cases.push_back(MemberCase{name, [=] { return Split(Elevation, simple); }, expected});
+  };
+  add("elevation_105", 105, kResult);
+  add("elevation_0", 0, kResult);
+  add("elevation_minus_0", -0.0, kResult);
+  add("elevation_1e_minus_320", 1e-320, kResult);
+  add("elevation_1e308", 1e308, kResult);
+  add("elevation_nan", kNaN, refused);
+  add("elevation_infinite", kInf, refused);
+  add("elevation_minus_infinite", -kInf, refused);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(HorizontalSplit, CallerNumbers,
+                         testing::ValuesIn(SplitCases(false, Raised(errInvalidProcedureCall))),
+                         [](const testing::TestParamInfo<MemberCase>& p) { return p.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(HorizontalSplitSimple, CallerNumbers,
+                         testing::ValuesIn(SplitCases(true, NoResult(ecGeneralFailure))),
+                         [](const testing::TestParamInfo<MemberCase>& p) { return p.param.name; });
 
 // A thinning radius sizes the cells that the candidates are looked up in: whatever it
 // is, each point reads few of them.

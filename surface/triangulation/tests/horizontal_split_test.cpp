@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "surface/geometry/level_split.h"
 #include "surface/geometry/plane_geometry.h"
+#include "surface/support/automation_error.h"
 #include "surface/support/status.h"
 #include "surface/tin/triangle_mesh.h"
 #include "surface/triangulation/quadrilateral_piece.h"
@@ -200,6 +202,69 @@ TEST(HorizontalSplit, EdgeAtTheElevationWithNothingAboveJoinsBothParts) {
   EXPECT_EQ(test::TrianglesOf(*upper).size(), 1u);
   EXPECT_DOUBLE_EQ(test::PlanArea(*lower) + test::PlanArea(*upper), 100);
 }
+
+// The extents routines start from -1E+30 and 1E+30: classed by them, a triangle wholly
+// beyond was cut, and HorizontalSplit read past the empty piece while
+// HorizontalSplitSimple lost the triangle.
+TEST(HorizontalSplits, ATriangleWhollyBeyond1e30GoesWholeToItsSide) {
+  for (const double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign);
+    const auto mesh = MeshOf({{{{0, 0, sign * 1e31, 0}, {10, 0, sign * 1e31, 0}, {0, 10, sign * 1.5e31, 0}}}});
+    std::shared_ptr<TriangleMesh> lower, upper;
+    std::shared_ptr<TriangleMesh>& itsSide = sign > 0 ? upper : lower;
+    std::shared_ptr<TriangleMesh>& otherSide = sign > 0 ? lower : upper;
+    mesh->HorizontalSplitSimple(sign * 5e30, lower, upper);
+    ASSERT_TRUE(lower && upper);
+    EXPECT_EQ(itsSide->TriangleCount, 1);
+    EXPECT_EQ(otherSide->TriangleCount, 0);
+    mesh->HorizontalSplit(sign * 5e30, lower, upper);
+    ASSERT_TRUE(itsSide);
+    EXPECT_EQ(itsSide->TriangleCount, 1);
+    EXPECT_EQ(otherSide, nullptr);
+  }
+}
+
+// ---- Triangles without elevations ----
+
+// A vertex whose Z is not a number, as a loaded file may hold, has no side of any level:
+// HorizontalSplit refuses the surface, naming the triangle, with both arguments as they
+// were; HorizontalSplitSimple leaves the triangle out and splits the rest. A NaN vertex
+// went whole into the upper part, and the cut points of an infinite one were NaN in plan.
+class TrianglesWithoutElevations : public testing::TestWithParam<double> {};
+
+TEST_P(TrianglesWithoutElevations, AreRefusedByHorizontalSplitAndLeftOutByHorizontalSplitSimple) {
+  const Triangle sound = {{{0, 0, 0, 0}, {0, 10, 10, 0}, {10, 0, 10, 0}}};
+  const Triangle unsound = {{{0, 10, 10, 0}, {10, 10, GetParam(), 0}, {10, 0, 10, 0}}};
+  const auto mesh = MeshOf({sound, unsound});
+  const auto held = std::make_shared<TriangleMesh>();
+  std::shared_ptr<TriangleMesh> lower = held, upper = held;
+  try {
+    mesh->HorizontalSplit(5, lower, upper);
+    ADD_FAILURE() << "split";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errInvalidProcedureCall);
+    EXPECT_NE(e.Description().find("triangle 2 "), std::string::npos) << e.Description();
+  }
+  EXPECT_EQ(lower, held);
+  EXPECT_EQ(upper, held);
+
+  mesh->HorizontalSplitSimple(5, lower, upper);
+  ASSERT_TRUE(lower && upper);
+  EXPECT_TRUE(test::OnlyNumbers(*lower));
+  EXPECT_TRUE(test::OnlyNumbers(*upper));
+  EXPECT_DOUBLE_EQ(test::PlanArea(*lower), 12.5);
+  EXPECT_DOUBLE_EQ(test::PlanArea(*upper), 37.5);
+  EXPECT_EQ(mesh->LastErrorCode, ecNoErrors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elevations, TrianglesWithoutElevations,
+                         testing::Values(std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity()),
+                         [](const testing::TestParamInfo<double>& p) {
+                           return std::isnan(p.param) ? std::string("nan")
+                                                      : p.param > 0 ? "infinite" : "minus_infinite";
+                         });
 
 // ---- Whole surfaces ----
 
