@@ -476,7 +476,7 @@ QJsonValue AutomationServer::handleRequest(const std::shared_ptr<Connection>& co
 
   // An answer hands out all of its objects or, past the connection's budget, none.
   std::vector<std::int64_t> handedOut;
-  const HandleOfObject handOut = [&](const ObjectRef& object) { return handedOut.emplace_back(handleOf(object)); };
+  const HandleOfObject handOut = [&](const ObjectRef& answered) { return handedOut.emplace_back(handleOf(answered)); };
   try {
     QJsonObject byRef;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -484,7 +484,7 @@ QJsonValue AutomationServer::handleRequest(const std::shared_ptr<Connection>& co
     }
     return QJsonObject{{"value", WriteWireValue(result, handOut)}, {"byref", byRef}};
   } catch (const AutomationError&) {
-    for (const std::int64_t handle : handedOut) handles.Release(handle);
+    for (const std::int64_t given : handedOut) handles.Release(given);
     throw;
   }
 }
