@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/registry/message_texts.h"
+#include "platform/registry/printable_text.h"
 #include "platform/registry/program_folder.h"
 
 int main(int argc, char** argv) {
@@ -19,23 +20,28 @@ int main(int argc, char** argv) {
   const qorven::RegistryStore store;
   int code = qorven::InstallMessageTexts(store, folder, language);
   if (code == qorven::RegistrySuccess) code = qorven::InstallSettings(store, folder);
+  // As the terminal may show them: the names come from the command line and the
+  // environment, in any encoding.
+  const std::string shownLanguage = qorven::PrintableText(language);
+  const std::string shownFolder = qorven::PrintableText(folder);
+  const std::string shownStore = qorven::PrintableText(store.Path());
   switch (code) {
     case qorven::RegistrySuccess: return 0;
     case qorven::RegistryInvalidParameter:
-      std::cerr << "qvn_texts: \"" << language << "\" is not a language code\n";
+      std::cerr << "qvn_texts: \"" << shownLanguage << "\" is not a language code\n";
       break;
     case qorven::RegistryNotFound:
-      std::cerr << "qvn_texts: no texts for \"" << language << "\" in " << folder << '\n';
+      std::cerr << "qvn_texts: no texts for \"" << shownLanguage << "\" in " << shownFolder << '\n';
       break;
     case qorven::RegistryInvalidData:
-      std::cerr << "qvn_texts: the texts or settings file for \"" << language << "\" in " << folder
+      std::cerr << "qvn_texts: the texts or settings file for \"" << shownLanguage << "\" in " << shownFolder
                 << " is malformed\n";
       break;
     case qorven::RegistryCorrupt:
-      std::cerr << "qvn_texts: the registry store " << store.Path() << " is malformed; nothing was written\n";
+      std::cerr << "qvn_texts: the registry store " << shownStore << " is malformed; nothing was written\n";
       break;
     default:
-      std::cerr << "qvn_texts: could not write the registry store " << store.Path() << " (code " << code << ")\n";
+      std::cerr << "qvn_texts: could not write the registry store " << shownStore << " (code " << code << ")\n";
   }
   return 1;
 }

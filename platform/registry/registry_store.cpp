@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/registry/atomic_file.h"
+#include "platform/registry/printable_text.h"
 
 namespace qorven {
 
@@ -102,7 +103,7 @@ std::mutex& storeMutex() {
 // Call with storeMutex() held.
 void reportProblem(const std::string& path, const RegistryParse& parse) {
   static std::set<std::string> reported;
-  const std::string message = "registry store " + path + ", line " + std::to_string(parse.badLine) + ": " +
+  const std::string message = "registry store " + PrintableText(path) + ", line " + std::to_string(parse.badLine) + ": " +
                               parse.problem +
                               "; reading stops there, and nothing is written to the store until it is repaired";
   if (reported.insert(message).second) std::cerr << "qorven: " << message << '\n';

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/registry/tests/scoped_registry.h"
+#include "tests/support/program_run.h"
 
 namespace qorven {
 namespace {
@@ -141,6 +142,25 @@ TEST(MessageTexts, SetUpToolWritesTheChosenLanguageFromBesideItself) {
                 *parseTexts("en").data.Find("SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_modsurf", "m300001")));
   EXPECT_EQ(runTool({"zz"}), 1);
   EXPECT_EQ(runTool({}), 1);
+}
+
+// A language code or a store's name that holds a control character or bytes that are not
+// UTF-8 is told with them written out: the terminal shows them and is steered by none.
+TEST(MessageTexts, SetUpToolWritesOutWhatItWasGivenInItsRefusals) {
+  const ScopedRegistry registry;
+  const std::string errors = (registry.Folder() / "stderr.txt").string();
+  EXPECT_EQ(testing_support::RunProgram(QORVEN_TEXTS_TOOL, {"\x1b[2Jes"}, errors).standardError,
+            "qvn_texts: \"\\x1b[2Jes\" is not a language code\n");
+
+  const std::string store = (registry.Folder() / "\xc1\xa1\x9b.reg").string();
+  std::ofstream(store) << "not a store\n";
+  setenv("QORVEN_REGISTRY", store.c_str(), 1);
+  const std::string shown = (registry.Folder() / "\\xc1\\xa1\\x9b.reg").string();
+  EXPECT_EQ(testing_support::RunProgram(QORVEN_TEXTS_TOOL, {"es"}, errors).standardError,
+            "qorven: registry store " + shown +
+                ", line 1: the first line is not \"REGEDIT4\"; reading stops there, and nothing is written to the "
+                "store until it is repaired\nqvn_texts: the registry store " +
+                shown + " is malformed; nothing was written\n");
 }
 
 TEST(MessageTexts, SetUpWritesTheSettingsOnceAndKeepsTheUsersChanges) {
