@@ -570,12 +570,17 @@ TEST_F(Synchronisation, FileWhoseRemoteTimeCannotBeReadIsNamedAndTheLocalOneKept
     EXPECT_EQ(last, leftOut(kFailed, 1, "qvn_modsurf"));
     EXPECT_EQ(snapshot(program_), before);
     EXPECT_EQ(received("RETR"), 0);
-    const std::string said = "reading the time of qvn_modsurf: " + test.why;
-    const auto told = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
-      return line.starts_with("qvn_update: " + said);
-    });
-    EXPECT_NE(told, lines.end()) << testing::PrintToString(lines);
-    if (told != lines.end()) EXPECT_EQ(count(logged(), told->substr(std::strlen("qvn_update: "))), 1);
+    // Standard error and the log tell it once, alike.
+    const std::string said = "qvn_update: reading the time of qvn_modsurf: " + test.why;
+    std::vector<std::string> toldOnStandardError, toldInTheLog;
+    for (const std::string& line : lines) {
+      if (line.starts_with(said)) toldOnStandardError.push_back(line);
+    }
+    for (const std::string& line : logged()) {
+      if (("qvn_update: " + line).starts_with(said)) toldInTheLog.push_back("qvn_update: " + line);
+    }
+    EXPECT_EQ(toldOnStandardError.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_EQ(toldInTheLog, toldOnStandardError);
   }
 
   SCOPED_TRACE("MLSD without modify, MDTM telling the time");
