@@ -9,11 +9,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/registry/printable_text.h"
@@ -61,17 +64,40 @@ int shiftState(Qt::KeyboardModifiers modifiers) {
          (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-// A setting that holds a whole number of bytes; nothing for any other text.
-std::optional<std::uint64_t> wholeNumber(const std::string& text) {
+// The number of bytes that MaxFileBytes holds: a whole number from 1, blanks
+// around it allowed; nothing for any other text.
+std::optional<std::uint64_t> byteCount(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(" \t") + 1 - first);
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
   return value;
+}
+
+// The text of a setting of the update account; nothing when the store holds no
+// such value (an empty value reads as a missing one with an empty default only).
+std::optional<std::string> setting(const char* name) {
+  const std::string text = ReadRegString(kUpdaterTitle, kUpdateAccountSection, name, "");
+  if (!text.empty() || ReadRegString(kUpdaterTitle, kUpdateAccountSection, name, "-") != "-") return text;
+  return std::nullopt;
 }
 
 // A line of the updater's own on standard error; what came from elsewhere (a
 // server's names, the settings) cannot steer the terminal.
 void say(const std::string& line) { std::cerr << "qvn_update: " << PrintableText(line) << std::endl; }
+
+// Writes the run's log; returns its path, or "" when it could not be written (which
+// is said).
+std::string writeLog(const std::vector<std::string>& told) {
+  const std::string path = UpdateLogPath();
+  if (const int error = WriteUpdateLog(path, told); error != 0) {
+    say("the log could not be written to " + path + ": " + std::strerror(error));
+    return "";
+  }
+  return path;
+}
 
 }  // namespace
 
@@ -159,16 +185,29 @@ void frmUpdate::synchronise() {
   ftp->AbortCheck = [this](int& abort) { ftp_AbortCheck(abort); };
   UpdateCancelled = false;
 
-  const auto setting = [](const char* name) { return ReadRegString(kUpdaterTitle, kUpdateAccountSection, name, ""); };
-  ftp->Hostname = setting("Host");
-  ftp->Username = setting("User");
-  ftp->Password = setting("Password");
+  // What the run tells on standard error; its log keeps the same lines.
+  std::vector<std::string> told;
+  const auto tell = [&told](const std::string& line) {
+    say(line);
+    told.push_back(line);
+  };
+  ftp->Hostname = setting("Host").value_or("");
+  ftp->Username = setting("User").value_or("");
+  ftp->Password = setting("Password").value_or("");
   // Only an explicit "0" lets the account go without TLS.
   ftp->RequireTls = setting("RequireTls") != "0";
   if (!ftp->RequireTls) {
-    say("RequireTls is \"0\": the update account goes to " + ftp->Hostname + " in clear unless the server offers TLS");
+    tell("RequireTls is \"0\": the update account goes to " + ftp->Hostname + " in clear unless the server offers TLS");
   }
-  if (const std::optional<std::uint64_t> ceiling = wholeNumber(setting("MaxFileBytes"))) ftp->MaxFileBytes = *ceiling;
+  if (const std::optional<std::string> cap = setting("MaxFileBytes")) {
+    if (const std::optional<std::uint64_t> bytes = byteCount(*cap)) {
+      ftp->MaxFileBytes = *bytes;
+    } else {
+      tell("MaxFileBytes \"" + *cap + "\" is not a whole number of bytes from 1 to " +
+           std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+           ": it is ignored, and a file may have at most " + std::to_string(ftp->MaxFileBytes) + " bytes");
+    }
+  }
 
   UpdateBusy = true;
   int done = ftp->Connect();
@@ -178,32 +217,24 @@ void frmUpdate::synchronise() {
   }
   if (done == 1) done = ftp->SyncLocalTree(AppPath, 2);
   UpdateBusy = false;
-  for (const std::string& warning : ftp->Warnings()) say(warning);
-  std::vector<std::string> leftOut;  // what was not brought over, and why
-  for (const std::string& refused : ftp->Refused()) leftOut.push_back("refused " + refused);
-  leftOut.insert(leftOut.end(), ftp->Failed().begin(), ftp->Failed().end());
-  for (const std::string& line : leftOut) say(line);
+  for (const std::string& warning : ftp->Warnings()) tell(warning);
+  // What was not brought over, and why.
+  for (const std::string& refused : ftp->Refused()) tell("refused " + refused);
+  const std::vector<std::string>& failed = ftp->Failed();
+  for (const std::string& line : failed) tell(line);
+  if (done != 1 && std::find(failed.begin(), failed.end(), ftp->LastErrorText()) == failed.end()) {
+    tell(ftp->LastErrorText());
+  }
+  const std::string logPath = writeLog(told);
   // A stop asked for ends the process once the partial file is gone.
   if (UpdateCancelled) CurrentDesktop().EndProcess(0);
-  if (done != 1 && ftp->Failed().empty()) say(ftp->LastErrorText());
-  if (ftp->LeftOut().empty()) {
-    balloon(done != 1 ? m001058 : ftp->DownloadCount() != 0 ? m001057 : m001064);
-  } else {
-    // Being up to date cannot be said of a folder that lacks what was left out.
-    balloon(leftOutBalloon(done != 1 ? m001058 : ftp->DownloadCount() != 0 ? m001057 : "", leftOut));
-  }
+  const bool whole = ftp->LeftOut().empty();
+  const std::string outcome = done != 1 ? m001058 : ftp->DownloadCount() != 0 ? m001057 : whole ? m001064 : "";
+  // Being up to date cannot be said of a folder that lacks what was left out.
+  balloon(whole ? outcome : LeftOutBalloon(outcome, m001065, ftp->LeftOut(), m001066, logPath));
   if (done != 1) return;
   ftp->Disconnect();
-  CurrentDesktop().EndProcess(0);
-}
-
-std::string frmUpdate::leftOutBalloon(const std::string& outcome, const std::vector<std::string>& leftOut) {
-  std::string listPath = LeftOutListPath();
-  if (const int error = WriteLeftOutList(listPath, leftOut); error != 0) {
-    say("the list of what was left out could not be written to " + listPath + ": " + std::strerror(error));
-    listPath.clear();
-  }
-  return LeftOutBalloon(outcome, m001065, ftp->LeftOut(), m001066, listPath);
+  CurrentDesktop().EndProcess(whole ? 0 : 1);
 }
 
 void frmUpdate::ftp_PercentDone(int percentDone, int& /*abort*/) {

@@ -26,7 +26,8 @@ inline constexpr const char* kUpdaterTextsSection = "Language\\\\qvn_update";
 // key, written at install: "Host" (a host name or address, optionally with
 // ":port"), "User", "Password", "RequireTls" (the account goes only over TLS
 // unless it is "0", and then in clear to a server that does not offer TLS) and
-// "MaxFileBytes" (the most a downloaded file may have).
+// "MaxFileBytes" (the most bytes a downloaded file may have: a whole number from
+// 1, blanks around it allowed).
 inline constexpr const char* kUpdateAccountSection = "Update";
 
 // The updater's window. It is never shown on its own: its load puts the icon in
@@ -66,13 +67,16 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   // connects with the account of the registry store, goes to the remote root and
   // downloads what is missing or newer, telling the progress and the outcome in
   // balloons (m001061 connected, m001060 and the percentage, m001057 files came
-  // over, m001064 nothing to bring), then ends the process. A step that fails shows
-  // balloon m001058 and returns, the process going on; an error raised on the way
-  // is shown in a message box and the routine returns. When the run left out
-  // anything listed (refused, or failed to come), its last balloon says so instead
-  // of m001064, after m001057 or m001058, and names what was left (LeftOutBalloon);
-  // the whole list, with the reasons, is written to LeftOutListPath() and, as every
-  // warning, to standard error. Needs a loaded window for its balloons.
+  // over, m001064 nothing to bring), then ends the process (status 0). A step that
+  // fails shows balloon m001058 and returns, the process going on; an error raised
+  // on the way is shown in a message box and the routine returns. When the run left
+  // out anything listed (refused, of a time that cannot be read, or failed to
+  // come), its last balloon says so instead of m001064, after m001057 or m001058,
+  // and names what was left (LeftOutBalloon); a run that ends the process then ends
+  // it with status 1. Every warning and what was left, with the reasons, go to
+  // standard error and, written anew by each run, to the log (UpdateLogPath()); so
+  // does a MaxFileBytes setting that is no number of bytes, and the default cap then
+  // holds. Needs a loaded window for its balloons.
   void qvn_Ckupdate();
 
   // Events of the FTP client.
@@ -108,8 +112,6 @@ class frmUpdate : public QWidget, public clsSysTrayEvents {
   void readTexts();
   void balloon(const std::string& text);
   void synchronise();
-  // Writes the list of what the run left out and returns the balloon that tells it.
-  std::string leftOutBalloon(const std::string& outcome, const std::vector<std::string>& leftOut);
 
   bool loaded_ = false;
 };

@@ -368,7 +368,11 @@ std::optional<std::time_t> FtpClient::remoteTime(const std::string& relative) {
   set(CURLOPT_FILETIME, 1L);
   if (perform("reading the time of", relative, 0) != 1) return std::nullopt;
   curl_off_t time = -1;
-  if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &time) != CURLE_OK || time < 0) return std::nullopt;
+  // libcurl goes on without a time when MDTM is refused or answers no time.
+  if (curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &time) != CURLE_OK || time < 0) {
+    lastError_ = "reading the time of " + relative + ": the server does not tell it";
+    return std::nullopt;
+  }
   return time;
 }
 
@@ -473,13 +477,18 @@ void FtpClient::plan(const std::string& relative, int depth, std::vector<Downloa
           planFailed_ = true;
           return;
         }
+        if (!modified) {
+          fail(path, lastError_ + "; without it the local file cannot be told older, so it stays");
+          continue;
+        }
       }
-      const bool newer = modified && exists && *modified > info.st_mtime;
-      if (exists && !newer) continue;
+      if (exists && *modified <= info.st_mtime) continue;
       const bool replacesFile = exists && S_ISREG(info.st_mode);
       const unsigned fileMode =
           localMode(entry.mode, replacesFile ? std::optional<unsigned>(info.st_mode) : std::nullopt, mask);
       downloads.push_back({path, entry.size, modified, fileMode});
+    } else {
+      refuse(path, "neither a file nor a folder in the listing");
     }
   }
 }

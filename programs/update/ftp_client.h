@@ -84,10 +84,13 @@ class FtpClient {
   // "..", a separator, a control character), a path longer than the system takes
   // (PATH_MAX) or a name of the suite's temporary form, a remote link, a remote
   // folder that cannot be listed and a local folder that is a link leading out of
-  // localRoot are refused and listed in Refused(); the rest goes on. A file or folder
-  // that fails to come over or to take its place keeps its old one and is listed in
-  // Failed(); the others still come, unless an event asked to stop. Returns 1 when
-  // every file that was not refused came over, else 0.
+  // localRoot are refused and listed in Refused(), and so is an entry that the
+  // listing gives as neither a file nor a folder (or gives no type); the rest goes
+  // on. A file or folder that fails to come over or to take its place keeps its old
+  // one and is listed in Failed(), and so is a file whose remote time cannot be read
+  // (MDTM failing or telling none) while a local one exists, which then cannot be
+  // told older; the others still come, unless an event asked to stop. Returns 1
+  // when every file that was not refused came over, else 0.
   int SyncLocalTree(const std::string& localRoot, int mode);
 
   // The number of files the last SyncLocalTree downloaded.

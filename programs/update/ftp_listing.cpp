@@ -77,12 +77,14 @@ std::vector<std::string_view> words(std::string_view line, std::size_t count, st
   return result;
 }
 
-// The entry of one line of an MLSD or MLST answer, facts then a blank and the name;
-// false for a line without facts. The folder's own and its parent's entries (cdir,
-// pdir) set parentOrSelf.
+// The entry of one line of an MLSD or MLST answer, facts (none at all when the line
+// begins with the blank) then a blank and the name; false for a line of another
+// form. The folder's own and its parent's entries (cdir, pdir) set parentOrSelf.
 bool readFacts(std::string_view line, RemoteEntry& entry, bool& parentOrSelf) {
   const std::size_t blank = line.find(' ');
-  if (blank == std::string_view::npos || line.substr(0, blank).find('=') == std::string_view::npos) return false;
+  if (blank == std::string_view::npos || (blank > 0 && line.substr(0, blank).find('=') == std::string_view::npos)) {
+    return false;
+  }
   entry.name = line.substr(blank + 1);
   for (const std::string& fact : SplitFields(std::string(line.substr(0, blank)), ';')) {
     const std::size_t equals = fact.find('=');

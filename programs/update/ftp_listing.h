@@ -11,6 +11,7 @@ namespace qorven {
 
 // One entry of a remote folder's listing.
 struct RemoteEntry {
+  // Other: the listing gives another type (a device, say), or none.
   enum class Type { File, Folder, Link, Other };
   std::string name;
   Type type = Type::Other;
@@ -22,9 +23,9 @@ struct RemoteEntry {
 
 // The entries of an MLSD answer ("type=file;size=12;modify=20240131120000; name"
 // a line, CR LF or LF), with the permission bits of a "unix.mode" fact in octal
-// ("0755" or "0o755") and the "unique" fact. The folder's own and its parent's
-// entries (cdir, pdir, or any type named "." or "..") are left out, and so are
-// lines without facts.
+// ("0755" or "0o755") and the "unique" fact; a line that begins with the blank is
+// an entry without facts. The folder's own and its parent's entries (cdir, pdir,
+// or any type named "." or "..") are left out, and so are lines of another form.
 std::vector<RemoteEntry> ParseMlsd(std::string_view text);
 
 // The unique fact of what an MLST answer describes (its line of facts, which

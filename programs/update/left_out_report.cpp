@@ -19,13 +19,13 @@ std::size_t characters(const std::string& text) {
 
 }  // namespace
 
-std::string LeftOutListPath() {
+std::string UpdateLogPath() {
   const std::string store = RegistryFilePath();
   const std::size_t slash = store.rfind('/');
   return (slash == std::string::npos ? std::string() : store.substr(0, slash + 1)) + "qvn_update.log";
 }
 
-int WriteLeftOutList(const std::string& path, const std::vector<std::string>& lines) {
+int WriteUpdateLog(const std::string& path, const std::vector<std::string>& lines) {
   return ReplaceFileAtomically(path, [&](std::ostream& out) {
     for (const std::string& line : lines) out << PrintableText(line) << '\n';
   });

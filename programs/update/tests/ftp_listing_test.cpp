@@ -23,8 +23,10 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
       "type=OS.unix=symlink;size=4; link\n"
       "type=file;size=3;modify=2024; bad time\n"
       "no facts here\n"
+      "size=3;modify=20240131120005; no type\n"
+      " no facts at all\n"
       "\r\n");
-  ASSERT_EQ(entries.size(), 6u);
+  ASSERT_EQ(entries.size(), 8u);
   EXPECT_EQ(entries[0].name, "qvn_update");
   EXPECT_EQ(entries[0].type, Type::File);
   EXPECT_EQ(entries[0].size, 12u);
@@ -41,6 +43,10 @@ TEST(FtpListing, MlsdEntriesWithTheirFacts) {
   EXPECT_EQ(entries[4].type, Type::Link);
   EXPECT_EQ(entries[5].name, "bad time");
   EXPECT_FALSE(entries[5].modified.has_value());
+  EXPECT_EQ(entries[6].name, "no type");
+  EXPECT_EQ(entries[6].type, Type::Other);
+  EXPECT_EQ(entries[7].name, "no facts at all");
+  EXPECT_EQ(entries[7].type, Type::Other);
 }
 
 TEST(FtpListing, MlstAnswerTellsTheUniqueFactOfWhatItDescribes) {

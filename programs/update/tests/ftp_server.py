@@ -26,6 +26,10 @@ listing tells it):
   --no-size        MLSD gives no size, and SIZE tells none
   --no-mode        MLSD gives no permission bits (unix.mode)
   --no-unique      MLSD gives no unique fact
+  --untyped NAME   MLSD gives NAME no type fact
+  --untimed NAME   MLSD gives NAME no modify fact
+  --mdtm ANSWER    MDTM is answered with ANSWER (a reply line such as
+                   "550 No time."), or with "drop" the connection is dropped
 Names are served as the bytes they are on disk, whether UTF-8 or not.
 Other options:
   --tls CERTFILE   offers explicit TLS with a self-signed certificate for
@@ -52,7 +56,7 @@ arguments.add_argument("root")
 arguments.add_argument("user")
 arguments.add_argument("password")
 for option in ("--drop", "--short", "--endless", "--trickle", "--refuse", "--claim", "--long-name", "--twice",
-               "--tls", "--commands"):
+               "--untyped", "--untimed", "--mdtm", "--tls", "--commands"):
     arguments.add_argument(option)
 for switch in ("--hostile", "--dots", "--dots-as-dirs", "--bulky", "--no-mlsd", "--no-size", "--no-mode",
                "--no-unique"):
@@ -107,6 +111,15 @@ def misbehaviour(path):
     return None
 
 
+def without_fact(line, fact, name):
+    """The MLSD line without the fact when it names NAME."""
+    facts, _, rest = line.partition(b" ")
+    if name is None or rest.rstrip(b"\r\n") != os.fsencode(name):
+        return line
+    kept = [f for f in facts.split(b";") if f and not f.lower().startswith(fact + b"=")]
+    return b"".join(f + b";" for f in kept) + b" " + rest
+
+
 def bulk():
     """Lines of a listing that are no entries, 9 MB."""
     return (b"x" * 998 + b"\r\n" for _ in range(9000)) if options.bulky else iter(())
@@ -147,7 +160,7 @@ class TestFS(AbstractedFS):
         for line in super().format_mlsx(basedir, listing, perms, facts, ignore_err):
             if options.dots_as_dirs:
                 line = line.replace(b"type=cdir;", b"type=dir;").replace(b"type=pdir;", b"type=dir;")
-            yield line
+            yield without_fact(without_fact(line, b"type", options.untyped), b"modify", options.untimed)
         if ignore_err:  # MLSD, not MLST
             yield from bulk()
 
@@ -232,6 +245,15 @@ class Handler(BaseHandler):
             self.respond("502 SIZE not implemented.")
             return None
         return super().ftp_SIZE(path)
+
+    def ftp_MDTM(self, path):
+        if options.mdtm == "drop":
+            self.close()
+            return None
+        if options.mdtm:
+            self.respond(options.mdtm)
+            return None
+        return super().ftp_MDTM(path)
 
     def pre_process_command(self, line, cmd, arg):
         if options.commands:

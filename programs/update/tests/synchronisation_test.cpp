@@ -17,6 +17,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/registry/message_texts.h"
@@ -79,6 +80,19 @@ std::vector<std::pair<std::string, std::string>> tree(const fs::path& folder) {
   }
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// Every file below the folder, relative, with its content and time: what a run that
+// may not touch the user's files must leave as it was.
+std::vector<std::tuple<std::string, std::string, std::time_t>> snapshot(const fs::path& folder) {
+  std::vector<std::tuple<std::string, std::string, std::time_t>> files;
+  for (const auto& [name, content] : tree(folder)) files.emplace_back(name, content, modifiedTime(folder / name));
+  return files;
+}
+
+// How many of the lines are the line.
+std::ptrdiff_t count(const std::vector<std::string>& lines, const std::string& line) {
+  return std::count(lines.begin(), lines.end(), line);
 }
 
 // The sizes of the download's temporary files below the folder now.
@@ -234,14 +248,26 @@ class Synchronisation : public UpdaterTest {
     return balloons;
   }
 
-  // Where a run writes the list of what it left out: beside the registry store.
-  fs::path leftOutList() const { return registry_.Folder() / "qvn_update.log"; }
+  // Where a run writes what it told, the list of what it left out with it: beside
+  // the registry store.
+  fs::path runLog() const { return registry_.Folder() / "qvn_update.log"; }
+
+  // The lines of the run's log, but for the warning of the account going in clear,
+  // which every run of these tests gives.
+  std::vector<std::string> logged() const {
+    std::istringstream text(readFile(runLog()));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+      if (!line.starts_with("RequireTls is \"0\"")) lines.push_back(line);
+    }
+    return lines;
+  }
 
   // The last balloon of a run that left out `count` files or folders, shown as
   // names, after the outcome ("": none).
   std::string leftOut(const std::string& outcome, int count, const std::string& names) const {
     return (outcome.empty() ? "" : outcome + " ") + "Not brought over (" + std::to_string(count) +
-           "): " + names + "; the whole list is in " + leftOutList().string();
+           "): " + names + "; the whole list is in " + runLog().string();
   }
 
   fs::path remote_ = registry_.Folder() / "server" / "root";
@@ -439,9 +465,7 @@ TEST_F(Synchronisation, NothingButTheProgramsOwnLinesReachTheTerminal) {
 // date"). Now it says what was left, or how many and where the whole list is.
 TEST_F(Synchronisation, WhatTheRunLeavesOutIsNamedInTheLastBalloon) {
   const auto listed = [this] {
-    std::istringstream text(readFile(leftOutList()));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    std::vector<std::string> lines = logged();
     std::sort(lines.begin(), lines.end());
     return lines;
   };
@@ -507,12 +531,153 @@ TEST_F(Synchronisation, WhatTheRunLeavesOutIsNamedInTheLastBalloon) {
 
     const std::string last = synchronise().back();
     EXPECT_EQ(last.rfind("Not brought over (40): bad\\x0110, bad\\x0111, ", 0), 0u) << last;
-    EXPECT_TRUE(last.ends_with(", \u2026; the whole list is in " + leftOutList().string())) << last;
+    EXPECT_TRUE(last.ends_with(", \u2026; the whole list is in " + runLog().string())) << last;
     EXPECT_LE(QString::fromStdString(last).toUcs4().size(), 256);
     const std::vector<std::string> list = listed();
     ASSERT_EQ(list.size(), 40u);
     EXPECT_EQ(list.front(), "refused bad\\x0110: not a plain file name");
   }
+}
+
+// A file whose time the server would not tell (LIST with an MDTM that fails or
+// drops the connection, or an MLSD line without modify) was passed over, and the
+// run said "QORVEN is up to date." with nothing on standard error or in the log,
+// though the local copy was older. Without the remote time the file cannot be told
+// newer: the local one stays, and the run names it as not brought over.
+TEST_F(Synchronisation, FileWhoseRemoteTimeCannotBeReadIsNamedAndTheLocalOneKept) {
+  writeFile(remote_ / "qvn_modsurf", "new", kJanuary + 3600);
+  const std::string noTime = "the server does not tell it";
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::string why;  // after "reading the time of qvn_modsurf: "; "" for libcurl's words
+  };
+  for (const Case& test :
+       {Case{"LIST, MDTM refused", {"--no-mlsd", "--mdtm", "550 No time."}, noTime},
+        Case{"LIST, MDTM dropping the connection", {"--no-mlsd", "--mdtm", "drop"}, ""},
+        Case{"MLSD without modify, MDTM refused", {"--untimed", "qvn_modsurf", "--mdtm", "550 No time."}, noTime},
+        Case{"MLSD without modify, MDTM no time", {"--untimed", "qvn_modsurf", "--mdtm", "213 yesterday"}, noTime}}) {
+    SCOPED_TRACE(test.what);
+    fs::remove(commands_);
+    writeFile(program_ / "qvn_modsurf", "old", kJanuary);
+    const auto before = snapshot(program_);
+    const auto server = serve(test.options);
+    account(server->Host());
+
+    CapturedOutput output(registry_.Folder() / "output.txt");
+    const std::string last = synchronise().back();
+    const std::vector<std::string> lines = output.Stop();
+    EXPECT_EQ(last, leftOut(kFailed, 1, "qvn_modsurf"));
+    EXPECT_EQ(snapshot(program_), before);
+    EXPECT_EQ(received("RETR"), 0);
+    // Standard error and the log tell it once, alike.
+    const std::string said = "qvn_update: reading the time of qvn_modsurf: " + test.why;
+    std::vector<std::string> toldOnStandardError, toldInTheLog;
+    for (const std::string& line : lines) {
+      if (line.starts_with(said)) toldOnStandardError.push_back(line);
+    }
+    for (const std::string& line : logged()) {
+      if (("qvn_update: " + line).starts_with(said)) toldInTheLog.push_back("qvn_update: " + line);
+    }
+    EXPECT_EQ(toldOnStandardError.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_EQ(toldInTheLog, toldOnStandardError);
+  }
+
+  SCOPED_TRACE("MLSD without modify, MDTM telling the time");
+  writeFile(program_ / "qvn_modsurf", "old", kJanuary);
+  const auto server = serve({"--untimed", "qvn_modsurf"});
+  account(server->Host());
+  EXPECT_EQ(synchronise().back(), kFilesCame);
+  EXPECT_EQ(readFile(program_ / "qvn_modsurf"), "new");
+}
+
+// An MLSD entry without a type fact was dropped without a word. It is named, and
+// the local file of its name stays.
+TEST_F(Synchronisation, EntryOfNoTypeIsNamedAndTheRestComes) {
+  writeFile(remote_ / "a.txt", "a", kJanuary + 3600);
+  writeFile(remote_ / "b.txt", "b", kJanuary);
+  writeFile(program_ / "a.txt", "mine", kJanuary);
+  const auto server = serve({"--untyped", "a.txt"});
+  account(server->Host());
+
+  CapturedOutput output(registry_.Folder() / "output.txt");
+  const std::string last = synchronise().back();
+  const std::vector<std::string> lines = output.Stop();
+  EXPECT_EQ(last, leftOut(kFilesCame, 1, "a.txt"));
+  const std::string said = "refused a.txt: neither a file nor a folder in the listing";
+  EXPECT_EQ(count(lines, "qvn_update: " + said), 1);
+  EXPECT_EQ(logged(), std::vector<std::string>{said});
+  EXPECT_EQ(tree(program_), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "mine"}, {"b.txt", "b"}}));
+  EXPECT_EQ(modifiedTime(program_ / "a.txt"), kJanuary);
+  // The run did not bring the folder in line.
+  EXPECT_EQ(desktop_.EndedWith, 1);
+}
+
+// A MaxFileBytes that is no number of bytes was ignored without a word, and the
+// default cap held. It is told once, on standard error and in the log, with the cap
+// that holds; blanks around a number are taken as the number.
+TEST_F(Synchronisation, MaxFileBytesThatIsNoNumberOfBytesIsToldWithTheCapThatHolds) {
+  writeFile(remote_ / "qvn_modsurf", std::string(200, 'm'), kJanuary);
+  const auto server = serve();
+  account(server->Host());
+  for (const std::string setting : {"abc", "-5", "1e9", "", "18446744073709551616", "0", "50 000", "9\x1b[2J"}) {
+    SCOPED_TRACE(setting);
+    fs::remove_all(program_);
+    fs::create_directories(program_);
+    WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", setting);
+
+    CapturedOutput output(registry_.Folder() / "output.txt");
+    const std::string last = synchronise().back();
+    const std::vector<std::string> lines = output.Stop();
+    EXPECT_EQ(last, kFilesCame);
+    const std::string said = "MaxFileBytes \"" + PrintableText(setting) +
+                             "\" is not a whole number of bytes from 1 to 18446744073709551615: it is ignored, "
+                             "and a file may have at most 1073741824 bytes";
+    EXPECT_EQ(count(lines, "qvn_update: " + said), 1);
+    EXPECT_EQ(logged(), std::vector<std::string>{said});
+    EXPECT_EQ(readFile(program_ / "qvn_modsurf"), std::string(200, 'm'));
+  }
+
+  fs::remove_all(program_);
+  fs::create_directories(program_);
+  WriteRegString("QORVEN", kUpdateAccountSection, "MaxFileBytes", " 100\t");
+  CapturedOutput output(registry_.Folder() / "output.txt");
+  const std::string last = synchronise().back();
+  const std::vector<std::string> lines = output.Stop();
+  EXPECT_EQ(last, leftOut(kFailed, 1, "qvn_modsurf"));
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+              return line.starts_with("qvn_update: MaxFileBytes");
+            }), 0);
+  EXPECT_EQ(logged(), std::vector<std::string>{"downloading qvn_modsurf: listed at 200 bytes, more than the 100 "
+                                               "bytes a file may have"});
+  EXPECT_TRUE(fs::is_empty(program_));
+}
+
+// qvn_update.log was written only by a run that left something out, so that after
+// a clean run it still held an earlier run's list.
+TEST_F(Synchronisation, EachRunWritesTheLogAnew) {
+  writeFile(remote_ / "a.txt", "a", kJanuary);
+  writeFile(remote_ / "bad\x01", "b", kJanuary);
+  {
+    const auto server = serve();
+    account(server->Host());
+    EXPECT_EQ(synchronise().back(), leftOut(kFilesCame, 1, "bad\\x01"));
+    EXPECT_EQ(logged(), std::vector<std::string>{"refused bad\\x01: not a plain file name"});
+  }
+  fs::remove(remote_ / "bad\x01");
+  {
+    const auto server = serve();
+    account(server->Host());
+    EXPECT_EQ(synchronise().back(), kUpToDate);
+    EXPECT_EQ(desktop_.EndedWith, 0);
+    EXPECT_EQ(logged(), std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(runLog()));
+  }
+  account("127.0.0.1:1");
+  EXPECT_EQ(synchronise().back(), kFailed);
+  const std::vector<std::string> lines = logged();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("connecting to 127.0.0.1:1: ", 0), 0u) << lines[0];
 }
 
 TEST_F(Synchronisation, LinkServedByTheServerIsRefused) {
