@@ -27,7 +27,7 @@ class ReadingWindow {
   virtual void Repaint() = 0;
 };
 
-// What a point line with a field that cannot be read (missing) does in ReadXYZ.
+// What a point line with a missing field does in ReadXYZ.
 enum class BadPointLine {
   // Ends the reading: ReadXYZ raises the field's error, keeping the points before it.
   EndsReading,
