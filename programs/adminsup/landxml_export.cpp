@@ -7,6 +7,7 @@
 #include "programs/common/survey_files.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
+#include "surface/support/number_text.h"
 #include "surface/support/surface_name.h"
 
 namespace qorven {
@@ -39,6 +40,13 @@ void ExportLandXML(const AdminState& state, const ExportProgress& progress) {
   const std::string boundaries = state.SurfacePath(name, ".bnd");
   if (IsPlainName(name) && FileExists(breakLines)) companions.ReadBreaklines(breakLines);
   if (IsPlainName(name) && FileExists(boundaries)) companions.ReadBoundaries(boundaries);
+  // A vertex that is no survey point, a number past the range of a 64-bit float among
+  // them, is refused by name rather than written into the document.
+  if (const std::optional<std::string> refusal = companions.RefusedPoint(name, LocaleDecimalSeparator())) {
+    CurrentDesktop().MessageBox(state.Text(kCouldNotWriteText) + " " + path + ": " + *refusal, vbOKOnly + vbCritical,
+                                "");
+    return;
+  }
   const LandXmlSource source{surface.get(), name, ListOf(*companions.BoundaryPolygons),
                              ListOf(*companions.ConstraintPolylines)};
 

@@ -1,9 +1,11 @@
 #include "programs/common/leading_number.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "surface/support/automation_error.h"
 #include "surface/support/number_text.h"
 
 namespace qorven {
@@ -86,6 +88,15 @@ double LeadingNumber(std::string_view text) {
 
   const double value = FullStopNumber(number);
   return negative ? -value : value;
+}
+
+double LeadingNumberOrInfinity(std::string_view text) {
+  try {
+    return LeadingNumber(text);
+  } catch (const AutomationError& error) {
+    if (error.Number() != errOverflow) throw;
+    return Cursor(text).peek() == '-' ? -HUGE_VAL : HUGE_VAL;
+  }
 }
 
 bool HasLeadingNumber(std::string_view text) {

@@ -17,6 +17,12 @@ namespace qorven {
 // Raises Overflow (6) for a value beyond the range of a 64-bit float.
 double LeadingNumber(std::string_view text);
 
+// LeadingNumber, except that a value beyond the range of a 64-bit float reads as the
+// infinity of its sign ("1e400" +Inf, "-1e400" -Inf) instead of raising: for the
+// survey readers, whose callers then refuse the point by name, as they refuse every
+// coordinate that is not a survey coordinate. A value too small to hold reads as 0.
+double LeadingNumberOrInfinity(std::string_view text);
+
 // Whether the text, read as LeadingNumber reads it, starts with a number: an
 // optional sign and "." followed by a digit. "abc", "", "-" and "." do not.
 bool HasLeadingNumber(std::string_view text);

@@ -8,6 +8,7 @@
 
 #include "programs/common/leading_number.h"
 #include "programs/common/skip_failure.h"
+#include "surface/geometry/survey_points.h"
 #include "surface/support/automation_error.h"
 #include "surface/support/rounding.h"
 #include "surface/support/status.h"
@@ -39,10 +40,13 @@ void runStep(bool skip, Step&& step) {
 }
 
 // Field k of a line read by the leading-number rule; raises Subscript out of range (9)
-// when the line has no field k.
+// when the line has no field k. A number beyond the range of a 64-bit float reads as
+// an infinity, which no survey point holds: the point stays in its place, so that it
+// is refused by its name, instead of ending the reading or taking another point's
+// coordinate.
 double coordinate(const std::vector<std::string_view>& fields, std::size_t k) {
   if (k >= fields.size()) Raise(errSubscriptOutOfRange);
-  return LeadingNumber(fields[k]);
+  return LeadingNumberOrInfinity(fields[k]);
 }
 
 // The quotient as a percentage, halves to even, at most 100. A zero divisor raises
@@ -145,6 +149,28 @@ void SurveyFiles::ReadPolylines(const std::string& path, std::string_view keywor
                                 Collection<PointList>& polylines) {
   // The caption text is that of the boundary reader: only a window would show it.
   readBlocks(path, {keyword, kind, 15, false, true, false, polylines});
+}
+
+std::optional<std::string> SurveyFiles::RefusedPoint(const std::string& surfaceName, char decimalSeparator) const {
+  if (SurfacePoints) {
+    if (auto refusal = SurveyPointsRefusal(*SurfacePoints, "point", " of " + surfaceName + ".xyz", decimalSeparator)) {
+      return refusal;
+    }
+  }
+  std::int32_t boundary = 0;
+  for (const auto& polygon : *BoundaryPolygons) {
+    const std::string whose = " of boundary " + std::to_string(++boundary) + " of " + surfaceName + ".bnd";
+    if (auto refusal = SurveyPointsRefusal(*polygon, "vertex", whose, decimalSeparator)) return refusal;
+  }
+  // The break lines and exclusion zones, each numbered within its own file.
+  std::int32_t breakLine = 0, zone = 0;
+  for (const auto& polyline : *ConstraintPolylines) {
+    const std::string whose = polyline->Model == csHole
+                                  ? " of exclusion zone " + std::to_string(++zone) + " of " + surfaceName + ".exc"
+                                  : " of break line " + std::to_string(++breakLine) + " of " + surfaceName + ".brk";
+    if (auto refusal = SurveyPointsRefusal(*polyline, "vertex", whose, decimalSeparator)) return refusal;
+  }
+  return std::nullopt;
 }
 
 void SurveyFiles::readBlocks(const std::string& path, const BlockFile& file) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,7 @@ class ReadingWindow {
   virtual void Repaint() = 0;
 };
 
-// What a point line with a field that cannot be read (missing, or a number beyond
-// the range of a 64-bit float) does in ReadXYZ.
+// What a point line with a missing field does in ReadXYZ.
 enum class BadPointLine {
   // Ends the reading: ReadXYZ raises the field's error, keeping the points before it.
   EndsReading,
@@ -54,7 +54,10 @@ struct SurveyReading {
 // cspath) and exclusion zones (".exc", "ZONA_EXC", csHole). In a block file a line
 // whose first field is exactly the keyword starts a new polyline; every other line
 // is a vertex "x y z". Fields are separated by single blanks and read by the
-// leading-number rule (LeadingNumber); empty lines count for nothing.
+// leading-number rule (LeadingNumber); empty lines count for nothing. A number beyond
+// the range of a 64-bit float reads as an infinity of its sign (LeadingNumberOrInfinity),
+// which no survey point holds (IsSurveyPoint): its point or vertex is read all the
+// same, in its place, for the caller to refuse by name.
 class SurveyFiles {
  public:
   explicit SurveyFiles(SurveyReading reading = {});
@@ -76,7 +79,7 @@ class SurveyFiles {
   void ReadXYZ(const std::string& path);
 
   // Append the polylines of a block file to their collection. A vertex line with a
-  // field that cannot be read takes that coordinate from the vertex handled last
+  // missing field takes that coordinate from the vertex handled last
   // (0 before the first). ReadBoundaries closes each polygon by appending a copy of
   // its first vertex: always when the next keyword line comes, at the end of the
   // file only when the last vertex lies apart from the first in plan. The polyline
@@ -91,6 +94,14 @@ class SurveyFiles {
   // readers above do, each of kind `kind` and left as read (not closed).
   void ReadPolylines(const std::string& path, std::string_view keyword, cEnumModel kind,
                      Collection<PointList>& polylines);
+
+  // The refusal of the first point or vertex read that is not a survey point
+  // (survey_point.h), named by its file (surfaceName with the extension of its kind),
+  // polyline and place, its coordinates in the form of decimalSeparator: "point 3 of
+  // s.xyz (...) is not a survey point: ...", "vertex 2 of boundary 1 of s.bnd ...",
+  // "... of break line 1 of s.brk", "... of exclusion zone 1 of s.exc". Nothing when
+  // every one is.
+  std::optional<std::string> RefusedPoint(const std::string& surfaceName, char decimalSeparator) const;
 
  private:
   struct BlockFile;

@@ -170,8 +170,8 @@ void frmMain::cmdOpenFile_Click() {
 }
 
 void frmMain::showImported() {
-  Label1->setText(qt(text(22)));
-  lblCont1->setText(qt(countText(importedLines_)));
+  Label1->setText(shownLines_ ? qt(text(22)) : QString());
+  lblCont1->setText(shownLines_ ? qt(countText(*shownLines_)) : QString());
 }
 
 void frmMain::cmdImport_Click() {
@@ -179,16 +179,17 @@ void frmMain::cmdImport_Click() {
   RunningScope running(running_);
   pace_.Restart();
   // The points read replace the earlier ones only once all are read.
+  bool read = false;
   (void)RunTellingOutOfMemory([&] {
     try {
       const DecimationImport imported =
           ImportDecimationFile(InputFileName_, FieldSeparator_, decimalPoint_, [&](std::int64_t lines) {
-            importedLines_ = lines;
+            shownLines_ = lines;
             pace_.Changed();
           });
       DecimationPoints_ = imported.points;
-      importedLines_ = imported.lines;
-      pace_.Changed(true);
+      held_ = HeldImport{InputFileName_, imported.lines};
+      read = true;
       Label5->setText(imported.skipped > 0 ? qt(text(27) + countText(imported.skipped)) : QString());
       // What an earlier Apply or export reported was about the points just replaced.
       for (QLabel* result : {Label3, lblCont2, Label4}) result->clear();
@@ -196,7 +197,16 @@ void frmMain::cmdImport_Click() {
       message(text(28) + "\n\n" + InputFileName_ + "\n" + error.Description());
     }
   });
+  if (!read) showHeldImport();
+  shownLines_ = held_ ? std::optional(held_->lines) : std::nullopt;
+  showImported();
   enableAfterImport();
+}
+
+void frmMain::showHeldImport() {
+  InputFileName_ = held_ ? held_->file : std::string();
+  Text1->setText(qt(InputFileName_));
+  cmdImport->setEnabled(held_.has_value());
 }
 
 void frmMain::enableAfterImport() {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/progress_pace.h"
@@ -36,8 +37,10 @@ class frmMain : public QWidget {
 
   // The handlers of the controls.
   void cmdOpenFile_Click();
-  // Reads the input file into a new point list; a file that cannot be read leaves
-  // the points of the import before and says why.
+  // Reads the input file into a new point list; a file that cannot be read, or memory
+  // that runs out while it is read, leaves the points of the import before, says
+  // why, and the window shows again the name and the line count of the file whose
+  // points it holds (nothing before a first import that read its file).
   void cmdImport_Click();
   // Thins the points by the radius of Text2 (an earlier kept point less than the
   // radius away in x and in y removes a point), then corrects their elevations by
@@ -56,8 +59,10 @@ class frmMain : public QWidget {
   std::string text(int n) const;
   std::string fileFilter() const;
   void message(const std::string& body);
-  // Shows importedLines_ as the count of lines imported.
+  // Shows shownLines_ as the count of lines imported.
   void showImported();
+  // Takes the held import's file back as the input file, in Text1.
+  void showHeldImport();
   void enableAfterImport();
 
   MessageList texts_;
@@ -72,7 +77,15 @@ class frmMain : public QWidget {
   // An import, Apply or export is running: the message loop runs during it, and a
   // click that would start another one, or change the points under it, is ignored.
   bool running_ = false;
-  std::int64_t importedLines_ = 0;
+  // The file and the line count of the import whose points DecimationPoints_ holds.
+  struct HeldImport {
+    std::string file;
+    std::int64_t lines = 0;
+  };
+  std::optional<HeldImport> held_;
+  // What lblCont1 shows: the running count while an import reads, then the held
+  // import's count; nothing before the first import.
+  std::optional<std::int64_t> shownLines_;
 
   QLabel* Group1;
   QPushButton* cmdOpenFile;

@@ -8,7 +8,6 @@
 #include "programs/common/skip_failure.h"
 #include "programs/modsurf/centroid_clipping.h"
 #include "programs/modsurf/constraint_cleanup.h"
-#include "surface/geometry/survey_points.h"
 #include "surface/support/number_text.h"
 #include "surface/support/status.h"
 #include "surface/support/surface_name.h"
@@ -58,7 +57,7 @@ int SurfaceBuilder::Main(const std::string& commandLine) {
   readIf(Request.ReadBreaklines, ".brk", &SurveyFiles::ReadBreaklines);
   readIf(Request.ReadExclusions, ".exc", &SurveyFiles::ReadExclusions);
 
-  if (const std::optional<std::string> refusal = surveyPointRefusal()) {
+  if (const std::optional<std::string> refusal = Files.RefusedPoint(Request.SurfaceName, LocaleDecimalSeparator())) {
     CurrentDesktop().MessageBox(shownText(24) + " " + *refusal, vbOKOnly + vbCritical, "");
   } else if (Files.SurfacePoints && Files.SurfacePoints->count >= 1) {
     TriangulatePoints();
@@ -68,30 +67,6 @@ int SurfaceBuilder::Main(const std::string& commandLine) {
   window_.Release();
   if (!saved_) note("no surface file was written");
   return saved_ ? kBuilt : kNotBuilt;
-}
-
-std::optional<std::string> SurfaceBuilder::surveyPointRefusal() const {
-  const std::string& name = Request.SurfaceName;
-  const char separator = LocaleDecimalSeparator();
-  if (Files.SurfacePoints) {
-    if (auto refusal = SurveyPointsRefusal(*Files.SurfacePoints, "point", " of " + name + ".xyz", separator)) {
-      return refusal;
-    }
-  }
-  std::int32_t boundary = 0;
-  for (const auto& polygon : *Files.BoundaryPolygons) {
-    const std::string whose = " of boundary " + std::to_string(++boundary) + " of " + name + ".bnd";
-    if (auto refusal = SurveyPointsRefusal(*polygon, "vertex", whose, separator)) return refusal;
-  }
-  // The break lines and exclusion zones, each numbered within its own file.
-  std::int32_t breakLine = 0, zone = 0;
-  for (const auto& polyline : *Files.ConstraintPolylines) {
-    const std::string whose = polyline->Model == csHole
-                                  ? " of exclusion zone " + std::to_string(++zone) + " of " + name + ".exc"
-                                  : " of break line " + std::to_string(++breakLine) + " of " + name + ".brk";
-    if (auto refusal = SurveyPointsRefusal(*polyline, "vertex", whose, separator)) return refusal;
-  }
-  return std::nullopt;
 }
 
 void SurfaceBuilder::TriangulatePoints() {

@@ -29,8 +29,9 @@ class SurfaceBuilder {
   // two fields, a surface name that cannot be a file name, a point of the files read
   // that is not a survey point, no point read, no surface built). A name that is not
   // plain is refused with a message box; no file is read or written then. So is a
-  // point that is not a survey point (survey_point.h), named by its file, polyline
-  // and place, once the files are read: nothing is built or written then. Turns on
+  // point that is not a survey point (survey_point.h), a number beyond the range of
+  // a 64-bit float among them, named by its file, polyline and place, once the files
+  // are read (SurveyFiles::RefusedPoint): nothing is built or written then. Turns on
   // the message loop in library progress.
   int Main(const std::string& commandLine);
 
@@ -57,10 +58,6 @@ class SurfaceBuilder {
   void constrainByHull();
   void buildWithoutBoundary();
   void cleanUpConstraints();
-  // The refusal of the first point of the files read that is not a survey point:
-  // "point 3 of s.xyz (...) is not a survey point: ...", "vertex 2 of boundary 1 of
-  // s.bnd ...", "... of break line 1 of s.brk", "... of exclusion zone 1 of s.exc".
-  std::optional<std::string> surveyPointRefusal() const;
   // Triangulates SurfacePoints with ConstraintPolylines into BuiltSurface, then
   // re-indexes it when asked and names it.
   void triangulate(bool reindex);

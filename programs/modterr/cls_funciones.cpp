@@ -92,6 +92,39 @@ void AddPolylineVertex(const std::shared_ptr<PointList>& polyline, const std::st
   polyline->AddVertex(X, Y, z, 0);
 }
 
+// The point of a tab point file's line: its first three TAB-separated fields read in
+// the user's form. A line that does not give one raises with `line` ("line 5 of
+// points.txt") named: Subscript out of range (9) for fewer than three fields, Type
+// mismatch (13) for a field that is no number (NaN and inf among them), Overflow (6)
+// for one beyond the range of a 64-bit float.
+VertexRecord TabLinePoint(const std::string& text, const std::string& line, char decimalSeparator) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0; fields.size() < 3;) {
+    const std::size_t tab = text.find('\t', start);
+    fields.push_back(std::string_view(text).substr(start, tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() < 3) {
+    Raise(errSubscriptOutOfRange,
+          StandardDescription(errSubscriptOutOfRange) + ": " + line + " holds fewer than three fields");
+  }
+  double coordinates[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) {
+    try {
+      coordinates[k] = LocaleNumber(fields[k], decimalSeparator);
+    } catch (const AutomationError& error) {
+      const char* const why = error.Number() == errOverflow ? " lies beyond the range of a 64-bit float" : " is no number";
+      Raise(error.Number(), error.Description() + ": " + line + ": " + "xyz"[k] + why);
+    }
+  }
+  VertexRecord point;
+  point.X = coordinates[0];
+  point.Y = coordinates[1];
+  point.Z = coordinates[2];
+  return point;
+}
+
 }  // namespace
 
 void WriteCommaPointFile(const std::string& path, const TriangleMesh& surface,
@@ -231,19 +264,10 @@ Variant clsFunciones::fileImp(const std::string& FileName, const std::string& ru
   model_.InputPoints = points;
   file.OpenFile(FileName, HTF_ACCESS_READ, HTF_OPEN_EXISTING, HTF_SHARE_READ);
   while (!file.Eof()) {
-    const std::string line = file.ReadLine();
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0; fields.size() < 3;) {
-      const std::size_t tab = line.find('\t', start);
-      fields.push_back(std::string_view(line).substr(start, tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (fields.size() < 3) Raise(errSubscriptOutOfRange);
-    const double x = LocaleNumber(fields[0], separator_), y = LocaleNumber(fields[1], separator_),
-                 z = LocaleNumber(fields[2], separator_);
-    RequireSurveyPoint(NextPointName("line", points->count) + " of " + FileName, x, y, z, separator_);
-    points->AddVertex(x, y, z, 0);
+    const std::string line = NextPointName("line", points->count) + " of " + FileName;
+    const VertexRecord p = TabLinePoint(file.ReadLine(), line, separator_);
+    RequireSurveyPoint(line, p.X, p.Y, p.Z, separator_);
+    points->AddVertex(p.X, p.Y, p.Z, 0);
   }
   file.CloseFile();
   points->Decimate(Radius, false, false);

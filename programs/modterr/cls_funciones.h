@@ -29,7 +29,9 @@ namespace qorven {
 // (survey_point.h) before they change anything, raising Invalid procedure call or
 // argument (5) with a description that names the point and its coordinates: the
 // polyline methods too, which skip every other failure, so that no point is left out
-// unseen.
+// unseen. fileImp names the line as well in the error of a line that gives no point:
+// fewer than three fields (9), a field that is no number (13) or one beyond the range
+// of a 64-bit float (6).
 // Parameters that clients pass by reference are never changed, so they are taken by
 // value here.
 class clsFunciones : public AutomationObject {

@@ -37,6 +37,33 @@ TEST_F(LandXmlExportTest, ExportsTheCurrentSurfaceWithItsBoundaryAndBreakLines) 
   EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text(), "t79");
 }
 
+// A vertex of the ".bnd" or ".brk" file with a number past the range of a 64-bit float
+// took the coordinates of the vertex before it, and the document was written with
+// that wrong vertex. It is refused by name, as every vertex that is no survey point,
+// and no document is written.
+TEST_F(LandXmlExportTest, VertexThatIsNoSurveyPointIsNamedAndNothingIsWritten) {
+  WriteSurface(Surfaces, "terrain", "terrain", 100, 2);
+  const std::pair<const char*, const char*> files[] = {
+      {"terrain.brk", "BREAKLINE\r\n0 0 100\r\n1e400 10 102\r\n"},
+      {"terrain.bnd", "ZONA_INC\r\n0 0 100\r\n10 0 100\r\n10 3e9 102\r\n"}};
+  const char* const named[] = {"vertex 2 of break line 1 of terrain.brk (Inf 10 102)",
+                               "vertex 3 of boundary 1 of terrain.bnd (10 3000000000 102)"};
+  Open();
+  ClickRow(0);
+  for (int k = 0; k < 2; ++k) {
+    Surfaces.Write(files[k].first, files[k].second);
+    if (k == 1) std::filesystem::remove(Surfaces.File("terrain.brk"));
+    const std::string target = Other.File("terrain.xml");
+    Desktop.ChooseNextFile(target);
+    Press("cmdExportar");
+    ASSERT_EQ(Desktop.MessagesShown().size(), static_cast<std::size_t>(k + 1));
+    EXPECT_EQ(Desktop.MessagesShown()[k], "t96 " + target + ": " + named[k] +
+                                              " is not a survey point: x and y must be numbers below 2147483648 in "
+                                              "size, z a number");
+    EXPECT_TRUE(std::filesystem::is_empty(Other.Path()));
+  }
+}
+
 // Memory that runs out while the document is written (a pass of the message loop that
 // fails to allocate stands for it) left the handler for the event loop, which ended the
 // program: it is now told, and no document is left.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "surface/support/automation_error.h"
 #include "tests/support/process_locale.h"
@@ -65,6 +67,15 @@ TEST(LeadingNumberRule, ValueBeyondTheDoubleRangeIsAnOverflow) {
       EXPECT_EQ(error.Number(), errOverflow) << text;
     }
   }
+}
+
+// The survey readers keep a point whose number lies past the range in its place, for
+// their callers to refuse by name; a number too small to hold is the 0 it rounds to.
+TEST(LeadingNumberOrInfinity, ReadsAValuePastTheRangeAsTheInfinityOfItsSign) {
+  const std::pair<std::string, double> cases[] = {
+      {"1e400", HUGE_VAL}, {"-1e400", -HUGE_VAL}, {" - 2D999", -HUGE_VAL}, {"+1" + std::string(400, '0'), HUGE_VAL},
+      {"1e-400", 0},       {"12.5m", 12.5},       {"abc", 0},              {"1.7976931348623157e308", 1.7976931348623157e308}};
+  for (const auto& [text, expected] : cases) EXPECT_EQ(LeadingNumberOrInfinity(text), expected) << text;
 }
 
 TEST(HasLeadingNumber, TellsANumberFromTextThatReadsAsZero) {

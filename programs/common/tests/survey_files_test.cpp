@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,22 +48,51 @@ TEST_F(SurveyFilesTest, PointLinesAreReadFieldByField) {
             (std::vector<VertexRecord>{{1, 2, 3, 1}, {1, 0, 2, 2}, {0, 1, 2, 3}, {1, 2, 3, 4}, {-0.5, 100, -999, 5}}));
 }
 
-TEST_F(SurveyFilesTest, BadPointLineEndsTheBuildersReading) {
+TEST_F(SurveyFilesTest, ShortPointLineEndsTheBuildersReading) {
   std::string text;
   for (int i = 1; i <= 100; ++i) text += std::to_string(i) + " 0 1\n";
   SurveyFiles files;
   EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("short.xyz", text + "7 8\n200 0 1\n")); }),
             errSubscriptOutOfRange);
   EXPECT_EQ(files.SurfacePoints->count, 100);
-  EXPECT_EQ(test::ErrorNumberOf([&] { files.ReadXYZ(folder_.Write("huge.xyz", text + "1e400 0 0\n200 0 1\n")); }), errOverflow);
-  EXPECT_EQ(files.SurfacePoints->count, 100);
 }
 
-TEST_F(SurveyFilesTest, BadPointLineTakesThePreviousValuesWhenAsked) {
+TEST_F(SurveyFilesTest, ShortPointLineTakesThePreviousValuesWhenAsked) {
   SurveyFiles files({LineEnds::CrLfPairs, false, BadPointLine::TakesPreviousValue});
-  files.ReadXYZ(folder_.Write("s.xyz", "7 8\r\n1 2 3\r\n4 5\r\n1e400 0 0\r\n"));
-  EXPECT_EQ(coordinatesOf(*files.SurfacePoints),
-            (std::vector<std::vector<double>>{{7, 8, 0}, {1, 2, 3}, {4, 5, 3}, {4, 0, 0}}));
+  files.ReadXYZ(folder_.Write("s.xyz", "7 8\r\n1 2 3\r\n4 5\r\n"));
+  EXPECT_EQ(coordinatesOf(*files.SurfacePoints), (Coordinates{{7, 8, 0}, {1, 2, 3}, {4, 5, 3}}));
+}
+
+// A number past the range of a 64-bit float ended the builder's reading, which built a
+// surface of the points before it, and took the coordinate of the point or vertex
+// before it elsewhere: it is read in its place as an infinity of its sign, which the
+// callers refuse by name (RefusedPoint). A number too small to hold reads as 0.
+TEST_F(SurveyFilesTest, NumberPastTheRangeStaysInItsPlaceForTheRefusal) {
+  const auto refusal = [](const std::string& point) {
+    return point + " is not a survey point: x and y must be numbers below 2147483648 in size, z a number";
+  };
+  const std::string points = "1 2 3\r\n1e400 5 5\r\n5 -1e400 5\r\n5 5 1E+400\r\n1e-400 6 6\r\n7 8 9\r\n";
+  const Coordinates read = {{1, 2, 3}, {HUGE_VAL, 5, 5}, {5, -HUGE_VAL, 5}, {5, 5, HUGE_VAL}, {0, 6, 6}, {7, 8, 9}};
+  for (const BadPointLine bad : {BadPointLine::EndsReading, BadPointLine::TakesPreviousValue}) {
+    SurveyFiles files({LineEnds::Any, false, bad});
+    files.ReadXYZ(folder_.Write("s.xyz", points));
+    EXPECT_EQ(coordinatesOf(*files.SurfacePoints), read);
+    EXPECT_EQ(files.RefusedPoint("s", ','), refusal("point 2 of s.xyz (Inf 5 5)"));
+  }
+
+  SurveyFiles files;
+  files.ReadBoundaries(folder_.Write("s.bnd", "ZONA_INC\n0 0 0\n10 0 0\n10 10 0\nZONA_INC\n0 0 0\n1e400 0 0\n1 1 0\n"));
+  files.ReadBreaklines(folder_.Write("s.brk", "BREAKLINE\n1 1 1\n2 2 -1e400\n"));
+  files.ReadExclusions(folder_.Write("s.exc", "ZONA_EXC\n5 5 0\n6 5 0\n6 1e999 0\n"));
+  EXPECT_EQ(coordinatesOf(*files.BoundaryPolygons->Item(2)),
+            (Coordinates{{0, 0, 0}, {HUGE_VAL, 0, 0}, {1, 1, 0}, {0, 0, 0}}));
+  EXPECT_EQ(coordinatesOf(*files.ConstraintPolylines->Item(1)), (Coordinates{{1, 1, 1}, {2, 2, -HUGE_VAL}}));
+  EXPECT_EQ(coordinatesOf(*files.ConstraintPolylines->Item(2)), (Coordinates{{5, 5, 0}, {6, 5, 0}, {6, HUGE_VAL, 0}}));
+  EXPECT_EQ(files.RefusedPoint("s", '.'), refusal("vertex 2 of boundary 2 of s.bnd (Inf 0 0)"));
+  files.BoundaryPolygons->Remove(2);
+  EXPECT_EQ(files.RefusedPoint("s", '.'), refusal("vertex 2 of break line 1 of s.brk (2 2 -Inf)"));
+  files.ConstraintPolylines->Remove(1);
+  EXPECT_EQ(files.RefusedPoint("s", '.'), refusal("vertex 3 of exclusion zone 1 of s.exc (6 Inf 0)"));
 }
 
 TEST_F(SurveyFilesTest, UnreadablePointFileGivesAnEmptyListThatReplacesTheOldOne) {
@@ -142,8 +172,8 @@ TEST_F(SurveyFilesTest, KeywordMatchesTheWholeFirstFieldWithCase) {
 
 TEST_F(SurveyFilesTest, MissingFieldsTakeTheVertexHandledLast) {
   SurveyFiles files;
-  files.ReadBreaklines(folder_.Write("s.brk", "BREAKLINE\n1 2 3\n7 8\n1e400 9\n"));
-  EXPECT_EQ(coordinatesOf(*files.ConstraintPolylines->Item(1)), (Coordinates{{1, 2, 3}, {7, 8, 3}, {7, 9, 3}}));
+  files.ReadBreaklines(folder_.Write("s.brk", "BREAKLINE\n1 2 3\n7 8\n9\n"));
+  EXPECT_EQ(coordinatesOf(*files.ConstraintPolylines->Item(1)), (Coordinates{{1, 2, 3}, {7, 8, 3}, {9, 8, 3}}));
 
   // After a closing step the vertex handled last is the first vertex it copied.
   files.ReadBoundaries(folder_.Write("s.bnd", "ZONA_INC\n1 2 3\n4 5 6\nZONA_INC\n9\n"));

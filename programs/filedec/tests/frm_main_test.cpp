@@ -280,6 +280,57 @@ TEST_F(FrmMainTest, AFileThatCannotBeReadKeepsTheEarlierPoints) {
   EXPECT_EQ(window_.DecimationPoints()->count, 5);
 }
 
+// An import that failed kept the points of the import before, but the window went on
+// showing the failed file's name and, when memory ran out while it read, its running
+// count ("Lines read: 1" beside the new name, while the export wrote the earlier
+// points). It shows the name and line count of the points it holds, which the export
+// writes; nothing before a first import that read its file.
+struct FailedImportCase {
+  const char* name;
+  bool importedBefore;
+  bool outOfMemory;  // memory runs out at the first line, else the file cannot be read
+};
+
+void PrintTo(const FailedImportCase& c, std::ostream* out) { *out << c.name; }
+
+class FailedImports : public FrmMainTest, public testing::WithParamInterface<FailedImportCase> {};
+
+TEST_P(FailedImports, ShowThePointsStillHeld) {
+  const FailedImportCase& c = GetParam();
+  const std::string held = folder_.Write("survey.txt", pointFile(fivePoints));
+  if (c.importedBefore) import(held);
+  const std::string failing = c.outOfMemory ? folder_.Write("larger.txt", "1,1,1\r\n2,2,2\r\n3,3,3\r\n")
+                                            : folder_.File("gone.txt");
+  test::FakeHost host = c.outOfMemory ? test::OutOfMemoryAtFirstPass() : test::FakeHost();
+  SetHostServices(&host);
+  import(failing);
+  ASSERT_EQ(desktop_.MessagesShown().size(), 1u);
+  EXPECT_EQ(desktop_.MessagesShown()[0].rfind(c.outOfMemory ? "Out of memory" : "t28\n\n" + failing, 0), 0u);
+
+  EXPECT_EQ(window_.InputFileName(), c.importedBefore ? held : "");
+  EXPECT_EQ(control<QLineEdit>("Text1")->text().toStdString(), window_.InputFileName());
+  EXPECT_EQ(control<QWidget>("cmdImport")->isEnabled(), c.importedBefore);
+  EXPECT_EQ(labelText("Label1"), c.importedBefore ? "t22" : "");
+  EXPECT_EQ(labelText("lblCont1"), c.importedBefore ? " 5" : "");
+  EXPECT_EQ(window_.DecimationPoints() ? window_.DecimationPoints()->count : 0, c.importedBefore ? 5 : 0);
+
+  const std::string output = folder_.File("exported.txt");
+  desktop_.ChooseNextFile(output);
+  click("cmdNewfile");
+  click("cmdExport");
+  std::ifstream written(output, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+            c.importedBefore ? "0,0,10\r\n4.9,4.9,11\r\n5,0,12\r\n8,1,13\r\n3,9,14\r\n" : "");
+  EXPECT_EQ(labelText("Label4"), c.importedBefore ? " 5 t16" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, FailedImports,
+                         testing::Values(FailedImportCase{"out_of_memory_after_an_import", true, true},
+                                         FailedImportCase{"unreadable_after_an_import", true, false},
+                                         FailedImportCase{"out_of_memory_at_the_first_import", false, true},
+                                         FailedImportCase{"unreadable_at_the_first_import", false, false}),
+                         [](const testing::TestParamInfo<FailedImportCase>& p) { return p.param.name; });
+
 TEST_F(FrmMainTest, ExportSaysWhyNothingWasWritten) {
   import(folder_.Write("survey.txt", pointFile(fivePoints)));
   click("cmdExport");

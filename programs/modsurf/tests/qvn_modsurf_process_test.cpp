@@ -71,6 +71,16 @@ class QvnModsurf : public testing::Test {
     return names;
   }
 
+  // Every file of the folder with its bytes.
+  std::map<std::string, std::string> contents() const {
+    std::map<std::string, std::string> bytes;
+    for (const std::string& name : files()) {
+      std::ifstream in(folder_.File(name), std::ios::binary);
+      bytes[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return bytes;
+  }
+
   ScopedRegistry registry_;
   SurveyFolder folder_;
 };
@@ -428,20 +438,38 @@ class QvnModsurfRefusedPoints : public QvnModsurf, public testing::WithParamInte
 // A point that is not a number, lies beyond what doubles resolve to the millimetre
 // (2^31 on), or has an elevation that is not a number, is named, with its file, and
 // nothing is built: the triangulation refused it with no more than an error code, and
-// a NaN or infinity that was not the first point came through into the surface.
+// a NaN or infinity that was not the first point came through into the surface. So is
+// a number past the range of a 64-bit float (1e400), in any field: the reading of the
+// point file ended there, and the surface of the points before it was written with
+// exit 0; a vertex took the coordinates of the vertex before it.
 TEST_P(QvnModsurfRefusedPoints, AreNamedAndNothingIsBuilt) {
   const RefusedPointCase& c = GetParam();
   folder_.WriteGrid("s", 10, slope);
+  folder_.Write("s.dsp", "an earlier surface");
   for (const auto& [file, text] : c.files) folder_.Write(file, text);
-  const std::set<std::string> before = files();
+  const std::map<std::string, std::string> before = contents();
   const ProgramRun result = run({commandLine(c.flags)});
   EXPECT_EQ(result.exitStatus, 1);
-  EXPECT_EQ(files(), before);
+  EXPECT_EQ(contents(), before);
   EXPECT_NE(result.standardError.find("No surface was built: " + c.point + " " + InUsersForm(c.coordinates) +
                                       " is not a survey point: x and y must be numbers below 2147483648 in size, "
                                       "z a number"),
             std::string::npos)
       << result.standardError;
+}
+
+// A number too small for a 64-bit float to hold is the 0 it rounds to: a real
+// coordinate, not a refusal.
+TEST_F(QvnModsurf, NumberTooSmallToHoldReadsAsZero) {
+  folder_.WriteGrid("s", 10, slope);
+  ASSERT_EQ(run({commandLine("0^0^0")}).exitStatus, 0);
+  const std::map<std::string, std::string> plain = contents();
+  std::string points = plain.at("s.xyz");
+  points.replace(0, points.find(' '), "1e-400");  // the first point, (0, 0)
+  folder_.Write("s.xyz", points);
+  const ProgramRun result = run({commandLine("0^0^0")});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(contents().at("s.dsp"), plain.at("s.dsp"));
 }
 
 // Every point at about 1e11 m: a survey whose coordinates doubles do not resolve.
@@ -476,7 +504,26 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"s.brk", "BREAKLINE\r\n1 1 0\r\n2 2 0\r\nBREAKLINE\r\n3 3 0\r\n4 4 0\r\n"},
                           {"s.exc", "ZONA_EXC\r\n2 2 0\r\n4 1e10 0\r\n4 4 0\r\n"}},
                          "0^1^1",
-                         "vertex 2 of exclusion zone 1 of s.exc", "(4 10000000000 0)"}),
+                         "vertex 2 of exclusion zone 1 of s.exc", "(4 10000000000 0)"},
+        RefusedPointCase{"xyz_line_4_of_9_past_the_range",
+                         {{"s.xyz", "1 1 5\r\n2 1 5\r\n1 2 5\r\n1e400 5 5\r\n2 2 5\r\n3 1 5\r\n3 2 5\r\n3 3 5\r\n"
+                                    "1 3 5\r\n"}},
+                         "0^0^0", "point 4 of s.xyz", "(Inf 5 5)"},
+        RefusedPointCase{"xyz_lf_lines_y_past_the_range_below",
+                         {{"s.xyz", "1 1 5\n2 1 5\n1 2 5\n5 -1e400 5\n2 2 5\n"}},
+                         "0^0^0", "point 4 of s.xyz", "(5 -Inf 5)"},
+        RefusedPointCase{"xyz_third_field_past_the_range",
+                         {{"s.xyz", "1 1 5\r\n2 1 5\r\n1 2 5\r\n2 2 1E+400\r\n"}},
+                         "0^0^0", "point 4 of s.xyz", "(2 2 Inf)"},
+        RefusedPointCase{"bnd_vertex_past_the_range",
+                         {{"s.bnd", "ZONA_INC\r\n0 0 0\r\n10 0 0\r\n1e400 10 0\r\n0 10 0\r\n"}},
+                         "1^0^0", "vertex 3 of boundary 1 of s.bnd", "(Inf 10 0)"},
+        RefusedPointCase{"brk_vertex_past_the_range",
+                         {{"s.brk", "BREAKLINE\r\n1 1 0\r\n2 2 0\r\nBREAKLINE\r\n3 3 0\r\n4 -1e400 0\r\n"}},
+                         "0^1^0", "vertex 2 of break line 2 of s.brk", "(4 -Inf 0)"},
+        RefusedPointCase{"exc_vertex_past_the_range",
+                         {{"s.exc", "ZONA_EXC\n2 2 0\n4 2 0\n4 4 1e400\n"}},
+                         "0^0^1", "vertex 3 of exclusion zone 1 of s.exc", "(4 4 Inf)"}),
     [](const testing::TestParamInfo<RefusedPointCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/automation/tests/server_ends.h"
 #include "platform/registry/registry_store.h"
 #include "programs/modterr/tests/request_lines.h"
+#include "surface/support/automation_error.h"
 #include "surface/support/huge_text_file.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/error_number.h"
@@ -809,34 +810,46 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A tab point file's line that is not a survey point fails the import, named by its
 // line, before anything is built or written; the points of the lines before it stay
-// the model's input points.
+// the model's input points. So does a line that gives no point: a field past the range
+// of a 64-bit float, one that is no number (NaN and inf among them) or fewer than three
+// fields, each of which failed with its error alone, the line not named.
 TEST_F(QvnModterr, FileImpRefusesALineThatIsNotASurveyPointAndWritesNothing) {
+  struct Case {
+    std::string line;
+    std::int32_t number;
+    std::string why;  // after "line 5 of <file>"
+  };
+  const std::string survey = " is not a survey point: x and y must be numbers below 2147483648 in size, z a number";
+  const Case cases[] = {
+      {"1e308\t5\t5", errInvalidProcedureCall, " " + InUsersForm("(1E+308 5 5)") + survey},
+      {"5\t-2147483648\t5", errInvalidProcedureCall, " (5 -2147483648 5)" + survey},
+      {"1e400\t5\t5", errOverflow, ": x lies beyond the range of a 64-bit float"},
+      {InUsersForm("5\t-1.5e400\t5"), errOverflow, ": y lies beyond the range of a 64-bit float"},
+      {"5\t5\t-1e309", errOverflow, ": z lies beyond the range of a 64-bit float"},
+      {"NaN\t5\t5", errTypeMismatch, ": x is no number"},
+      {"5\tinf\t5", errTypeMismatch, ": y is no number"},
+      {"5\t5\t", errTypeMismatch, ": z is no number"},
+      {"5\t5", errSubscriptOutOfRange, " holds fewer than three fields"},
+      {"", errSubscriptOutOfRange, " holds fewer than three fields"},
+  };
   const std::string corners = "0\t0\t5\r\n10\t0\t5\r\n10\t10\t5\r\n0\t10\t5\r\n";
   AutomationClient client;
   const ObjectRef f = client.CreateObject("qvn_modTerr.clsFunciones");
   client.Call(f, "Reset");
-  for (const auto& [line, named] : {std::pair<std::string, std::string>{"1e308\t5\t5", "(1E+308 5 5)"},
-                                    {"5\t-2147483648\t5", "(5 -2147483648 5)"},
-                                    {"5\t5\t-1e309", ""}}) {
-    const std::string points = folder_.Write("points.txt", corners + line + "\r\n");
+  for (const Case& c : cases) {
+    const std::string points = folder_.Write("points.txt", corners + c.line + "\r\n" + corners);
     try {
       client.Call(f, "fileImp", {points, folder_.Path().string(), "imported", 0.001, 1000.0, 1});
-      ADD_FAILURE() << line << " was taken";
+      ADD_FAILURE() << c.line << " was taken";
     } catch (const AutomationError& error) {
-      if (named.empty()) {
-        EXPECT_EQ(error.Number(), errOverflow) << line;  // beyond a double: no number at all
-      } else {
-        EXPECT_EQ(error.Number(), errInvalidProcedureCall) << line;
-        EXPECT_NE(error.Description().find("line 5 of " + points + " " + named + " is not a survey point"),
-                  std::string::npos)
-            << error.Description();
-      }
+      EXPECT_EQ(error.Number(), c.number) << c.line;
+      EXPECT_EQ(error.Description(), StandardDescription(c.number) + ": line 5 of " + points + c.why) << c.line;
     }
-    EXPECT_EQ(Files(), std::set<std::string>{"points.txt"}) << line;
+    EXPECT_EQ(Files(), std::set<std::string>{"points.txt"}) << c.line;
     client.Call(f, "creaDTM", {folder_.Path().string(), "read", 0.001, 1000.0});
     TriangleMesh read;
     ASSERT_TRUE(read.LoadFromBinary(folder_.File("read.dsp")));
-    EXPECT_EQ(read.TriangleCount, 2) << line;
+    EXPECT_EQ(read.TriangleCount, 2) << c.line;
     client.Call(f, "killTin", {folder_.File("read.???")});
   }
 }
