@@ -101,6 +101,7 @@ void SurveyFiles::showLineCaption(std::size_t number, std::size_t lastIndex) {
 
 void SurveyFiles::ReadXYZ(const std::string& path) {
   SurfacePoints = std::make_shared<PointList>();
+  shortPointLine_ = 0;
   // Without skipping, the first failing step raises and ends the reading.
   const bool skip = reading_.badPointLine == BadPointLine::TakesPreviousValue;
   std::optional<TextLines> lines;
@@ -119,6 +120,10 @@ void SurveyFiles::ReadXYZ(const std::string& path) {
   std::size_t i = 0;
   lines->ForEach([&](std::string_view line) {
     CutFields(line, " ", fields);
+    if (!skip && fields.size() < 3) {
+      shortPointLine_ = i + 1;
+      shortPointFields_ = fields.size();
+    }
     runStep(skip, [&] { x = coordinate(fields, 0); });
     runStep(skip, [&] { y = coordinate(fields, 1); });
     runStep(skip, [&] { z = coordinate(fields, 2); });
@@ -152,6 +157,10 @@ void SurveyFiles::ReadPolylines(const std::string& path, std::string_view keywor
 }
 
 std::optional<std::string> SurveyFiles::RefusedPoint(const std::string& surfaceName, char decimalSeparator) const {
+  if (shortPointLine_ != 0) {
+    return "point " + std::to_string(shortPointLine_) + " of " + surfaceName + ".xyz has " +
+           std::to_string(shortPointFields_) + " of the three fields x y z";
+  }
   if (SurfacePoints) {
     if (auto refusal = SurveyPointsRefusal(*SurfacePoints, "point", " of " + surfaceName + ".xyz", decimalSeparator)) {
       return refusal;

@@ -29,7 +29,8 @@ class ReadingWindow {
 
 // What a point line with a missing field does in ReadXYZ.
 enum class BadPointLine {
-  // Ends the reading: ReadXYZ raises the field's error, keeping the points before it.
+  // Ends the reading: ReadXYZ raises the field's error, keeping the points before it,
+  // and RefusedPoint names the line.
   EndsReading,
   // Takes the coordinate from the point before it (0 for the first); reading goes on.
   TakesPreviousValue,
@@ -95,12 +96,13 @@ class SurveyFiles {
   void ReadPolylines(const std::string& path, std::string_view keyword, cEnumModel kind,
                      Collection<PointList>& polylines);
 
-  // The refusal of the first point or vertex read that is not a survey point
-  // (survey_point.h), named by its file (surfaceName with the extension of its kind),
-  // polyline and place, its coordinates in the form of decimalSeparator: "point 3 of
-  // s.xyz (...) is not a survey point: ...", "vertex 2 of boundary 1 of s.bnd ...",
-  // "... of break line 1 of s.brk", "... of exclusion zone 1 of s.exc". Nothing when
-  // every one is.
+  // The refusal of the point line that ended the last ReadXYZ for want of a field
+  // ("point 4 of s.xyz has 2 of the three fields x y z"), else of the first point or
+  // vertex read that is not a survey point (survey_point.h), named by its file
+  // (surfaceName with the extension of its kind), polyline and place, its coordinates
+  // in the form of decimalSeparator: "point 3 of s.xyz (...) is not a survey point:
+  // ...", "vertex 2 of boundary 1 of s.bnd ...", "... of break line 1 of s.brk", "...
+  // of exclusion zone 1 of s.exc". Nothing when every one is.
   std::optional<std::string> RefusedPoint(const std::string& surfaceName, char decimalSeparator) const;
 
  private:
@@ -126,6 +128,10 @@ class SurveyFiles {
   };
 
   SurveyReading reading_;
+  // The point line, from 1, at which the last ReadXYZ ended for want of a field, and
+  // the fields it had; 0 when none did.
+  std::size_t shortPointLine_ = 0;
+  std::size_t shortPointFields_ = 0;
   LineCaption lineCaption_;
 };
 

@@ -30,8 +30,9 @@ class SurfaceBuilder {
   // that is not a survey point, no point read, no surface built). A name that is not
   // plain is refused with a message box; no file is read or written then. So is a
   // point that is not a survey point (survey_point.h), a number beyond the range of
-  // a 64-bit float among them, named by its file, polyline and place, once the files
-  // are read (SurveyFiles::RefusedPoint): nothing is built or written then. Turns on
+  // a 64-bit float among them, and a point line short of a field, named by its file,
+  // polyline and place, once the files are read (SurveyFiles::RefusedPoint): nothing
+  // is built or written then. Turns on
   // the message loop in library progress.
   int Main(const std::string& commandLine);
 

@@ -472,6 +472,24 @@ TEST_F(QvnModsurf, NumberTooSmallToHoldReadsAsZero) {
   EXPECT_EQ(contents().at("s.dsp"), plain.at("s.dsp"));
 }
 
+// A point line short of its elevation (or of y and z) is named and nothing is built:
+// the reading ended there, and the surface of the points before it was written with
+// exit 0, the rest of the survey dropped without a word.
+TEST_F(QvnModsurf, PointLineWithoutItsThreeFieldsIsNamedAndNothingIsBuilt) {
+  for (const auto& [line, fields] : {std::pair{"5 5", "2"}, std::pair{"5", "1"}}) {
+    folder_.Write("s.xyz", std::string("1 1 5\r\n2 1 5\r\n1 2 5\r\n\r\n") + line + "\r\n2 2 5\r\n3 1 5\r\n");
+    folder_.Write("s.dsp", "an earlier surface");
+    const std::map<std::string, std::string> before = contents();
+    const ProgramRun result = run({commandLine("0^0^0")});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(contents(), before);
+    EXPECT_NE(result.standardError.find(std::string("No surface was built: point 4 of s.xyz has ") + fields +
+                                        " of the three fields x y z"),
+              std::string::npos)
+        << result.standardError;
+  }
+}
+
 // Every point at about 1e11 m: a survey whose coordinates doubles do not resolve.
 std::string farSurvey() {
   std::ostringstream text;
