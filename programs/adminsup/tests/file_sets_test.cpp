@@ -1004,9 +1004,13 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportSpelling{"several_other_spellings",
                                    "site.dsp",
                                    {"SITE.BND", "Site.Bnd", "site.con"},
-                                   {{"SITE.con", "site.con"}}}),
+                                   {{"SITE.con", "site.con"}}},
+                    // Names in a one-byte code page match only the same bytes.
+                    ImportSpelling{"one_byte_names",
+                                   "s\xedte.dsp",
+                                   {"s\xedte.bnd", "S\xcdTE.tin", "site.con"},
+                                   {{"SITE.bnd", "s\xedte.bnd"}}}),
     [](const auto& p) { return p.param.name; });
-
 
 // What a binary surface file holds, as Described gives it: its surface's name and
 // lowest elevation.
@@ -1047,11 +1051,11 @@ std::map<std::string, std::string> Changed(std::map<std::string, std::string> fi
 
 // The operations of the explorer on a surface's file set.
 enum class SetOperation {
-  Rename,          // the surface's row renamed to the name
-  Delete,          // the surface's row deleted
-  SaveAsElsewhere, // the surface saved as the name in the other folder
-  SaveOver,        // the row of "otra" saved as the name in the surfaces folder
-  ImportOver,      // a surface of the name (elevation 7) imported from the other folder
+  Rename,           // the surface's row renamed to the name
+  Delete,           // the surface's row deleted
+  SaveAsElsewhere,  // the surface saved as the name in the other folder
+  SaveOver,         // the row of "otra" saved as the name in the surfaces folder
+  ImportOver,       // a surface of the name (elevation 7) imported from the other folder
 };
 
 struct SetOperationCase {
@@ -1208,8 +1212,8 @@ INSTANTIATE_TEST_SUITE_P(
 // What keeps a rename or a delete of cañada from changing the folder.
 enum class Obstacle {
   ReadOnlyFolder,
-  UnreplaceableNewFile,  // a folder where a new file goes
-  OneByteFilesOfTheName, // the points of a surface of the new name, named in one byte
+  UnreplaceableNewFile,   // a folder where a new file goes
+  OneByteFilesOfTheName,  // the points of a surface of the new name, named in one byte
 };
 
 struct LatinOneObstacle {
@@ -1277,14 +1281,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"t20 \r\n" + kCanada, "t95\r\nt97 {surfaces}/" + kCanadaFiles + ".dsp: "}}),
     [](const auto& p) { return p.param.name; });
 
+// A file made immutable while it lives, where the file system and the process's
+// capabilities allow: it can then be neither written nor removed.
+struct ImmutableFile {
+  explicit ImmutableFile(std::string file) : path(std::move(file)) { testing_support::SetImmutable(path, true); }
+  ~ImmutableFile() { testing_support::SetImmutable(path, false); }
+  bool Refuses() const { return ::access(path.c_str(), W_OK) != 0; }
+  std::string path;
+};
+
 // The new files are written and the surface renamed, but an old file that cannot go
 // is named: a set left half renamed is never passed over in silence.
 TEST_F(LatinOneSetTest, RenameNamesAnOldFileThatCannotGo) {
   const std::string brk = Surfaces.File(kCanadaFiles + ".brk");
-  testing_support::SetImmutable(brk, true);
-  const std::unique_ptr<const std::string, void (*)(const std::string*)> mutableAgain(
-      &brk, [](const std::string* path) { testing_support::SetImmutable(*path, false); });
-  if (::access(brk.c_str(), W_OK) == 0) GTEST_SKIP() << "this process cannot make a file immutable";
+  const ImmutableFile locked(brk);
+  if (!locked.Refuses()) GTEST_SKIP() << "this process cannot make a file immutable";
   const auto before = Described(Surfaces);
   Rename(0, "nuevo");
 
