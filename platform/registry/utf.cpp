@@ -67,6 +67,13 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i, bool* wellFormed) {
   return c.value_or(0xFFFD);
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (!decoded(text, i)) return false;
+  }
+  return true;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

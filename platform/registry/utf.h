@@ -19,6 +19,9 @@ void AppendUtf8(std::string& out, char32_t c);
 // (EF BF BD) is told from a substitute only so.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i, bool* wellFormed = nullptr);
 
+// Whether the whole text is well-formed UTF-8 (DecodeUtf8).
+bool IsWellFormedUtf8(std::string_view text);
+
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 

@@ -25,7 +25,7 @@ void LoadLanguage(AdminState& state, const std::string& programFolder) {
   if (!plain) code.clear();
   state.LanguageCode = code;
   state.HelpFile = programFolder + "/Qorven_" + code + ".chm";
-  state.Texts = LoadMessageList("qvn_adminsup", 1, 105);
+  state.Texts = LoadMessageList("qvn_adminsup", 1, 106);
 }
 
 void ListFolderFiles(AdminState& state, const std::string& folder, const std::string& extension) {

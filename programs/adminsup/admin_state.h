@@ -54,11 +54,12 @@ enum RefusalText : int {
   kReplaceSurfaceText = 99,     // the question before an import replaces a surface of the folder
   kKeepsItsNameText = 100,      // a rename whose files could not be written
   kUnreadableText = 101,        // before the names of surface files that did not load
-  kNothingDeletedText = 104,    // before the name of a surface to delete that has no file in the folder
+  kNothingDeletedText = 104,    // before the name of a surface to delete whose binary file is not in the folder
   kBeyondTheNumbersText = 105,  // a raise or scale that would take an elevation past the largest number
+  kNoBinaryFileText = 106,      // before the name of a surface to rename whose binary file is not in the folder
 };
 
-// Fills the language code, the help-file path and the message list (texts 1 to 105
+// Fills the language code, the help-file path and the message list (texts 1 to 106
 // of "Language\\qvn_adminsup") from the registry store. A language code that is
 // not a plain token (letters, digits, "_", "-") counts as empty. Raises the store's
 // failures other than a missing key or value.

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/out_of_memory.h"
@@ -188,7 +189,7 @@ bool FrmExploradorSuperficies::Load(const std::string& commandLine) {
   std::string unreadable, taken;
   const auto add = [](std::string& names, const std::string& entry) { names += (names.empty() ? "" : ", ") + entry; };
   LoadSurfaceFolder(state_.SurfacesFolder, "dsp", [&](const std::string& path) {
-    const std::string file = FileTitle(path) + ".dsp";
+    const std::string file = std::filesystem::path(path).filename().string();
     const AddOutcome added = AddSurfaceFile(state_, path);
     switch (added.result) {
       case AddResult::Unreadable: add(unreadable, file); break;

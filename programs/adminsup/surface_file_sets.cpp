@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/registry/case_fold.h"
+#include "platform/registry/utf.h"
 #include "platform/ui/desktop.h"
 #include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/file_set_change.h"
 #include "programs/common/line_table.h"
 #include "programs/common/surface_folder.h"
 #include "surface/support/automation_error.h"
+#include "surface/support/cp1252.h"
 #include "surface/support/file_access.h"
 #include "surface/support/surface_name.h"
 
@@ -29,6 +31,8 @@ using Action = FailedStep::Action;
 // Every file of a surface's set, whatever operation wrote it.
 constexpr const char* kSetExtensions[] = {".dsp", ".xyz", ".bnd", ".brk", ".exc",
                                           ".con", ".tin", ".col", ".grd", ".rgb"};
+// The binary file, which lists the surface.
+constexpr const char* kBinary[] = {".dsp"};
 // The files that a delete removes, in its order.
 constexpr const char* kDeletedExtensions[] = {".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc", ".rgb", ".col"};
 // The files that a rename copies to the new name, and those of the old name that it
@@ -59,25 +63,6 @@ bool Listed(const AdminState& state, const std::string& name, const TriangleMesh
                      [&](const auto& surface) { return IsNamed(*surface, name, except); });
 }
 
-// The paths of the folder's files of the set of name that have one of the
-// extensions, whatever the case of their names, in the order of the extensions.
-// Raises Path/File access error (75) when the folder cannot be read.
-std::vector<std::string> SetFiles(const std::string& folder, const std::string& name,
-                                  std::span<const char* const> extensions = kSetExtensions) {
-  const std::string prefix = WithTrailingSeparator(folder);
-  const FileNameList names = ListFiles(prefix + "*");
-  std::vector<std::string> files;
-  for (const char* extension : extensions) {
-    for (std::size_t i = 1; i < names.size(); ++i) {
-      const std::string title = FileTitle(names[i]);
-      if (EqualsIgnoringCase(names[i].substr(title.size()), extension) && SameSurfaceName(title, name)) {
-        files.push_back(prefix + names[i]);
-      }
-    }
-  }
-  return files;
-}
-
 // A file of a surface's set: the extension as the suite writes it, and the file's
 // path as it is spelt in the folder.
 struct SetFile {
@@ -85,27 +70,66 @@ struct SetFile {
   std::string path;
 };
 
+// The name as a binary file holds it, in the one-byte code page of its strings:
+// the spelling of its files in a folder copied from a system that names files in
+// that code page. Empty when the code page cannot hold the name, or when those
+// bytes are UTF-8 themselves and so spell another name (or this one).
+std::string OneByteSpelling(const std::string& name) {
+  const std::string bytes = Utf8ToCp1252(name);
+  const bool held = Cp1252ToUtf8(bytes) == name;
+  return held && !IsWellFormedUtf8(bytes) ? bytes : std::string();
+}
+
+// The folder's files of the set of name that have one of the extensions, every
+// spelling of each, in the order of the extensions: their title is the name in
+// capitals (SameSurfaceName) or exactly its one-byte spelling, and their extension
+// is one of the extensions in capitals (extensions compare as names do). Raises
+// Path/File access error (75) when the folder cannot be read.
+std::vector<SetFile> SetFiles(const std::string& folder, const std::string& name,
+                              std::span<const char* const> extensions = kSetExtensions) {
+  const std::string prefix = WithTrailingSeparator(folder);
+  const std::string oneByte = OneByteSpelling(name);
+  const FileNameList names = ListFiles(prefix + "*");
+  std::vector<SetFile> files;
+  for (const char* extension : extensions) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::string title = FileTitle(names[i]);
+      const bool spelt = SameSurfaceName(title, name) || (!oneByte.empty() && title == oneByte);
+      if (spelt && SameSurfaceName(names[i].substr(title.size()), extension)) {
+        files.push_back({extension, prefix + names[i]});
+      }
+    }
+  }
+  return files;
+}
+
 // The surface's own file of each of the extensions that the folder holds, in the
-// order of the extensions, whatever the case of its name (SetFiles). Of several
-// spellings of one file, only the one that is exactly name and extension is the
-// surface's; without it, none is. Raises as SetFiles.
+// order of the extensions (SetFiles). Of several spellings of one file, only the
+// one that is exactly name and extension is the surface's; without it, none is.
+// Raises as SetFiles.
 std::vector<SetFile> OwnFiles(const std::string& folder, const std::string& name,
                               std::span<const char* const> extensions) {
-  const std::vector<std::string> found = SetFiles(folder, name, extensions);
+  const std::vector<SetFile> found = SetFiles(folder, name, extensions);
   std::vector<SetFile> own;
   for (const char* extension : extensions) {
-    std::vector<std::string> spellings;
-    std::copy_if(found.begin(), found.end(), std::back_inserter(spellings), [&](const std::string& path) {
-      return EqualsIgnoringCase(fs::path(path).extension().string(), extension);
-    });
     const std::string exact = WithTrailingSeparator(folder) + name + extension;
-    if (std::find(spellings.begin(), spellings.end(), exact) != spellings.end()) {
+    std::vector<SetFile> spellings;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(spellings),
+                 [&](const SetFile& file) { return std::string_view(file.extension) == extension; });
+    if (std::any_of(spellings.begin(), spellings.end(), [&](const SetFile& file) { return file.path == exact; })) {
       own.push_back({extension, exact});
     } else if (spellings.size() == 1) {
-      own.push_back({extension, spellings.front()});
+      own.push_back(spellings.front());
     }
   }
   return own;
+}
+
+// The paths of the files.
+std::vector<std::string> PathsOf(const std::vector<SetFile>& files) {
+  std::vector<std::string> paths;
+  for (const SetFile& file : files) paths.push_back(file.path);
+  return paths;
 }
 
 // The file of that extension; none when there is none.
@@ -157,8 +181,8 @@ struct Companions {
   std::span<const char* const> extensions;
 };
 
-// Replaces the set of name in the folder (every file of it, whatever the case of
-// its name) by the binary file and copies of the companions, written under name
+// Replaces the set of name in the folder (its own files of every extension,
+// OwnFiles) by the binary file and copies of the companions, written under name
 // with the extensions in small letters: whole or not at all. Returns the files that
 // could not be written or set aside (a folder that cannot be read counts as the
 // binary file's); nothing was then changed.
@@ -169,7 +193,7 @@ std::vector<FailedStep> ReplaceSet(const std::string& folder, const std::string&
   std::vector<std::string> old;
   std::vector<SetFile> sources;
   if (!RecordStep(failed, Action::Write, base + binary.extension, [&] {
-        old = SetFiles(folder, name);
+        old = PathsOf(OwnFiles(folder, name, kSetExtensions));
         sources = OwnFiles(companions.folder, companions.name, companions.extensions);
       })) {
     return failed;
@@ -192,9 +216,14 @@ std::vector<FailedStep> ReplaceSet(const std::string& folder, const std::string&
 }
 
 // Whether a file of the surfaces folder may stand for the surface of its name: it
-// is that surface's own ".dsp", or there is none.
+// is that surface's own ".dsp" (OwnFiles), or there is none. A folder that cannot
+// be read lets it stand.
 bool MayStandFor(const AdminState& state, const std::string& path, const std::string& name) {
-  return FileTitle(path) == name || !IsPlainName(name) || !FileExists(state.SurfacePath(name, ".dsp"));
+  const std::string file = fs::path(path).filename().string();
+  if (!IsPlainName(name) || file == name + ".dsp") return true;
+  std::vector<SetFile> own;
+  if (!SkipFailure([&] { own = OwnFiles(state.SurfacesFolder, name, kBinary); })) return true;
+  return own.empty() || fs::path(own.front().path).filename() == file;
 }
 
 // Removes the file at path; nothing when there is none. Raises Path/File access
@@ -216,7 +245,7 @@ bool MayReplaceSurface(const AdminState& state, const std::string& name, const T
 }
 
 std::vector<std::string> SurfaceSetFiles(const AdminState& state, const std::string& name) {
-  return SetFiles(state.SurfacesFolder, name);
+  return PathsOf(OwnFiles(state.SurfacesFolder, name, kSetExtensions));
 }
 
 std::string TypedSurfaceName(const std::string& typed) {
@@ -315,6 +344,9 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
     ShowFailures(state, kKeepsItsNameText, failed);
     return false;
   }
+  // Without its own binary file, which lists it, the surface would come back under
+  // its old name beside the new one.
+  if (FileWith(own, ".dsp") == nullptr) return Refuse(state, kNoBinaryFileText, oldName);
   // Where a file goes; it may be the file itself, under the same name in other
   // capitals.
   const auto target = [&](const SetFile& file) { return state.SurfacePath(newName, file.extension); };
@@ -391,21 +423,22 @@ void DeleteSurface(AdminState& state, const std::string& name) {
     return;
   }
   std::vector<FailedStep> failed;
-  // The files of the name whatever the case of their names, every spelling of each.
-  std::vector<std::string> files;
+  // The surface's own files, whatever the case of their names.
+  std::vector<SetFile> own;
   if (!RecordStep(failed, Action::Delete, state.SurfacePath(name, ".dsp"),
-                  [&] { files = SetFiles(state.SurfacesFolder, name, kDeletedExtensions); })) {
+                  [&] { own = OwnFiles(state.SurfacesFolder, name, kDeletedExtensions); })) {
     ShowFailures(state, kNotFinishedText, failed);
     return;
   }
-  if (files.empty()) {
+  // Without its own binary file, which lists it, the surface would be listed again.
+  if (FileWith(own, ".dsp") == nullptr) {
     Refuse(state, kNothingDeletedText, name);
     return;
   }
   bool binaryLeft = false;
-  for (const std::string& path : files) {
-    const bool removed = RecordStep(failed, Action::Delete, path, [&] { RemoveFile(path); });
-    binaryLeft = binaryLeft || (!removed && EqualsIgnoringCase(fs::path(path).extension().string(), ".dsp"));
+  for (const SetFile& file : own) {
+    const bool removed = RecordStep(failed, Action::Delete, file.path, [&] { RemoveFile(file.path); });
+    binaryLeft = binaryLeft || (!removed && file.extension == std::string_view(".dsp"));
   }
   ShowFailures(state, kNotFinishedText, failed);
   // A surface whose binary file is still there stays listed.

@@ -29,9 +29,9 @@ bool IsNamed(const TriangleMesh& surface, const std::string& name, const Triangl
 // answers yes to replacing that surface with all its files.
 bool MayReplaceSurface(const AdminState& state, const std::string& name, const TriangleMesh* self);
 
-// The paths of the surfaces folder's files of the set of name (every extension a
-// surface's files have), whatever the case of their names. Raises Path/File access
-// error (75) when the folder cannot be read.
+// The paths of the surface's own files in the surfaces folder, of every extension
+// a surface's files have, found as RenameSurface finds them. Raises Path/File
+// access error (75) when the folder cannot be read.
 std::vector<std::string> SurfaceSetFiles(const AdminState& state, const std::string& name);
 
 // What AddSurfaceFile did with a file.
@@ -51,36 +51,42 @@ struct AddOutcome {
 
 // Loads one binary surface file into a new surface. The folder lists each surface
 // name once (SameSurfaceName). A file of the surfaces folder is listed, in place of
-// a listed surface of its name (ListSurface), unless another file is the ".dsp" of
-// that name (NameTaken).
+// a listed surface of its name (ListSurface), unless another file is that surface's
+// own ".dsp" (found as RenameSurface finds it: NameTaken).
 // From another folder (an import) the file itself and its ".bnd", ".con" and ".tin"
 // (beside it, of its title in any case, found as RenameSurface finds a surface's
 // files) are copied into the surfaces folder under the surface's name, the
 // extensions in small letters; ".xyz", ".brk" and ".exc" are not. When the surfaces
 // folder already holds a surface of that name (listed, or any file of its set, in
 // any case), the import asks first whether to replace it: No changes nothing; Yes
-// replaces its whole set of files, and the imported surface takes the place of the
-// listed one. The set is replaced whole or not at all: a file that cannot be set
-// aside or copied undoes the import, which is then reported and adds no surface. A
-// surface whose name is not plain is refused.
+// replaces its own files (found as RenameSurface finds them; other spellings of its
+// name stay), and the imported surface takes the place of the listed one. The set
+// is replaced whole or not at all: a file that cannot be set aside or copied undoes
+// the import, which is then reported and adds no surface. A surface whose name is
+// not plain is refused.
 AddOutcome AddSurfaceFile(AdminState& state, const std::string& path);
 
 // Renames surface (an element of Surfaces) to the typed name (TypedSurfaceName) in
 // capitals: saves it as the new ".dsp", copies its ".xyz", ".bnd", ".brk", ".con"
 // and ".tin" to the new name and deletes the old ".dsp", ".xyz", ".bnd", ".con",
-// ".brk" and ".tin". The old files are found whatever the case of their names; of
-// several spellings of one, only the one spelt exactly as the old name is the
-// surface's. The new files are the new name and the extension in small letters; an
-// old file that already is its new one (the same spelling, or a file system that
-// ignores case) stays as it is. The ".exc", ".rgb" and ".col" files keep the old
-// name. Refuses a name that is not plain and the name of another surface: another
-// listed surface's, one that files of the folder carry (any file of its set, in any
-// case), or, for the surface's own name in other capitals, a new file's name that
-// another spelling of one of its files already has. The surface takes the new name
-// only once every new file is written: otherwise the files written are removed, the
-// old ones stay, the surface keeps its name and the message says which file failed
-// and why. An old file that cannot be deleted afterwards is reported. Returns
-// whether it renamed.
+// ".brk" and ".tin". The old files are found whatever the case of their names, and
+// also under the old name's one-byte spelling: exactly the bytes that its binary
+// file holds for it, as a folder copied from a system that names files in that code
+// page has them. Extensions compare in capitals as names do (".dſp" is no ".dsp").
+// Of several spellings of one file, only the one spelt exactly as the old name is
+// the surface's. Without its own ".dsp" the surface is not renamed: the message
+// (kNoBinaryFileText) says so and nothing is written. The new files are the new
+// name and the extension in small letters; an old file that already is its new one
+// (the same spelling, or a file system that ignores case) stays as it is. The
+// ".exc", ".rgb" and ".col" files keep the old name. Refuses a name that is not
+// plain and the name of another surface: another listed surface's, one that files
+// of the folder carry (any file of its set, in any case, or under the name's
+// one-byte spelling), or, for the surface's own name in other capitals, a new
+// file's name that another spelling of one of its files already has. The surface
+// takes the new name only once every new file is written: otherwise the files
+// written are removed, the old ones stay, the surface keeps its name and the
+// message says which file failed and why. An old file that cannot be deleted
+// afterwards is reported. Returns whether it renamed.
 bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& typedName);
 
 // Saves a copy of the current surface as the surface named by the file name of
@@ -88,20 +94,20 @@ bool RenameSurface(AdminState& state, TriangleMesh& surface, const std::string& 
 // surface's ".xyz", ".bnd", ".con" and ".tin" (found as RenameSurface finds them)
 // copied under the copy's name, the extensions in small letters. The copy's name
 // being the current surface's own in the surfaces folder, nothing changes: its
-// files already hold it. When the folder already holds a surface of
-// that name (listed, or any file of its set, in any case) it first asks whether to
-// replace it: No changes nothing; Yes replaces that surface's whole set of files,
-// whole or not at all, and in the surfaces folder the copy takes that surface's
-// row. A copy in another folder is appended to Surfaces unless its name is listed;
-// the current surface stays. A copy that is not written whole is reported and
-// changes nothing. Returns whether it saved.
+// files already hold it. When the folder already holds a surface of that name
+// (listed, or any file of its set, in any case) it first asks whether to replace
+// it: No changes nothing; Yes replaces that surface's own files (found as
+// RenameSurface finds them), whole or not at all, and in the surfaces folder the
+// copy takes that surface's row. A copy in another folder is appended to Surfaces
+// unless its name is listed; the current surface stays. A copy that is not written
+// whole is reported and changes nothing. Returns whether it saved.
 bool SaveSurfaceAs(AdminState& state, const std::string& savePath);
 
 // Deletes the surface's ".dsp", ".xyz", ".con", ".tin", ".bnd", ".brk", ".exc",
-// ".rgb" and ".col" files in the surfaces folder, found as rename and save as find a
-// set's files: whatever the case of their names (SurfaceSetFiles). Then takes every
-// surface whose name equals name (case counts) out of Surfaces, unless a ".dsp" of
-// the set could not be deleted. When the folder holds none of those files, says so
+// ".rgb" and ".col" files in the surfaces folder, its own as RenameSurface finds
+// them: other spellings of its name stay. Then takes every surface whose name
+// equals name (case counts) out of Surfaces, unless its ".dsp" could not be
+// deleted. When the folder holds no ".dsp" of its own, deletes nothing, says so
 // (text kNothingDeletedText and the name) and keeps the surface listed.
 void DeleteSurface(AdminState& state, const std::string& name);
 

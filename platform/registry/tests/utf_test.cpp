@@ -28,6 +28,7 @@ TEST_P(Decoding, GivesOnlyWellFormedSequencesTheirCharacters) {
   }
   EXPECT_EQ(decoded, GetParam().decoded);
   EXPECT_EQ(wellFormed, GetParam().wellFormed);
+  EXPECT_EQ(IsWellFormedUtf8(GetParam().bytes), wellFormed.find('0') == std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,13 +45,13 @@ inline std::string Bytes(const std::string& path) {
 }
 
 // A surfaces folder and a second folder beside it, the explorer on the first, every
-// dialog answered by a script, texts "t1".."t105".
+// dialog answered by a script, texts "t1".."t106".
 class ExplorerTest : public OffscreenApplicationTest {
  protected:
   void SetUp() override {
     SetDesktop(&Desktop);
     std::vector<std::string> texts;
-    for (int n = 1; n <= 105; ++n) texts.push_back("t" + std::to_string(n));
+    for (int n = 1; n <= 106; ++n) texts.push_back("t" + std::to_string(n));
     State.Texts = MessageList(texts);
   }
   void TearDown() override { SetDesktop(nullptr); }

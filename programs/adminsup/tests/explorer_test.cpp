@@ -153,14 +153,14 @@ TEST_F(ExplorerTest, LoadLanguageReadsTheTextsAndFormsTheHelpFile) {
                        "\"\n\n"
                        "[HKEY_CURRENT_USER\\SOFTWARE\\TALMERA\\QORVEN\\Language\\qvn_adminsup]\n"
                        "\"m100002\"=\"Surface Manager\"\n"
-                       "\"m100105\"=\"last\"\n");
+                       "\"m100106\"=\"last\"\n");
     AdminState state;
     LoadLanguage(state, "/opt/qorven");
     EXPECT_EQ(state.HelpFile, helpFile);
-    EXPECT_EQ(state.Texts.Count(), 105);
+    EXPECT_EQ(state.Texts.Count(), 106);
     EXPECT_EQ(state.Text(2), "Surface Manager");
     EXPECT_EQ(state.Text(3), "");
-    EXPECT_EQ(state.Text(105), "last");
+    EXPECT_EQ(state.Text(106), "last");
   }
 }
 

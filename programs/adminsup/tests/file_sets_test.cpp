@@ -1004,7 +1004,432 @@ INSTANTIATE_TEST_SUITE_P(
                     ImportSpelling{"several_other_spellings",
                                    "site.dsp",
                                    {"SITE.BND", "Site.Bnd", "site.con"},
-                                   {{"SITE.con", "site.con"}}}),
+                                   {{"SITE.con", "site.con"}}},
+                    // Names in a one-byte code page match only the same bytes.
+                    ImportSpelling{"one_byte_names",
+                                   "s\xedte.dsp",
+                                   {"s\xedte.bnd", "S\xcdTE.tin", "site.con"},
+                                   {{"SITE.bnd", "s\xedte.bnd"}}}),
+    [](const auto& p) { return p.param.name; });
+
+// What a binary surface file holds, as Described gives it: its surface's name and
+// lowest elevation.
+std::string SurfaceHeld(const std::string& name, double z) { return "surface " + name + " " + Z(z); }
+
+// A folder's files and what each holds: its bytes, a binary surface file as
+// SurfaceHeld, a folder as "<folder>".
+std::map<std::string, std::string> Described(const TempFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    const std::string path = entry.path().string();
+    std::string& held = files[entry.path().filename().string()];
+    if (entry.is_directory()) {
+      held = "<folder>";
+    } else if (const auto [name, z] = NameAndElevation(path); name != "unreadable") {
+      held = SurfaceHeld(name, z);
+    } else {
+      held = Bytes(path);
+    }
+  }
+  return files;
+}
+
+// What an operation on a file set does with the surfaces folder: the files it
+// removes (none: a file gone) and writes, by name.
+using FolderChanges = std::map<std::string, std::optional<std::string>>;
+
+std::map<std::string, std::string> Changed(std::map<std::string, std::string> files, const FolderChanges& changes) {
+  for (const auto& [name, held] : changes) {
+    if (held) {
+      files[name] = *held;
+    } else {
+      files.erase(name);
+    }
+  }
+  return files;
+}
+
+// The operations of the explorer on a surface's file set.
+enum class SetOperation {
+  Rename,           // the surface's row renamed to the name
+  Delete,           // the surface's row deleted
+  SaveAsElsewhere,  // the surface saved as the name in the other folder
+  SaveOver,         // the row of "otra" saved as the name in the surfaces folder
+  ImportOver,       // a surface of the name (elevation 7) imported from the other folder
+};
+
+struct SetOperationCase {
+  std::string name;
+  SetOperation operation;
+  std::string newName;
+  std::vector<std::string> messages;           // the messages shown
+  FolderChanges changes;                       // of the surfaces folder
+  std::map<std::string, std::string> other;    // the other folder's files after it
+  std::vector<std::vector<std::string>> rows;  // at the next start
+};
+
+void PrintTo(const SetOperationCase& c, std::ostream* out) { *out << c.name; }
+
+class SetOperationTest : public FileSetTest {
+ protected:
+  // The row of the surface of that name.
+  int RowOf(const std::string& name) const {
+    for (int row = 0; row < List()->topLevelItemCount(); ++row) {
+      if (Row(row)[0] == name) return row;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+  }
+
+  // Runs the operation on the surface of that name, answering Yes to its question.
+  void Run(SetOperation operation, const std::string& surface, const std::string& name) {
+    Desktop.AnswerEveryOtherWith(vbYes);
+    switch (operation) {
+      case SetOperation::Rename: Rename(RowOf(surface), name); break;
+      case SetOperation::Delete:
+        ClickRow(RowOf(surface));
+        Press("cmdEliminar");
+        break;
+      case SetOperation::SaveAsElsewhere:
+        ClickRow(RowOf(surface));
+        Desktop.ChooseNextFile(Other.File(name));
+        Press("cmdExport");
+        break;
+      case SetOperation::SaveOver:
+        ClickRow(RowOf("otra"));
+        Desktop.ChooseNextFile(Surfaces.File(name));
+        Press("cmdExport");
+        break;
+      case SetOperation::ImportOver:
+        testing_support::SquareSurface(name, 7)->SaveToBinary(Other.File(name + ".dsp"));
+        Other.Write(name + ".bnd", "imported boundary");
+        Desktop.ChooseNextFile(Other.File(name + ".dsp"));
+        Press("cmdImportar");
+        break;
+    }
+  }
+
+  // Runs the case's operation on the surface and checks every file of both folders
+  // and the rows at the next start.
+  void RunAndCheck(const SetOperationCase& c, const std::string& surface) {
+    const auto before = Described(Surfaces);
+    Run(c.operation, surface, c.newName);
+    EXPECT_EQ(Desktop.MessagesShown(), c.messages);
+    EXPECT_EQ(Described(Surfaces), Changed(before, c.changes));
+    EXPECT_EQ(Described(Other), c.other);
+    EXPECT_EQ(RowsAtTheNextStart(), c.rows);
+  }
+
+  // The rows of the explorer opened again on the folder.
+  std::vector<std::vector<std::string>> RowsAtTheNextStart() {
+    Explorer.reset();
+    Open();
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < List()->topLevelItemCount(); ++row) rows.push_back(Row(row));
+    return rows;
+  }
+};
+
+// cañada as a surfaces folder copied from an older system has it: its binary file
+// holds its name in its one-byte code page, and its files are named in that code
+// page too.
+const std::string kCanada = "ca\u00f1ada";
+const std::string kCanadaFiles = "ca\xf1" "ada";
+
+// cañada (elevation 3) with its points and break lines, otra (elevation 5) with its
+// points, and a user's file named in capitals in the one-byte code page, which is
+// another name's: one-byte names are matched exactly, never folded.
+class LatinOneSetTest : public SetOperationTest {
+ protected:
+  void SetUp() override {
+    SetOperationTest::SetUp();
+    WriteSpeltSet(kCanada, {kCanadaFiles + ".dsp", kCanadaFiles + ".xyz", kCanadaFiles + ".brk"});
+    WriteSurface(Surfaces, "otra", "otra", 5);
+    WriteCompanions(Surfaces, "otra", {".xyz"});
+    Surfaces.Write("CA\xd1" "ADA.tin", "user's triangles");
+    Open();
+  }
+};
+
+class LatinOneFolder : public LatinOneSetTest, public testing::WithParamInterface<SetOperationCase> {};
+
+// The rename wrote NUEVO.dsp alone, left the three old files and said nothing, and
+// both rows came back at the next start; delete found no file; save as and import
+// left the old files beside the new ones, or copied none of them.
+TEST_P(LatinOneFolder, FindsTheSetUnderItsOneByteSpelling) {
+  ASSERT_EQ(Row(0), SquareRow(kCanada, 3));
+  RunAndCheck(GetParam(), kCanada);
+}
+
+const FolderChanges kCanadaGone = {{kCanadaFiles + ".dsp", std::nullopt},
+                                   {kCanadaFiles + ".xyz", std::nullopt},
+                                   {kCanadaFiles + ".brk", std::nullopt}};
+
+FolderChanges With(FolderChanges changes, const FolderChanges& more) {
+  changes.insert(more.begin(), more.end());
+  return changes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, LatinOneFolder,
+    testing::Values(
+        SetOperationCase{"rename",
+                         SetOperation::Rename,
+                         "nuevo",
+                         {},
+                         With(kCanadaGone, {{"NUEVO.dsp", SurfaceHeld("NUEVO", 3)},
+                                            {"NUEVO.xyz", kCanadaFiles + ".xyz"},
+                                            {"NUEVO.brk", kCanadaFiles + ".brk"}}),
+                         {},
+                         {SquareRow("NUEVO", 3), SquareRow("otra", 5)}},
+        SetOperationCase{
+            "delete", SetOperation::Delete, "", {"t20 \r\n" + kCanada}, kCanadaGone, {}, {SquareRow("otra", 5)}},
+        SetOperationCase{"save_as_elsewhere",
+                         SetOperation::SaveAsElsewhere,
+                         "copia",
+                         {},
+                         {},
+                         {{"copia.dsp", SurfaceHeld("copia", 3)}, {"copia.xyz", kCanadaFiles + ".xyz"}},
+                         {SquareRow(kCanada, 3), SquareRow("otra", 5)}},
+        SetOperationCase{
+            "another_saved_over_it",
+            SetOperation::SaveOver,
+            kCanada,
+            {"t99\r\n" + kCanada},
+            With(kCanadaGone, {{kCanada + ".dsp", SurfaceHeld(kCanada, 5)}, {kCanada + ".xyz", "otra.xyz\r\n"}}),
+            {},
+            {SquareRow(kCanada, 5), SquareRow("otra", 5)}},
+        SetOperationCase{"another_imported_over_it",
+                         SetOperation::ImportOver,
+                         kCanada,
+                         {"t99\r\n" + kCanada},
+                         With(kCanadaGone,
+                              {{kCanada + ".dsp", SurfaceHeld(kCanada, 7)}, {kCanada + ".bnd", "imported boundary"}}),
+                         {{kCanada + ".dsp", SurfaceHeld(kCanada, 7)}, {kCanada + ".bnd", "imported boundary"}},
+                         {SquareRow(kCanada, 7), SquareRow("otra", 5)}}),
+    [](const auto& p) { return p.param.name; });
+
+// What keeps a rename or a delete of cañada from changing the folder.
+enum class Obstacle {
+  ReadOnlyFolder,
+  UnreplaceableNewFile,   // a folder where a new file goes
+  OneByteFilesOfTheName,  // the points of a surface of the new name, named in one byte
+};
+
+struct LatinOneObstacle {
+  std::string name;
+  Obstacle obstacle;
+  SetOperation operation;
+  std::string newName;
+  std::vector<std::string> messages;  // how each message shown begins; {surfaces} is the surfaces folder
+};
+
+void PrintTo(const LatinOneObstacle& c, std::ostream* out) { *out << c.name; }
+
+class LatinOneObstacles : public LatinOneSetTest, public testing::WithParamInterface<LatinOneObstacle> {};
+
+TEST_P(LatinOneObstacles, LeaveEveryFileAndSayWhy) {
+  const LatinOneObstacle& c = GetParam();
+  if (c.obstacle == Obstacle::UnreplaceableNewFile) {
+    std::filesystem::create_directories(Surfaces.Path() / "NUEVO.brk" / "keep");
+  }
+  if (c.obstacle == Obstacle::OneByteFilesOfTheName) Surfaces.Write("A\xd1O.xyz", "points of a surface not built yet");
+  const auto before = Described(Surfaces);
+  std::optional<ReadOnlyFolder> locked;
+  if (c.obstacle == Obstacle::ReadOnlyFolder) {
+    locked.emplace(Surfaces.Path());
+    if (!locked->Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
+  }
+  Run(c.operation, kCanada, c.newName);
+  locked.reset();
+
+  const std::vector<std::string> shown = Desktop.MessagesShown();
+  ASSERT_EQ(shown.size(), c.messages.size()) << testing::PrintToString(shown);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    std::string expected = c.messages[i];
+    if (const std::size_t at = expected.find("{surfaces}"); at != std::string::npos) {
+      expected.replace(at, 10, Surfaces.Path().string());
+    }
+    EXPECT_EQ(shown[i].rfind(expected, 0), 0u) << shown[i];
+  }
+  EXPECT_EQ(Described(Surfaces), before);
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  EXPECT_EQ(Row(0), SquareRow(kCanada, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, LatinOneObstacles,
+    testing::Values(LatinOneObstacle{"rename_in_a_read_only_folder",
+                                     Obstacle::ReadOnlyFolder,
+                                     SetOperation::Rename,
+                                     "nuevo",
+                                     {"t100\r\nt96 {surfaces}/NUEVO.dsp: Path/File access error"}},
+                    LatinOneObstacle{"rename_onto_a_file_that_cannot_be_replaced",
+                                     Obstacle::UnreplaceableNewFile,
+                                     SetOperation::Rename,
+                                     "nuevo",
+                                     {"t100\r\nt96 {surfaces}/NUEVO.brk: "}},
+                    LatinOneObstacle{"rename_onto_a_name_whose_files_are_named_in_one_byte",
+                                     Obstacle::OneByteFilesOfTheName,
+                                     SetOperation::Rename,
+                                     "a\u00f1o",
+                                     {"t91 A\u00d1O"}},
+                    LatinOneObstacle{"delete_in_a_read_only_folder",
+                                     Obstacle::ReadOnlyFolder,
+                                     SetOperation::Delete,
+                                     "",
+                                     {"t20 \r\n" + kCanada, "t95\r\nt97 {surfaces}/" + kCanadaFiles + ".dsp: "}}),
+    [](const auto& p) { return p.param.name; });
+
+// A file made immutable while it lives, where the file system and the process's
+// capabilities allow: it can then be neither written nor removed.
+struct ImmutableFile {
+  explicit ImmutableFile(std::string file) : path(std::move(file)) { testing_support::SetImmutable(path, true); }
+  ~ImmutableFile() { testing_support::SetImmutable(path, false); }
+  bool Refuses() const { return ::access(path.c_str(), W_OK) != 0; }
+  std::string path;
+};
+
+// The new files are written and the surface renamed, but an old file that cannot go
+// is named: a set left half renamed is never passed over in silence.
+TEST_F(LatinOneSetTest, RenameNamesAnOldFileThatCannotGo) {
+  const std::string brk = Surfaces.File(kCanadaFiles + ".brk");
+  const ImmutableFile locked(brk);
+  if (!locked.Refuses()) GTEST_SKIP() << "this process cannot make a file immutable";
+  const auto before = Described(Surfaces);
+  Rename(0, "nuevo");
+
+  const std::vector<std::string> shown = Desktop.MessagesShown();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("t95\r\nt97 " + brk + ": ", 0), 0u) << shown[0];
+  EXPECT_EQ(Described(Surfaces), Changed(before, {{kCanadaFiles + ".dsp", std::nullopt},
+                                                  {kCanadaFiles + ".xyz", std::nullopt},
+                                                  {"NUEVO.dsp", SurfaceHeld("NUEVO", 3)},
+                                                  {"NUEVO.xyz", kCanadaFiles + ".xyz"},
+                                                  {"NUEVO.brk", kCanadaFiles + ".brk"}}));
+  EXPECT_EQ(Row(0), SquareRow("NUEVO", 3));
+}
+
+// monte.dsp, listed, with its points; Monte.DSP, another surface's file that also
+// carries the name monte, with its points; monte.dſp, a user's file whose extension
+// is no ".dsp" (the long s is no "s" in capitals); and otra (elevation 5).
+class TwoSpellingsFolder : public SetOperationTest, public testing::WithParamInterface<SetOperationCase> {
+ protected:
+  void SetUp() override {
+    SetOperationTest::SetUp();
+    WriteSpeltSet("monte", {"monte.dsp", "monte.xyz"});
+    testing_support::SquareSurface("monte", 9)->SaveToBinary(Surfaces.File("Monte.DSP"));
+    Surfaces.Write("Monte.XYZ", "Monte.XYZ");
+    Surfaces.Write("monte.d\u017fp", "user's file");
+    WriteSurface(Surfaces, "otra", "otra", 5);
+    WriteCompanions(Surfaces, "otra", {".xyz"});
+    Open();
+  }
+};
+
+// Delete of monte removed Monte.DSP, Monte.XYZ and monte.dſp as well, though its
+// question named only monte; save as and import over monte replaced them.
+TEST_P(TwoSpellingsFolder, TakesOnlyTheListedSetsOwnFiles) {
+  ASSERT_EQ(List()->topLevelItemCount(), 2);
+  ASSERT_EQ(Row(0), SquareRow("monte", 3));
+  EXPECT_EQ(Explorer->findChild<QLabel*>("Label3")->text().toStdString(),
+            "t101 monte.d\u017fp; t91 Monte.DSP (monte)");
+  RunAndCheck(GetParam(), "monte");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, TwoSpellingsFolder,
+    testing::Values(
+        SetOperationCase{"delete",
+                         SetOperation::Delete,
+                         "",
+                         {"t20 \r\nmonte"},
+                         {{"monte.dsp", std::nullopt}, {"monte.xyz", std::nullopt}},
+                         {},
+                         // Monte.DSP is now the only spelling of the name.
+                         {SquareRow("monte", 9), SquareRow("otra", 5)}},
+        SetOperationCase{"another_saved_over_it",
+                         SetOperation::SaveOver,
+                         "monte",
+                         {"t99\r\nmonte"},
+                         {{"monte.dsp", SurfaceHeld("monte", 5)}, {"monte.xyz", "otra.xyz\r\n"}},
+                         {},
+                         {SquareRow("monte", 5), SquareRow("otra", 5)}},
+        SetOperationCase{
+            "another_imported_over_it",
+            SetOperation::ImportOver,
+            "monte",
+            {"t99\r\nmonte"},
+            {{"monte.dsp", SurfaceHeld("monte", 7)}, {"monte.xyz", std::nullopt}, {"monte.bnd", "imported boundary"}},
+            {{"monte.dsp", SurfaceHeld("monte", 7)}, {"monte.bnd", "imported boundary"}},
+            {SquareRow("monte", 7), SquareRow("otra", 5)}},
+        SetOperationCase{"rename",
+                         SetOperation::Rename,
+                         "cerro",
+                         {},
+                         {{"monte.dsp", std::nullopt},
+                          {"monte.xyz", std::nullopt},
+                          {"CERRO.dsp", SurfaceHeld("CERRO", 3)},
+                          {"CERRO.xyz", "monte.xyz"}},
+                         {},
+                         {SquareRow("CERRO", 3), SquareRow("monte", 9), SquareRow("otra", 5)}}),
+    [](const auto& p) { return p.param.name; });
+
+// A listed surface whose own binary file the folder does not hold: its name in other
+// capitals than the one-byte names of its files (matched exactly), or a file named
+// for another surface beside that surface's points.
+struct SetNotFound {
+  std::string name;
+  std::string tag;
+  std::vector<std::string> files;  // WriteSpeltSet
+  SetOperation operation;
+  std::vector<std::string> messages;
+};
+
+void PrintTo(const SetNotFound& c, std::ostream* out) { *out << c.name; }
+
+class SetNotFoundCases : public SetOperationTest, public testing::WithParamInterface<SetNotFound> {};
+
+// The rename wrote the new binary file alone, and the surface came back under its
+// old name at the next start; the delete removed the points beside it and the row,
+// which came back too.
+TEST_P(SetNotFoundCases, IsNeitherRenamedNorDeletedAndTheMessageSaysSo) {
+  const SetNotFound& c = GetParam();
+  WriteSpeltSet(c.tag, c.files);
+  Open();
+  ASSERT_EQ(Row(0), SquareRow(c.tag, 3));
+  const auto before = Described(Surfaces);
+  Run(c.operation, c.tag, "nuevo");
+  EXPECT_EQ(Desktop.MessagesShown(), c.messages);
+  EXPECT_EQ(Described(Surfaces), before);
+  ASSERT_EQ(List()->topLevelItemCount(), 1);
+  EXPECT_EQ(Row(0), SquareRow(c.tag, 3));
+}
+
+const std::string kCanadaInCapitals = "CA\u00d1ADA";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, SetNotFoundCases,
+    testing::Values(SetNotFound{"one_byte_names_in_other_capitals_renamed",
+                                kCanadaInCapitals,
+                                {kCanadaFiles + ".dsp", kCanadaFiles + ".xyz"},
+                                SetOperation::Rename,
+                                {"t106 " + kCanadaInCapitals}},
+                    SetNotFound{"one_byte_names_in_other_capitals_deleted",
+                                kCanadaInCapitals,
+                                {kCanadaFiles + ".dsp", kCanadaFiles + ".xyz"},
+                                SetOperation::Delete,
+                                {"t20 \r\n" + kCanadaInCapitals, "t104 " + kCanadaInCapitals}},
+                    SetNotFound{"file_of_another_name_renamed",
+                                "bar",
+                                {"foo.dsp", "bar.xyz"},
+                                SetOperation::Rename,
+                                {"t106 bar"}},
+                    SetNotFound{"file_of_another_name_deleted",
+                                "bar",
+                                {"foo.dsp", "bar.xyz"},
+                                SetOperation::Delete,
+                                {"t20 \r\nbar", "t104 bar"}}),
     [](const auto& p) { return p.param.name; });
 
 }  // namespace
