@@ -438,6 +438,24 @@ class PlainPeer {
   }
   QJsonObject Exchange(const QByteArray& line) { return Send(line + "\n") ? Reply() : QJsonObject(); }
 
+  // Reads `bytes` more at about `bytesPerSecond` from the first that comes,
+  // keeping them for Reply; how many came before the end of the connection or a
+  // wait without any.
+  qint64 TakeSlowly(qint64 bytes, qint64 bytesPerSecond) {
+    std::chrono::steady_clock::time_point start;
+    qint64 taken = 0;
+    while (taken < bytes) {
+      char chunk[65536];
+      const ssize_t n = recv(fd_, chunk, static_cast<std::size_t>(std::min<qint64>(sizeof chunk, bytes - taken)), 0);
+      if (n <= 0) break;
+      if (taken == 0) start = std::chrono::steady_clock::now();
+      buffer_.append(chunk, n);
+      taken += n;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(taken * 1000000 / bytesPerSecond));
+    }
+    return taken;
+  }
+
  private:
   int fd_;
   QByteArray buffer_;
@@ -502,6 +520,23 @@ TEST_F(ServerTest, AClientThatTakesNoneOfItsAnswersIsHeldBackAndInTheEndClosed) 
   EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0)) << "never closed";
   EXPECT_GT(held.elapsed(), 4000);
   EXPECT_LE(keeper.Call(probe, "Texts").IntegerValue(), 18) << "served on";
+}
+
+// Held back past 16 MiB of unwritten answers, a client that took them slowly was
+// closed once the unread-answers timeout had passed since it was held back, though
+// it took some all the while: what it takes must restart the timeout. At about
+// 1 MB/s it stays past 16 MiB for six seconds, the timeout being two.
+TEST_F(ServerTest, AClientThatTakesItsAnswersSlowlyIsNeverClosed) {
+  setenv("QVN_TEST_UNREAD_ANSWERS_MS", "2000", 1);
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  PlainPeer peer("qvn_test", std::chrono::seconds(30));
+  const QByteArray own = CreateProbe(peer);
+  const int length = 24000000;
+  ASSERT_TRUE(peer.Send(TextCall(2, own, length)));
+  EXPECT_EQ(peer.TakeSlowly(6000000, 1000000), 6000000) << "closed while it read";
+  EXPECT_EQ(peer.Reply()["result"].toObject()["value"].toString().size(), length);
+  EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":3,"method":"nothing"})")), rpcMethodNotFound);
 }
 
 // A call that would write or remove files that the call which let it in holds
@@ -698,7 +733,7 @@ TEST_F(ServerTest, TheServerGoesOnListeningPastTheOpenFileLimit) {
     // refusal, a closed connection.
     ++refused;
     if (reply.isEmpty()) {
-      EXPECT_FALSE(peer->Connected());
+      ASSERT_FALSE(peer->Connected()) << "connection " << i + 1 << " neither served nor refused";
     } else {
       EXPECT_EQ(errorCode(reply), errOutOfMemory);
     }
@@ -719,6 +754,28 @@ TEST_F(ServerTest, TheServerGoesOnListeningPastTheOpenFileLimit) {
   }
   EXPECT_TRUE(later) << "no new client is served";
   EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// The server raises its soft limit of open files to the hard one as it starts:
+// started under a soft limit of 256 below a higher hard one, it takes 300 clients.
+TEST_F(ServerTest, TheServerTakesClientsUpToItsHardOpenFileLimit) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max < 1024) GTEST_SKIP() << "needs a hard limit of 1024 open files or more";
+  const rlimit own = files;
+  files.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  AutomationClient keeper;
+  ObjectRef probe;
+  EXPECT_NO_THROW(probe = keeper.CreateObject("qvn_test.Probe"));  // starts the server under it
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  std::vector<std::unique_ptr<PlainPeer>> clients;
+  for (int i = 1; i <= 300; ++i) {
+    clients.push_back(std::make_unique<PlainPeer>("qvn_test"));
+    const QJsonObject reply = clients.back()->Exchange(R"({"jsonrpc":"2.0","id":1,"method":"nothing"})");
+    ASSERT_EQ(errorCode(reply), rpcMethodNotFound)
+        << "client " << i << " refused: " << reply["error"].toObject()["message"].toString().toStdString();
+  }
 }
 
 // A test server started by the test itself, so that it can read how it ended. It
