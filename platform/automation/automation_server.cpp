@@ -52,20 +52,22 @@ int callsLetIn = 0;
 
 qsizetype messageCost(qsizetype bytes) { return bytes + kMessageOverhead; }
 
-// Writes what waits to be written to the sockets, as far as their peers take it
-// within `milliseconds`, all of them together.
-void writeWithin(const std::vector<QLocalSocket*>& sockets, int milliseconds) {
+// Closes each socket once its peer has taken what waits to be written to it, and
+// every one that has not after `milliseconds`: the sockets are written together.
+void closeOnceWritten(std::vector<QLocalSocket*> sockets, int milliseconds) {
   const QDeadlineTimer deadline(milliseconds);
-  for (;;) {
+  while (!sockets.empty()) {
     std::vector<pollfd> waiting;
-    for (QLocalSocket* socket : sockets) {
+    std::erase_if(sockets, [&](QLocalSocket* socket) {
       socket->flush();
-      if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0) {
+      if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0 && !deadline.hasExpired()) {
         waiting.push_back({static_cast<int>(socket->socketDescriptor()), POLLOUT, 0});
+        return false;
       }
-    }
-    if (waiting.empty() || deadline.hasExpired()) return;
-    (void)poll(waiting.data(), waiting.size(), static_cast<int>(deadline.remainingTime()));
+      socket->disconnectFromServer();
+      return true;
+    });
+    if (!waiting.empty()) (void)poll(waiting.data(), waiting.size(), static_cast<int>(deadline.remainingTime()));
   }
 }
 
@@ -660,15 +662,14 @@ void AutomationServer::end() {
   listener_->Close();
   close(lockDescriptor_);
   lockDescriptor_ = -1;
-  // Writing to a connection may drop it from connections_ at once; the sockets live
+  // Closing a connection may drop it from connections_ at once; the sockets live
   // on until the loop runs.
   std::vector<QLocalSocket*> sockets;
   for (const auto& [socket, connection] : connections_) {
     connection->open = false;
     sockets.push_back(socket);
   }
-  writeWithin(sockets, kAnswersAtEndMs);
-  for (QLocalSocket* socket : sockets) socket->disconnectFromServer();
+  closeOnceWritten(std::move(sockets), kAnswersAtEndMs);
   QCoreApplication::quit();
 }
 

@@ -82,8 +82,9 @@ QString NoDescriptorText();
 // The server quits the application once no client holds an object and no window
 // of the program is loaded: it removes its socket and lets go of its lock at once,
 // so that a client that comes then starts a new server, and gives its clients 2 s,
-// all together, to take the answers still waiting to be written to them. A
-// QCoreApplication (or QApplication) must exist.
+// all together, to take the answers still waiting to be written to them, closing
+// each connection once they are taken. A QCoreApplication (or QApplication) must
+// exist.
 class AutomationServer : public QObject {
  public:
   enum class StartResult { Listening, AlreadyRunning, Failed };
