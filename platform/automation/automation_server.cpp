@@ -1,11 +1,14 @@
 #include "platform/automation/automation_server.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QLocalSocket>
+#include <QThread>
 #include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 
@@ -33,12 +36,40 @@ struct UnknownMethod {};
 // system (a large argument takes many times its size while it is read).
 constexpr qsizetype kTrimAfterBytes = 1024 * 1024;
 
+// How long the server's end gives its clients, all of them together, to take the
+// answers still waiting to be written to them.
+constexpr int kAnswersAtEndMs = 2000;
+
+// How long a server that starts waits for the lock of its name while the process
+// that holds it has no socket there: a server that ends removes its socket and then
+// lets go of the lock, one that starts takes the lock and then makes its socket.
+constexpr int kLockWaitMs = 10000;
+
 // The server that serves this process, and how many WaitingCallsLetIn scopes are
 // open in the call being served.
 AutomationServer* runningServer = nullptr;
 int callsLetIn = 0;
 
 qsizetype messageCost(qsizetype bytes) { return bytes + kMessageOverhead; }
+
+// Closes each socket once its peer has taken what waits to be written to it, and
+// every one that has not after `milliseconds`: the sockets are written together.
+void closeOnceWritten(std::vector<QLocalSocket*> sockets, int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  while (!sockets.empty()) {
+    std::vector<pollfd> waiting;
+    std::erase_if(sockets, [&](QLocalSocket* socket) {
+      socket->flush();
+      if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() > 0 && !deadline.hasExpired()) {
+        waiting.push_back({static_cast<int>(socket->socketDescriptor()), POLLOUT, 0});
+        return false;
+      }
+      socket->disconnectFromServer();
+      return true;
+    });
+    if (!waiting.empty()) (void)poll(waiting.data(), waiting.size(), static_cast<int>(deadline.remainingTime()));
+  }
+}
 
 }  // namespace
 
@@ -108,15 +139,25 @@ AutomationServer::StartResult AutomationServer::Start(std::string* error) {
     if (error != nullptr) *error = failure.what();
     return StartResult::Failed;
   }
-  // The lock, held for the life of the process, makes this the user's one server
-  // of the name; the socket of a server that died without removing it is stale.
+  // The lock, held until the server ends, makes this the user's one server of the
+  // name; the socket of a server that died without removing it is stale. Its holder
+  // serves while its socket is there.
   const std::string lockPath = folder + serverName_ + ".lock";
   lockDescriptor_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (lockDescriptor_ == -1) {
     if (error != nullptr) *error = "Cannot open " + lockPath;
     return StartResult::Failed;
   }
-  if (flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) return StartResult::AlreadyRunning;
+  const std::string socketPath = SocketPath(serverName_);
+  const QDeadlineTimer lockWait(kLockWaitMs);
+  while (flock(lockDescriptor_, LOCK_EX | LOCK_NB) != 0) {
+    if (access(socketPath.c_str(), F_OK) == 0) return StartResult::AlreadyRunning;
+    if (lockWait.hasExpired()) {
+      if (error != nullptr) *error = "another process holds " + lockPath + " and does not listen";
+      return StartResult::Failed;
+    }
+    QThread::msleep(10);
+  }
 
   // Each connection takes a descriptor: the server takes as many as it may.
   rlimit files{};
@@ -125,7 +166,7 @@ AutomationServer::StartResult AutomationServer::Start(std::string* error) {
     (void)setrlimit(RLIMIT_NOFILE, &files);
   }
   listener_ = new SocketListener(ErrorLine({}, errOutOfMemory, NoDescriptorText()), this);
-  if (!listener_->Listen(SocketPath(serverName_), [this](int descriptor) { acceptConnection(descriptor); }, error)) {
+  if (!listener_->Listen(socketPath, [this](int descriptor) { acceptConnection(descriptor); }, error)) {
     return StartResult::Failed;
   }
   idleTimer_.start(startGraceMs_);
@@ -616,16 +657,19 @@ void AutomationServer::end() {
   ending_ = true;
   idleTimer_.stop();
   unreadAnswersTimer_.stop();
+  // Socket first, then lock: a client that finds no socket starts a new server,
+  // which takes the lock as soon as it is free, while this one still writes answers.
   listener_->Close();
-  // Closing a connection may drop it from connections_ at once.
-  std::vector<std::shared_ptr<Connection>> open;
-  for (const auto& [socket, connection] : connections_) open.push_back(connection);
-  for (const auto& connection : open) {
+  close(lockDescriptor_);
+  lockDescriptor_ = -1;
+  // Closing a connection may drop it from connections_ at once; the sockets live
+  // on until the loop runs.
+  std::vector<QLocalSocket*> sockets;
+  for (const auto& [socket, connection] : connections_) {
     connection->open = false;
-    connection->socket->flush();
-    connection->socket->waitForBytesWritten(1000);
-    connection->socket->disconnectFromServer();
+    sockets.push_back(socket);
   }
+  closeOnceWritten(std::move(sockets), kAnswersAtEndMs);
   QCoreApplication::quit();
 }
 

@@ -80,7 +80,11 @@ QString NoDescriptorText();
 // - a connection that comes while the process has no file descriptor free is
 //   refused, and the server goes on listening.
 // The server quits the application once no client holds an object and no window
-// of the program is loaded. A QCoreApplication (or QApplication) must exist.
+// of the program is loaded: it removes its socket and lets go of its lock at once,
+// so that a client that comes then starts a new server, and gives its clients 2 s,
+// all together, to take the answers still waiting to be written to them, closing
+// each connection once they are taken. A QCoreApplication (or QApplication) must
+// exist.
 class AutomationServer : public QObject {
  public:
   enum class StartResult { Listening, AlreadyRunning, Failed };
@@ -91,8 +95,10 @@ class AutomationServer : public QObject {
   ~AutomationServer() override;
 
   // Takes the server's lock and listens. AlreadyRunning when another process of
-  // this user serves the name; Failed (with the reason in *error) when the socket
-  // folder or the socket cannot be made.
+  // this user serves the name. A process that holds the lock without a socket is a
+  // server that ends or starts: the lock is awaited until it is free or the socket
+  // is there (10 s at most). Failed (with the reason in *error) when the socket
+  // folder or the socket cannot be made, or the lock stays held without a socket.
   StartResult Start(std::string* error = nullptr);
 
   // Whether the program has a window loaded; while it has, the server stays.

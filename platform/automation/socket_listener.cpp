@@ -71,12 +71,13 @@ void SocketListener::Close() {
     notifier_->deleteLater();  // it may be the caller
     notifier_ = nullptr;
   }
+  // The path goes first: while it is there, the socket listens.
+  if (!path_.empty()) unlink(path_.c_str());
+  path_.clear();
   for (int* descriptor : {&descriptor_, &reserve_}) {
     if (*descriptor != -1) close(*descriptor);
     *descriptor = -1;
   }
-  if (!path_.empty()) unlink(path_.c_str());
-  path_.clear();
 }
 
 void SocketListener::acceptWaiting() {

@@ -28,7 +28,7 @@ class SocketListener : public QObject {
   // owns. False, with the reason in *error, when it cannot.
   bool Listen(const std::string& path, std::function<void(int descriptor)> onConnection, std::string* error);
 
-  // Stops listening and removes the socket; connections taken stay as they are.
+  // Removes the socket and stops listening; connections taken stay as they are.
   void Close();
 
  private:

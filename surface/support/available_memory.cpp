@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -27,7 +28,7 @@ std::optional<std::uint64_t> leadingNumber(std::string_view text) {
   return value;
 }
 
-std::optional<std::uint64_t> numberInFile(const std::string& path) {
+std::optional<std::uint64_t> numberInFile(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::string line;
   if (!std::getline(in, line)) return std::nullopt;
@@ -36,7 +37,7 @@ std::optional<std::uint64_t> numberInFile(const std::string& path) {
 
 // The number after `key` on the first line of a file that starts with it: the field
 // "MemAvailable:" of /proc/meminfo, "active_file " of a group's memory.stat.
-std::optional<std::uint64_t> fieldOf(const std::string& path, std::string_view key) {
+std::optional<std::uint64_t> fieldOf(const std::filesystem::path& path, std::string_view key) {
   std::ifstream in(path);
   for (std::string line; std::getline(in, line);) {
     if (line.starts_with(key)) return leadingNumber(std::string_view(line).substr(key.size()));
@@ -44,7 +45,7 @@ std::optional<std::uint64_t> fieldOf(const std::string& path, std::string_view k
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> kilobyteField(const std::string& path, std::string_view key) {
+std::optional<std::uint64_t> kilobyteField(const std::filesystem::path& path, std::string_view key) {
   const std::optional<std::uint64_t> kilobytes = fieldOf(path, key);
   if (!kilobytes || *kilobytes > unbounded / 1024) return std::nullopt;
   return *kilobytes * 1024;
@@ -54,10 +55,10 @@ std::uint64_t leftOf(std::uint64_t limit, std::uint64_t used) { return limit > u
 
 // What a limit of the process leaves beyond what it holds already (the field `held` of
 // /proc/self/status).
-std::uint64_t limitLeaves(int resource, std::string_view held) {
+std::uint64_t limitLeaves(const std::filesystem::path& root, int resource, std::string_view held) {
   rlimit limit{};
   if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return unbounded;
-  return leftOf(limit.rlim_cur, kilobyteField("/proc/self/status", held).value_or(0));
+  return leftOf(limit.rlim_cur, kilobyteField(root / "proc/self/status", held).value_or(0));
 }
 
 // What the memory control groups of the process leave, from /proc/self/cgroup: its
@@ -65,9 +66,9 @@ std::uint64_t limitLeaves(int resource, std::string_view held) {
 // (version 1, under /sys/fs/cgroup/memory). A group leaves its limit less its usage, not
 // counting the file pages in it, which the system takes back when memory runs short; a
 // group without a limit ("max") bounds nothing.
-std::uint64_t controlGroupsLeave() {
+std::uint64_t controlGroupsLeave(const std::filesystem::path& root) {
   std::uint64_t least = unbounded;
-  std::ifstream in("/proc/self/cgroup");
+  std::ifstream in(root / "proc/self/cgroup");
   for (std::string line; std::getline(in, line);) {
     const std::size_t first = line.find(':');
     const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
@@ -75,7 +76,7 @@ std::uint64_t controlGroupsLeave() {
     const std::string controllers = "," + line.substr(first + 1, second - first - 1) + ",";
     const bool unified = controllers == ",,";
     if (!unified && controllers.find(",memory,") == std::string::npos) continue;
-    const std::string root = unified ? "/sys/fs/cgroup" : "/sys/fs/cgroup/memory";
+    const std::string groups = (root / (unified ? "sys/fs/cgroup" : "sys/fs/cgroup/memory")).string();
     const char* limitFile = unified ? "/memory.max" : "/memory.limit_in_bytes";
     const char* usageFile = unified ? "/memory.current" : "/memory.usage_in_bytes";
     const char* inactiveFile = unified ? "inactive_file " : "total_inactive_file ";
@@ -84,7 +85,7 @@ std::uint64_t controlGroupsLeave() {
     std::string group = line.substr(second + 1);
     if (group == "/") group.clear();
     for (;;) {
-      const std::string folder = root + group;
+      const std::string folder = groups + group;
       const std::optional<std::uint64_t> limit = numberInFile(folder + limitFile);
       const std::optional<std::uint64_t> usage = numberInFile(folder + usageFile);
       if (limit && usage) {
@@ -103,9 +104,12 @@ std::uint64_t controlGroupsLeave() {
 
 }  // namespace
 
-std::uint64_t AvailableMemoryBytes() {
-  return std::min({kilobyteField("/proc/meminfo", "MemAvailable:").value_or(unbounded),
-                   limitLeaves(RLIMIT_AS, "VmSize:"), limitLeaves(RLIMIT_DATA, "VmData:"), controlGroupsLeave()});
+std::uint64_t AvailableMemoryBytes() { return AvailableMemoryBytes("/"); }
+
+std::uint64_t AvailableMemoryBytes(const std::filesystem::path& root) {
+  return std::min({kilobyteField(root / "proc/meminfo", "MemAvailable:").value_or(unbounded),
+                   limitLeaves(root, RLIMIT_AS, "VmSize:"), limitLeaves(root, RLIMIT_DATA, "VmData:"),
+                   controlGroupsLeave(root)});
 }
 
 }  // namespace qorven

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 namespace qorven {
 
@@ -11,5 +12,10 @@ namespace qorven {
 // from its own group up to the root; version 1 or 2). What cannot be read bounds
 // nothing: UINT64_MAX when none can.
 std::uint64_t AvailableMemoryBytes();
+
+// The same, with the files of /proc and /sys/fs/cgroup read under `root` in place of
+// "/" (root/proc/meminfo, root/sys/fs/cgroup/...): a test points it at a folder of
+// such files. The process's limits are its own.
+std::uint64_t AvailableMemoryBytes(const std::filesystem::path& root);
 
 }  // namespace qorven

@@ -9,8 +9,10 @@
 #include <QJsonDocument>
 #include <QLocalSocket>
 #include <QThread>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/automation/automation_client.h"
 #include "platform/automation/automation_server.h"
@@ -435,6 +438,24 @@ class PlainPeer {
   }
   QJsonObject Exchange(const QByteArray& line) { return Send(line + "\n") ? Reply() : QJsonObject(); }
 
+  // Reads `bytes` more at about `bytesPerSecond` from the first that comes,
+  // keeping them for Reply; how many came before the end of the connection or a
+  // wait without any.
+  qint64 TakeSlowly(qint64 bytes, qint64 bytesPerSecond) {
+    std::chrono::steady_clock::time_point start;
+    qint64 taken = 0;
+    while (taken < bytes) {
+      char chunk[65536];
+      const ssize_t n = recv(fd_, chunk, static_cast<std::size_t>(std::min<qint64>(sizeof chunk, bytes - taken)), 0);
+      if (n <= 0) break;
+      if (taken == 0) start = std::chrono::steady_clock::now();
+      buffer_.append(chunk, n);
+      taken += n;
+      std::this_thread::sleep_until(start + std::chrono::microseconds(taken * 1000000 / bytesPerSecond));
+    }
+    return taken;
+  }
+
  private:
   int fd_;
   QByteArray buffer_;
@@ -499,6 +520,23 @@ TEST_F(ServerTest, AClientThatTakesNoneOfItsAnswersIsHeldBackAndInTheEndClosed) 
   EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0)) << "never closed";
   EXPECT_GT(held.elapsed(), 4000);
   EXPECT_LE(keeper.Call(probe, "Texts").IntegerValue(), 18) << "served on";
+}
+
+// Held back past 16 MiB of unwritten answers, a client that took them slowly was
+// closed once the unread-answers timeout had passed since it was held back, though
+// it took some all the while: what it takes must restart the timeout. At about
+// 1 MB/s it stays past 16 MiB for six seconds, the timeout being two.
+TEST_F(ServerTest, AClientThatTakesItsAnswersSlowlyIsNeverClosed) {
+  setenv("QVN_TEST_UNREAD_ANSWERS_MS", "2000", 1);
+  AutomationClient keeper;
+  const ObjectRef probe = keeper.CreateObject("qvn_test.Probe");
+  PlainPeer peer("qvn_test", std::chrono::seconds(30));
+  const QByteArray own = CreateProbe(peer);
+  const int length = 24000000;
+  ASSERT_TRUE(peer.Send(TextCall(2, own, length)));
+  EXPECT_EQ(peer.TakeSlowly(6000000, 1000000), 6000000) << "closed while it read";
+  EXPECT_EQ(peer.Reply()["result"].toObject()["value"].toString().size(), length);
+  EXPECT_EQ(errorCode(peer.Exchange(R"({"jsonrpc":"2.0","id":3,"method":"nothing"})")), rpcMethodNotFound);
 }
 
 // A call that would write or remove files that the call which let it in holds
@@ -695,7 +733,7 @@ TEST_F(ServerTest, TheServerGoesOnListeningPastTheOpenFileLimit) {
     // refusal, a closed connection.
     ++refused;
     if (reply.isEmpty()) {
-      EXPECT_FALSE(peer->Connected());
+      ASSERT_FALSE(peer->Connected()) << "connection " << i + 1 << " neither served nor refused";
     } else {
       EXPECT_EQ(errorCode(reply), errOutOfMemory);
     }
@@ -716,6 +754,28 @@ TEST_F(ServerTest, TheServerGoesOnListeningPastTheOpenFileLimit) {
   }
   EXPECT_TRUE(later) << "no new client is served";
   EXPECT_EQ(keeper.Call(probe, "LiveTallies"), Variant(0));
+}
+
+// The server raises its soft limit of open files to the hard one as it starts:
+// started under a soft limit of 256 below a higher hard one, it takes 300 clients.
+TEST_F(ServerTest, TheServerTakesClientsUpToItsHardOpenFileLimit) {
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max < 1024) GTEST_SKIP() << "needs a hard limit of 1024 open files or more";
+  const rlimit own = files;
+  files.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+  AutomationClient keeper;
+  ObjectRef probe;
+  EXPECT_NO_THROW(probe = keeper.CreateObject("qvn_test.Probe"));  // starts the server under it
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+  std::vector<std::unique_ptr<PlainPeer>> clients;
+  for (int i = 1; i <= 300; ++i) {
+    clients.push_back(std::make_unique<PlainPeer>("qvn_test"));
+    const QJsonObject reply = clients.back()->Exchange(R"({"jsonrpc":"2.0","id":1,"method":"nothing"})");
+    ASSERT_EQ(errorCode(reply), rpcMethodNotFound)
+        << "client " << i << " refused: " << reply["error"].toObject()["message"].toString().toStdString();
+  }
 }
 
 // A test server started by the test itself, so that it can read how it ended. It
@@ -778,6 +838,87 @@ TEST_F(ServerTest, TheServerEndsCleanlyWithIdleClientsConnected) {
                   .contains("result"));
   EXPECT_EQ(server.ExitStatus(), 0);
   for (const auto& peer : idle) EXPECT_TRUE(peer->Reply(5000).isEmpty());
+}
+
+// Whether the process has ended (it is gone, or a zombie that no one reaps yet)
+// within `milliseconds`.
+bool ProcessEnds(pid_t pid, int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  do {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return true;
+    const std::size_t name = text.rfind(')');  // the state follows the program's name
+    if (name == std::string::npos || text.compare(name + 2, 1, "Z") == 0) return true;
+    QThread::msleep(20);
+  } while (!deadline.hasExpired());
+  return false;
+}
+
+// At its end the server gave each connection whose answers were not all written a
+// second of its own, one after another, its socket gone and its lock held: twenty
+// clients that read nothing held it twenty seconds, and a new client could neither
+// reach it nor start a server (Cannot create object). It now lets go of its lock
+// with its socket and gives all its connections one short wait together; a client
+// that reads meanwhile takes every answer it was owed.
+TEST_F(ServerTest, ClientsLeavingTheirAnswersUnreadHoldNeitherTheEndNorANewClient) {
+  AutomationClient owner;
+  const ObjectRef probe = owner.CreateObject("qvn_test.Probe");
+  const pid_t ending = RawPeer("qvn_test").PeerPid();
+  // Calls with answers larger than a socket holds, and the release of the probe
+  // they called, sent at once.
+  const auto pipeline = [](PlainPeer& peer, int calls, int length) {
+    const QByteArray own = CreateProbe(peer);
+    QByteArray lines;
+    for (int id = 2; id < 2 + calls; ++id) lines += TextCall(id, own, length);
+    return peer.Send(lines + R"({"jsonrpc":"2.0","id":99,"method":"release","params":{"object":)" + own + "}}\n");
+  };
+  std::vector<std::unique_ptr<PlainPeer>> unread;
+  for (int i = 0; i < 20; ++i) {
+    unread.push_back(std::make_unique<PlainPeer>("qvn_test"));
+    ASSERT_TRUE(pipeline(*unread.back(), 1, 500000));
+  }
+  PlainPeer reader("qvn_test");
+  const int length = 2000000;
+  ASSERT_TRUE(pipeline(reader, 2, length));
+  const QDeadlineTimer served(60000);
+  while (owner.Call(probe, "Texts").IntegerValue() < 22 && !served.hasExpired()) QThread::msleep(20);
+
+  owner.Release(probe);
+  const QDeadlineTimer ends(10000);
+  while (std::filesystem::exists(SocketPath("qvn_test")) && !ends.hasExpired()) QThread::msleep(5);
+  ASSERT_FALSE(std::filesystem::exists(SocketPath("qvn_test"))) << "the server does not end";
+  unread.resize(10);  // half of them leave meanwhile
+  for (int id = 2; id < 4; ++id) {
+    const QJsonObject answer = reader.Reply();
+    EXPECT_EQ(answer["id"].toInt(), id) << "answer lost";
+    EXPECT_EQ(answer["result"].toObject()["value"].toString().size(), length);
+  }
+  EXPECT_EQ(reader.Reply()["id"].toInt(), 99);
+
+  QElapsedTimer clock;
+  clock.start();
+  AutomationClient newcomer;
+  ObjectRef fresh;
+  EXPECT_NO_THROW(fresh = newcomer.CreateObject("qvn_test.Probe"));
+  EXPECT_LT(clock.elapsed(), 5000) << "the new client waited";
+  EXPECT_NE(RawPeer("qvn_test").PeerPid(), ending);
+  EXPECT_TRUE(ProcessEnds(ending, 10000)) << "the clients that read nothing hold the server";
+}
+
+// A server that starts while the lock is held without a socket, as by a server that
+// ends, waits for the lock: the client that found no socket is served by it.
+TEST_F(ServerTest, AServerStartedWhileAnEndingOneStillHoldsTheLockWaitsForIt) {
+  const int lock = open((PrepareServerFolder() + "qvn_test.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+  std::thread ending([lock] {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    close(lock);
+  });
+  AutomationClient client;
+  ObjectRef probe;
+  EXPECT_NO_THROW(probe = client.CreateObject("qvn_test.Probe"));
+  ending.join();
 }
 
 TEST_F(ServerTest, AServerNameThatIsNoPlainNameStartsNothing) {
