@@ -205,7 +205,7 @@ std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply
     case Operation::Scale: {
       if (!readFactor(factor)) return std::nullopt;
       const ElevationChange change = operation_ == Operation::Raise ? RaiseBy(factor) : ScaleBy(factor);
-      if (!KeepsElevationsFinite(*sup1_, change)) {
+      if (!KeepsElevationsInRange(*sup1_, change)) {
         Refuse(state_, kBeyondTheNumbersText, txtFactor->text().toStdString());
         return std::nullopt;
       }

@@ -39,11 +39,12 @@ ElevationChange ScaleBy(double factor) {
   return [factor](double z) { return z * factor; };
 }
 
-bool KeepsElevationsFinite(const TriangleMesh& surface, const ElevationChange& change) {
+bool KeepsElevationsInRange(const TriangleMesh& surface, const ElevationChange& change) {
   for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
     double x = 0, y = 0, z = 0;
     surface.GetPoint(i, x, y, z);
-    if (std::isfinite(z) && !std::isfinite(change(z))) return false;
+    // Not written !(... > ...): a NaN result is out of range too.
+    if (std::isfinite(z) && !(std::fabs(change(z)) <= kLargestElevation)) return false;
   }
   return true;
 }

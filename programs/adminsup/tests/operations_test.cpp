@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedFactors,
                                          RefusedFactor{"grid_empty", "Option3", "", "t76"}),
                          [](const auto& p) { return p.param.name; });
 
+                                         // Finite, but past the elevations that the library
+                                         // finds in plan: the rebuild failed on "Subscript
+                                         // out of range".
+                                         RefusedFactor{"raise_past_1e30", "Option1", "1e308", "t105 1e308"},
+                                         RefusedFactor{"lower_past_1e30", "Option1", "-1.1e30", "t105 -1.1e30"},
+                                         RefusedFactor{"scale_past_1e30", "Option2", "1e30", "t105 1e30"},
 struct LockedCase {
   std::string name;
   const char* option;
