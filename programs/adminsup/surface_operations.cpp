@@ -112,11 +112,11 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
                                                   const std::function<void(TriangleMesh&)>& change) {
   OperationOutcome outcome;
   TriangleMesh changed = surface;
-  (void)SkipFailure([&] { change(changed); });
+  (void)SkipFailureButOutOfMemory([&] { change(changed); });
   const std::string name = SurfaceName(changed);
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   // A re-indexing that fails leaves no points, and the save says so.
-  (void)SkipFailure([&] { changed.Reindex(); });
+  (void)SkipFailureButOutOfMemory([&] { changed.Reindex(); });
   FileSetChange files;
   // A merge writes a surface of a new name, taking the place of any set of that name.
   const bool renamed = !SameSurfaceName(name, SurfaceName(surface));
@@ -147,7 +147,7 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   }
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
-  (void)SkipFailure([&] {
+  (void)SkipFailureButOutOfMemory([&] {
     // The split triangulates the pieces of each cut triangle, whose reports say nothing
     // of the split's own progress.
     const SilencedStatus silenced;
@@ -155,8 +155,11 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
+  // Both parts are made before either is written: memory that runs out leaves no part.
   for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
-    (void)SkipFailure([&] { part->Reindex(); });
+    (void)SkipFailureButOutOfMemory([&] { part->Reindex(); });
+  }
+  for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
     FileSetChange files;
     if (!writeFiles(*part, true, files, outcome.failed)) continue;
     files.Commit();
