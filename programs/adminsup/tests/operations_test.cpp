@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/process_locale.h"
@@ -317,6 +320,26 @@ INSTANTIATE_TEST_SUITE_P(
                     OutOfMemoryCase{"merging", "Option4", "Z", "t84", ""},
                     OutOfMemoryCase{"split_triangulating_a_part", "Option5", "103", "t89", "TERRENO_inferior.tin"}),
     [](const auto& p) { return p.param.name; });
+
+// A file that failed to write past a full disk (here the file size limit) was told as a
+// bare Path/File access error, as a read-only folder is.
+TEST_F(OperationsTest, AFileThatFailsToWriteIsToldWithTheSystemsReason) {
+  WriteSlopeSurface(Surfaces.File("TERRENO.dsp"), "TERRENO", 10);
+  WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".con"});
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  {
+    // Room for the binary file and the point file; the triangle list, its elevations
+    // written with nine decimals, is larger.
+    const testing_support::FileSizeLimit limit(8000);
+    Apply(window, "Option1", "0.123456789");
+  }
+  EXPECT_EQ(Contents(), before);
+  EXPECT_EQ(Desktop.MessagesShown(),
+            std::vector<std::string>{"t95\r\nt96 " + Surfaces.File("TERRENO.tin") +
+                                     ": Path/File access error: " + std::strerror(EFBIG)});
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+}
 
 TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));
