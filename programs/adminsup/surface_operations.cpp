@@ -43,7 +43,7 @@ bool KeepsElevationsInRange(const TriangleMesh& surface, const ElevationChange& 
   for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
     double x = 0, y = 0, z = 0;
     surface.GetPoint(i, x, y, z);
-    // Not written !(... > ...): a NaN result is out of range too.
+    // Written so that a result that is not a number is out of range too.
     if (std::isfinite(z) && !(std::fabs(change(z)) <= kLargestElevation)) return false;
   }
   return true;
