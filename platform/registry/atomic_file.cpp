@@ -48,10 +48,17 @@ int ReplaceFileAtomically(const std::string& path, const std::function<void(std:
       if (!out) {
         result = lastError();
       } else {
-        write(out);
         errno = 0;
-        out.close();
-        if (out.fail()) result = lastError();
+        write(out);
+        // A write that failed on the way (a full disk) keeps its errno: the stream
+        // writes nothing more, and closing it would leave none.
+        if (out.fail()) {
+          result = lastError();
+        } else {
+          errno = 0;
+          out.close();
+          if (out.fail()) result = lastError();
+        }
       }
     }
     // Flushes what the stream wrote to the disk before the rename makes it visible.

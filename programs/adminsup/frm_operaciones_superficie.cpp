@@ -180,12 +180,14 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
   // An operation writes its files whole and replaces the listed surface only once they
   // are written: memory that runs out leaves both as they were.
   std::optional<Applied> applied;
-  (void)RunTellingOutOfMemory([&] { applied = apply(); });
+  const bool ran = RunTellingOutOfMemory([&] { applied = apply(); });
   working_ = false;
   // The bar hidden at once. This showing may let the message loop run: the window
   // still refuses to close, as it has yet to refresh the list and show the outcome.
   pace_.Changed(true);
   if (applied) showOutcome(applied->outcome, applied->refresh);
+  // Memory that ran out ended the operation, as a box has told: it did not finish.
+  if (!ran) lblStatus->setText(Q(state_.Text(kNotFinishedText)));
   cmdCalcular->setEnabled(true);
   cmdCancel->setEnabled(true);
   running_ = false;
@@ -193,7 +195,7 @@ void frmOperacionesSuperficie::cmdCalcular_Click() {
 
 std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply() {
   if (!sup1_) return std::nullopt;
-  (void)SkipFailure([&] { sup1_->Reindex(); });
+  (void)SkipFailureButOutOfMemory([&] { sup1_->Reindex(); });
   // The operation's first step, about the surface it works on.
   const auto begin = [&](int step) {
     steps_.SetSubject(SurfaceName(*sup1_));
@@ -205,7 +207,7 @@ std::optional<frmOperacionesSuperficie::Applied> frmOperacionesSuperficie::apply
     case Operation::Scale: {
       if (!readFactor(factor)) return std::nullopt;
       const ElevationChange change = operation_ == Operation::Raise ? RaiseBy(factor) : ScaleBy(factor);
-      if (!KeepsElevationsFinite(*sup1_, change)) {
+      if (!KeepsElevationsInRange(*sup1_, change)) {
         Refuse(state_, kBeyondTheNumbersText, txtFactor->text().toStdString());
         return std::nullopt;
       }

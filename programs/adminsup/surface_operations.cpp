@@ -39,11 +39,12 @@ ElevationChange ScaleBy(double factor) {
   return [factor](double z) { return z * factor; };
 }
 
-bool KeepsElevationsFinite(const TriangleMesh& surface, const ElevationChange& change) {
+bool KeepsElevationsInRange(const TriangleMesh& surface, const ElevationChange& change) {
   for (std::int32_t i = 1; i <= surface.PointCount; ++i) {
     double x = 0, y = 0, z = 0;
     surface.GetPoint(i, x, y, z);
-    if (std::isfinite(z) && !std::isfinite(change(z))) return false;
+    // Written so that a result that is not a number is out of range too.
+    if (std::isfinite(z) && !(std::fabs(change(z)) <= kLargestElevation)) return false;
   }
   return true;
 }
@@ -111,11 +112,11 @@ OperationOutcome SurfaceOperations::ChangeSurface(TriangleMesh& surface,
                                                   const std::function<void(TriangleMesh&)>& change) {
   OperationOutcome outcome;
   TriangleMesh changed = surface;
-  (void)SkipFailure([&] { change(changed); });
+  (void)SkipFailureButOutOfMemory([&] { change(changed); });
   const std::string name = SurfaceName(changed);
   if (!PlainOrRefused(state_, name, outcome)) return outcome;
   // A re-indexing that fails leaves no points, and the save says so.
-  (void)SkipFailure([&] { changed.Reindex(); });
+  (void)SkipFailureButOutOfMemory([&] { changed.Reindex(); });
   FileSetChange files;
   // A merge writes a surface of a new name, taking the place of any set of that name.
   const bool renamed = !SameSurfaceName(name, SurfaceName(surface));
@@ -146,7 +147,7 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   }
   auto lower = std::make_shared<TriangleMesh>();
   auto upper = std::make_shared<TriangleMesh>();
-  (void)SkipFailure([&] {
+  (void)SkipFailureButOutOfMemory([&] {
     // The split triangulates the pieces of each cut triangle, whose reports say nothing
     // of the split's own progress.
     const SilencedStatus silenced;
@@ -154,8 +155,11 @@ OperationOutcome SurfaceOperations::SplitAtElevation(TriangleMesh& surface, doub
   });
   lower->Tag = name + "_inferior";
   upper->Tag = name + "_superior";
+  // Both parts are made before either is written: memory that runs out leaves no part.
   for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
-    (void)SkipFailure([&] { part->Reindex(); });
+    (void)SkipFailureButOutOfMemory([&] { part->Reindex(); });
+  }
+  for (const std::shared_ptr<TriangleMesh>& part : {lower, upper}) {
     FileSetChange files;
     if (!writeFiles(*part, true, files, outcome.failed)) continue;
     files.Commit();

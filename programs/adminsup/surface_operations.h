@@ -10,6 +10,7 @@
 #include "programs/adminsup/admin_state.h"
 #include "programs/adminsup/failed_steps.h"
 #include "programs/adminsup/surface_rebuild.h"
+#include "surface/support/types.h"
 
 namespace qorven {
 
@@ -31,10 +32,16 @@ using ElevationChange = std::function<double(double)>;
 ElevationChange RaiseBy(double offset);
 ElevationChange ScaleBy(double factor);
 
-// Whether the change leaves every finite elevation of the surface's points finite: near
-// the largest number a raise or a scale reaches infinity, which the surface's files
-// would keep.
-bool KeepsElevationsFinite(const TriangleMesh& surface, const ElevationChange& change);
+// The largest elevation, in size, that a surface's points can take: the library finds
+// a point in plan only when its elevation is at most 1E+30 in size (FindPoint, where
+// that value, NoValue, marks no elevation), so the rebuild could not triangulate
+// points beyond it.
+inline constexpr double kLargestElevation = NoValue;
+
+// Whether the change leaves every finite elevation of the surface's points within
+// kLargestElevation in size: a raise or a scale by a large factor takes elevations
+// past it, or to infinity, which the surface's files would keep.
+bool KeepsElevationsInRange(const TriangleMesh& surface, const ElevationChange& change);
 
 // Texts of the message list that name the steps of an operation; the rebuild names its
 // own (RebuildStepText).

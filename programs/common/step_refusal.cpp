@@ -71,8 +71,9 @@ std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int
   }
   std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
   // No grid and a general failure for a side above 0: the library's refusal of the
-  // memory (a cancel is an interrupt).
+  // memory (a cancel is an interrupt), or memory that ran out while the grid was laid.
   if (!grid && side > 0 && surface.LastErrorCode == ecGeneralFailure) {
+    if (FitsInMemory(size.bytes)) Raise(errOutOfMemory);
     refuse(errInvalidProcedureCall, what, side,
            "gives up to " + NumberText(size.quads, decimalSeparator) + " quads on the surface, which would take " +
                Megabytes(size.bytes, decimalSeparator) + " of memory; " +

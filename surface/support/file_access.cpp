@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/registry/atomic_file.h"
@@ -30,7 +31,14 @@ std::ifstream OpenForReading(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  if (ReplaceFileAtomically(NormalizePath(path), write) != 0) Raise(errPathFileAccess);
+  const int error = ReplaceFileAtomically(NormalizePath(path), write);
+  if (error == 0) return;
+  // A refusal of access is what the error's own description says; any other cause is
+  // the system's to name.
+  if (error == EACCES || error == EPERM || error == EROFS) Raise(errPathFileAccess);
+  char reason[256];
+  Raise(errPathFileAccess,
+        StandardDescription(errPathFileAccess) + ": " + strerror_r(error, reason, sizeof reason));
 }
 
 std::optional<std::int64_t> FreeSpaceFor(const std::string& path) {

@@ -22,8 +22,10 @@ std::ifstream OpenForReading(const std::string& path);
 // over the target once complete, so a failure leaves the old file as it was, and
 // clears the folder of what killed writes left (ReplaceFileAtomically). The new
 // file keeps the old one's permissions. Raises Path/File access error (75) when
-// the file cannot be created, written or renamed; errors that `write` raises pass
-// through once the temporary file is gone.
+// the file cannot be created, written or renamed: a refusal of access (a read-only
+// folder or file system) is described so, any other cause with the system's reason
+// after it ("Path/File access error: No space left on device"). Errors that `write`
+// raises pass through once the temporary file is gone.
 void WriteFileAtomically(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 // The bytes that the file system holding the folder of `path` can still take from

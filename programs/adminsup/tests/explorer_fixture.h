@@ -39,6 +39,28 @@ inline std::shared_ptr<TriangleMesh> SquareSurface(const std::string& name, doub
   return surface;
 }
 
+// A surface of side x side points 1 m apart, two triangles per cell, rising 0.7 m per
+// metre eastwards from z 100: plenty of progress events, and elevation bands that cut
+// its triangles.
+inline void WriteSlopeSurface(const std::string& path, const std::string& name, int side) {
+  TriangleMesh surface;
+  const auto z = [](int x) { return 100 + 0.7 * x; };
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) surface.AddPoint(x, y, z(x));
+  }
+  const auto index = [side](int x, int y) { return y * side + x + 1; };
+  for (int y = 0; y + 1 < side; ++y) {
+    for (int x = 0; x + 1 < side; ++x) {
+      surface.AddTriangle(x, y, z(x), index(x, y), x, y + 1, z(x), index(x, y + 1), x + 1, y + 1, z(x + 1),
+                          index(x + 1, y + 1));
+      surface.AddTriangle(x, y, z(x), index(x, y), x + 1, y + 1, z(x + 1), index(x + 1, y + 1), x + 1, y, z(x + 1),
+                          index(x + 1, y));
+    }
+  }
+  surface.Tag = name;
+  surface.SaveToBinary(path);
+}
+
 inline std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

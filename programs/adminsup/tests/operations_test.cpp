@@ -6,6 +6,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -14,6 +16,8 @@
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/process_locale.h"
@@ -27,6 +31,7 @@ using testing_support::InUsersForm;
 using testing_support::ReadOnlyFolder;
 using testing_support::UnchangeableFile;
 using testing_support::SquareSurface;
+using testing_support::WriteSlopeSurface;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -146,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, RefusedFactors,
                                          RefusedFactor{"scale_past_the_numbers", "Option2", "1e308", "t105 1e308"},
                                          RefusedFactor{"raise_past_the_numbers", "Option1", "1e308", "t105 1e308",
                                                        1e308},
+                                         // Finite, but past the elevations that the library
+                                         // finds in plan: the rebuild failed on "Subscript
+                                         // out of range".
+                                         RefusedFactor{"raise_past_1e30", "Option1", "1e308", "t105 1e308"},
+                                         RefusedFactor{"lower_past_1e30", "Option1", "-1.1e30", "t105 -1.1e30"},
+                                         RefusedFactor{"scale_past_1e30", "Option2", "1e30", "t105 1e30"},
                                          RefusedFactor{"grid_side_1", "Option3", "1", "t76"},
                                          RefusedFactor{"grid_side_0_4", "Option3", "0.4", "t76"},
                                          RefusedFactor{"grid_empty", "Option3", "", "t76"}),
@@ -247,6 +258,88 @@ INSTANTIATE_TEST_SUITE_P(Blocks, UnwritablePointFile,
                          testing::Values(PointFileCase{"unchangeable_old_point_file", PointFileBlock::Unchangeable},
                                          PointFileCase{"folder_in_its_place", PointFileBlock::FolderInItsPlace}),
                          [](const auto& p) { return p.param.name; });
+
+// Where memory runs out: at the second pass of the message loop in a step, within the
+// step's own work.
+struct OutOfMemoryCase {
+  std::string name;
+  const char* option;
+  std::string factor;  // for a merge, the second surface
+  std::string step;    // the step's text, as lblStatus names it
+  std::string unwritten;  // the file told as not written; "" where a box tells it
+};
+
+class MemoryRunningOut : public OperationsTest, public testing::WithParamInterface<OutOfMemoryCase> {};
+
+// Memory that ran out in a file step was told as "t96 ...: std::bad_alloc"; in the
+// merge itself it was not told at all, and a half-merged surface was written and said
+// finished. Each is told as Out of memory, and the folder's files stay as they were.
+TEST_P(MemoryRunningOut, IsToldAsOutOfMemoryAndLeavesTheFilesAsTheyWere) {
+  const OutOfMemoryCase& c = GetParam();
+  WriteSlopeSurface(Surfaces.File("TERRENO.dsp"), "TERRENO", 10);
+  SquareSurface("Z", 100, 0, 9)->SaveToBinary(Surfaces.File("Z.dsp"));
+  WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".con", ".bnd", ".grd"});
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  const std::vector<std::string> row = Row(0);
+  const QLabel* status = window->findChild<QLabel*>("lblStatus");
+  test::FakeHost host = test::FastClock();
+  host.onDoEvents = [&, passes = 0]() mutable {
+    if (status->text().endsWith(QString::fromStdString(": " + c.step)) && ++passes == 2) throw std::bad_alloc();
+  };
+  SetHostServices(&host);
+  if (std::string(c.option) == "Option4") {
+    Merge(window, c.factor.c_str());
+  } else {
+    Apply(window, c.option, c.factor);
+  }
+  SetHostServices(nullptr);
+
+  const std::string told =
+      c.unwritten.empty() ? "Out of memory" : "t95\r\nt96 " + Surfaces.File(c.unwritten) + ": Out of memory";
+  EXPECT_EQ(Desktop.MessagesShown(), std::vector<std::string>{told});
+  EXPECT_EQ(status->text(), "t95");
+  if (std::string(c.option) == "Option5") {
+    // The other part was written whole; the surface's own files stay.
+    for (const auto& [name, bytes] : before) EXPECT_EQ(Contents()[name], bytes) << name;
+    EXPECT_TRUE(std::filesystem::exists(Surfaces.File("TERRENO_superior.tin")));
+    EXPECT_FALSE(std::filesystem::exists(Surfaces.File("TERRENO_inferior.dsp")));
+  } else {
+    EXPECT_EQ(Contents(), before);
+  }
+  EXPECT_EQ(Row(0), row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MemoryRunningOut,
+    testing::Values(OutOfMemoryCase{"raise_writing_points", "Option1", "1", "t81", "TERRENO.xyz"},
+                    OutOfMemoryCase{"raise_triangulating", "Option1", "1", "t89", "TERRENO.tin"},
+                    OutOfMemoryCase{"scale_writing_triangles", "Option2", "2", "t103", "TERRENO.tin"},
+                    OutOfMemoryCase{"grid_laying_cells", "Option3", "2", "t86", "TERRENO.grd"},
+                    OutOfMemoryCase{"grid_writing", "Option3", "2", "t87", "TERRENO.grd"},
+                    OutOfMemoryCase{"merging", "Option4", "Z", "t84", ""},
+                    OutOfMemoryCase{"split_triangulating_a_part", "Option5", "103", "t89", "TERRENO_inferior.tin"}),
+    [](const auto& p) { return p.param.name; });
+
+// A file that failed to write past a full disk (here the file size limit) was told as a
+// bare Path/File access error, as a read-only folder is.
+TEST_F(OperationsTest, AFileThatFailsToWriteIsToldWithTheSystemsReason) {
+  WriteSlopeSurface(Surfaces.File("TERRENO.dsp"), "TERRENO", 10);
+  WriteCompanions(Surfaces, "TERRENO", {".xyz", ".tin", ".con"});
+  auto* window = OpenOperations();
+  const auto before = Contents();
+  {
+    // Room for the binary file and the point file; the triangle list, its elevations
+    // written with nine decimals, is larger.
+    const testing_support::FileSizeLimit limit(8000);
+    Apply(window, "Option1", "0.123456789");
+  }
+  EXPECT_EQ(Contents(), before);
+  EXPECT_EQ(Desktop.MessagesShown(),
+            std::vector<std::string>{"t95\r\nt96 " + Surfaces.File("TERRENO.tin") +
+                                     ": Path/File access error: " + std::strerror(EFBIG)});
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+}
 
 TEST_F(OperationsTest, MergeOfTwoAdjacentSurfacesWritesANewSurface) {
   SquareSurface("A", 10)->SaveToBinary(Surfaces.File("A.dsp"));

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "surface/support/automation_error.h"
 #include "surface/support/file_access.h"
+#include "tests/support/file_size_limit.h"
 
 namespace qorven {
 namespace {
@@ -44,6 +47,23 @@ TEST_F(FileAccess, FailedWriteLeavesOldFileAndNoLeftovers) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
   WriteFileAtomically(target.string(), [](std::ostream& out) { out << "new"; });
   EXPECT_EQ(read(target), "new");
+}
+
+// A write that fails past a full disk (here the file size limit) was told as a bare
+// Path/File access error, as a read-only folder is; it names the system's reason.
+TEST_F(FileAccess, AFailedWriteNamesTheSystemsReasonAndLeavesTheOldFile) {
+  const fs::path target = folder_ / "surface.tin";
+  WriteFileAtomically(target.string(), [](std::ostream& out) { out << "old"; });
+  try {
+    const testing_support::FileSizeLimit limit(4096);
+    WriteFileAtomically(target.string(), [](std::ostream& out) { out << std::string(10000, 'x'); });
+    FAIL() << "written past the limit";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errPathFileAccess);
+    EXPECT_EQ(e.Description(), std::string("Path/File access error: ") + std::strerror(EFBIG));
+  }
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
 }
 
 TEST_F(FileAccess, BackslashesAreSeparators) {
