@@ -55,7 +55,7 @@ enum RefusalText : int {
   kKeepsItsNameText = 100,      // a rename whose files could not be written
   kUnreadableText = 101,        // before the names of surface files that did not load
   kNothingDeletedText = 104,    // before the name of a surface to delete whose binary file is not in the folder
-  kBeyondTheNumbersText = 105,  // a raise or scale that would take an elevation past the largest number
+  kBeyondTheNumbersText = 105,  // a raise or scale that would take an elevation past ±1E+30
   kNoBinaryFileText = 106,      // before the name of a surface to rename whose binary file is not in the folder
 };
 
