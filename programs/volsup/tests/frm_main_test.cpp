@@ -291,6 +291,8 @@ struct RunEndCase {
   bool finished = false;
 };
 
+void PrintTo(const RunEndCase& c, std::ostream* out) { *out << c.name; }
+
 class RunEnds : public MainWindow, public testing::WithParamInterface<RunEndCase> {};
 
 // The status line told "Cálculo terminado." after a comparison that was refused, ran
