@@ -96,6 +96,19 @@ void VolumeCalculator::surfaceVolumesByZone(bool differenceFiles) {
   if (!Surface1 || !Surface2) throw RunRefused(text(3));
   if (!ZonesLoaded || Zones->Count() == 0) throw RunRefused(text(8));
 
+  // The outlines once for every zone; a surface compared with itself has one.
+  // Each is a walk over a whole surface: the bar moves after each. They and the
+  // surfaces' lookups are made before any grid is checked, which then finds them held.
+  const SurfaceOutline outline1(*Surface1);
+  steps_.Count(1, 2);
+  std::optional<SurfaceOutline> outline2;
+  if (Surface2 != Surface1) outline2.emplace(*Surface2);
+  steps_.Count(2, 2);
+  std::vector<const SurfaceOutline*> outlines{&outline1};
+  if (outline2) outlines.push_back(&*outline2);
+  const ElevationDifference difference(*Surface1, *Surface2);
+  difference.BuildLookups();
+
   // The automatic step comes from the first zone that encloses anything and serves
   // every zone of the run; every zone's grid is checked before the first is laid.
   if (GridStep == 0) {
@@ -108,17 +121,6 @@ void VolumeCalculator::surfaceVolumesByZone(bool differenceFiles) {
   for (const auto& zone : *Zones) {
     if (HasArea(*zone)) CheckGridStep(GridStep, ExtentsOf(*zone), Messages);
   }
-
-  // The outlines once for every zone; a surface compared with itself has one.
-  // Each is a walk over a whole surface: the bar moves after each.
-  const SurfaceOutline outline1(*Surface1);
-  steps_.Count(1, 2);
-  std::optional<SurfaceOutline> outline2;
-  if (Surface2 != Surface1) outline2.emplace(*Surface2);
-  steps_.Count(2, 2);
-  std::vector<const SurfaceOutline*> outlines{&outline1};
-  if (outline2) outlines.push_back(&*outline2);
-  const ElevationDifference difference(*Surface1, *Surface2);
 
   const VolumeReport layout = report();
   std::string body = layout.SurfacesHeading(*Surface1, *Surface2);
@@ -150,6 +152,10 @@ void VolumeCalculator::surfaceVolumesByZone(bool differenceFiles) {
 void VolumeCalculator::levelVolume(const std::string& level, bool differenceFile) {
   const PointList& zone = levelZone();
   const double L = TypedNumber(level, DecimalSeparator);
+  // Made before the grid is checked, which then finds them held.
+  const SurfaceOutline outline(*Surface1);
+  const ElevationDifference difference(L, *Surface1);
+  difference.BuildLookups();
   const double step = stepFor(zone);
   const std::string path = differenceFile ? askDifferencePath(Messages) : std::string();
 
@@ -157,9 +163,7 @@ void VolumeCalculator::levelVolume(const std::string& level, bool differenceFile
   std::string body = layout.LevelsHeading(*Surface1, true);
   CutFillSums sums;
   withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
-    const SurfaceOutline outline(*Surface1);
     const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
-    const ElevationDifference difference(L, *Surface1);
     const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
     sums = gridVolumes(grid, atPoint, difference, "", true, differences);
   });
@@ -183,12 +187,14 @@ void VolumeCalculator::levelSeriesVolumes(const std::string& first, const std::s
       throw RunRefused(text(47) + " " + std::to_string(kMaxLevels));
     }
   }
+  // Made before the grid is checked, which then finds them held.
+  const SurfaceOutline outline(*Surface1);
+  ElevationDifference(F, *Surface1).BuildLookups();
   const double step = stepFor(zone);
 
   const VolumeReport layout = report();
   std::string body = layout.LevelsHeading(*Surface1, false);
   // The grid does not depend on the level: one serves every level.
-  const SurfaceOutline outline(*Surface1);
   const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
   // Nor do the surface's elevations at its points: taken once, they give each level's
   // difference there, L - z, as ElevationDifference(L, surface).At does.
