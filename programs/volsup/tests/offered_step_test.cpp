@@ -45,13 +45,13 @@ class OfferedSteps : public testing::TestWithParam<OfferedStepCase> {
     SetDesktop(&desktop_);
     calculator_.Messages = VolumeTexts();
     calculator_.DecimalSeparator = '.';
-    // Two planes of 320,000 triangles each, whose outlines and lookup tables the run
-    // makes, and a zone 600 m square on them.
-    const auto plane = [](const std::string& name, double z) {
-      return PlaneSurface(name, -10, -10, 610, 610, 400, [z](double x, double y) { return z + x / 100 + y / 300; });
+    // A plane of 320,000 triangles, whose outline and lookup tables the run makes, a
+    // plane of 200 below it, and a zone 600 m square on them.
+    const auto plane = [](const std::string& name, int cells, double z) {
+      return PlaneSurface(name, -10, -10, 610, 610, cells, [z](double x, double y) { return z + x / 100 + y / 300; });
     };
-    calculator_.Surface1 = plane("a", 12);
-    calculator_.Surface2 = plane("b", 10);
+    calculator_.Surface1 = plane("a", 400, 12);
+    calculator_.Surface2 = plane("b", 10, 10);
     calculator_.ZonesLoaded = true;
     calculator_.Zones->Add(Zone({{0, 0}, {600, 0}, {600, 600}, {0, 600}}));
   }
@@ -62,13 +62,13 @@ class OfferedSteps : public testing::TestWithParam<OfferedStepCase> {
   VolumeCalculator calculator_{view_};
 };
 
-// Under a limit that leaves the process 250 MB, the step 0.05 (some 144 million
+// Under a limit that leaves the process 150 MB, the step 0.05 (some 144 million
 // positions) is refused with a step that fits, and that step runs to its report. The
 // grid was counted at 400 B a position while it held more (the points laid beside their
-// triangulation's copy), and the surfaces' outlines and lookup tables, made after the
+// triangulation's copy), and the surface's outline and lookup tables, made after the
 // check, were not counted at all: the step named ran out of memory.
 TEST_P(OfferedSteps, RunUnderTheLimitThatOfferedThem) {
-  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 250 << 20, [&] {
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 150 << 20, [&] {
     calculator_.GridStep = 0.05;
     GetParam().run(calculator_);
     const std::vector<std::string> refusal = desktop_.MessagesShown();
