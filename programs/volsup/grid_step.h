@@ -67,8 +67,9 @@ inline constexpr double kOfferedMemoryShare = 0.9;
 // with text 61 and the step; a grid that would not fit in the memory available
 // (AvailableMemoryBytes) raises RunRefused with text 20, its positions, the memory it
 // would take and the memory available ("9000000 (3600 MB > 2000 MB)"), text 31 and a
-// step whose grid fits in kOfferedMemoryShare of it. The run calls it once it holds what it makes of the surfaces, so that
-// the memory available is what is left beside them.
+// step whose grid fits in kOfferedMemoryShare of it. The run calls it once it holds
+// what it makes of the surfaces, so that the memory available is what is left beside
+// them.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);
 
 }  // namespace qorven
