@@ -9,12 +9,14 @@
 // Beside it, a series of levels against the terrain alone; and a thin zone (a triangle
 // 80 km long and at most 60 m wide) and a square zone of as many grid positions in its
 // extents (about 96,000 at a 7.5 m step), each between two planes: the thin zone's
-// long sides must cost no more than the square's.
+// long sides must cost no more than the square's. Last, the memory the calculation grid
+// takes at its peak for each position, by zone size and mode.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -136,9 +138,9 @@ std::shared_ptr<TriangleMesh> planeOver(double x0, double y0, double x1, double 
   return m;
 }
 
-void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices, double step = 7.5) {
-  SilentView view;
-  VolumeCalculator calculator(view);
+// Two planes 90 km square, the first rising from 2500 by 1 m in 100 m eastwards, the
+// second level at 2530, and one zone through the vertices given, from (500000, 1100000).
+void betweenPlanes(VolumeCalculator& calculator, const std::vector<std::pair<double, double>>& vertices) {
   calculator.Messages = MessageList(std::vector<std::string>(kMessageCount, "t"));
   calculator.Surface1 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2500, 0.01);
   calculator.Surface2 = planeOver(500000 - 100, 1100000 - 100, 500000 + 90000, 1100000 + 90000, 2530, 0);
@@ -149,6 +151,12 @@ void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, do
   zone->Model = csHull;
   for (const auto& [x, y] : vertices) zone->AddVertex(500000 + x, 1100000 + y, 0, 0);
   calculator.Zones->Add(zone);
+}
+
+void zoneBetweenPlanes(benchmark::State& state, std::vector<std::pair<double, double>> vertices, double step = 7.5) {
+  SilentView view;
+  VolumeCalculator calculator(view);
+  betweenPlanes(calculator, vertices);
   for (auto _ : state) {
     calculator.GridStep = step;
     calculator.SurfaceVolumesByZone(false);
@@ -165,21 +173,48 @@ void BM_SquareZoneOfAsManyPositions(benchmark::State& state) {
 }
 BENCHMARK(BM_SquareZoneOfAsManyPositions)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The memory the calculation grid takes for each of its positions, against which the
-// calculator checks a grid before it lays it (GridMemory): a square zone between two
-// planes at a 1 m step, 1501 x 1501 positions. Run it alone to read its own peak.
-void BM_GridMemoryPerPosition(benchmark::State& state) {
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  zoneBetweenPlanes(state, {{0, 0}, {1500, 0}, {1500, 1500}, {0, 1500}}, 1);
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  const double positions = 1501.0 * 1501.0;
-  state.counters["peak_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
-  state.counters["bytes_per_position"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) * 1024.0 / positions;
-  state.counters["checked_bytes_per_position"] = kGridPositionBytes;
+// A field of /proc/self/status ("VmPeak:" ...), in bytes.
+double statusBytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string name; status >> name;) {
+    double kilobytes = 0;
+    if (name == field && status >> kilobytes) return kilobytes * 1024;
+  }
+  return 0;
 }
-BENCHMARK(BM_GridMemoryPerPosition)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The memory the calculation grid takes for each of its positions, against which the
+// calculator checks a grid before it lays it (GridMemory): a square zone of the side
+// given (range 0) between the two planes at a 1 m step, in each mode (range 1: 0 two
+// surfaces, 1 one level, 2 a series of three levels). The peak is read over what the
+// process held before, as an address-space limit counts it (VmPeak) and as resident
+// memory (VmHWM). Run each case alone in its process (--benchmark_filter) to read its
+// own peak.
+void BM_GridMemoryPerPosition(benchmark::State& state) {
+  const double side = static_cast<double>(state.range(0));
+  SilentView view;
+  VolumeCalculator calculator(view);
+  betweenPlanes(calculator, {{0, 0}, {side, 0}, {side, side}, {0, side}});
+  const double mapped = statusBytes("VmSize:");
+  const double resident = statusBytes("VmRSS:");
+  for (auto _ : state) {
+    calculator.GridStep = 1;
+    switch (state.range(1)) {
+      case 0: calculator.SurfaceVolumesByZone(false); break;
+      case 1: calculator.LevelVolume("2510", false); break;
+      default: calculator.LevelSeriesVolumes("2501", "2521", "10"); break;
+    }
+  }
+  const double positions = (side + 1) * (side + 1);
+  state.counters["reports"] = view.reports;
+  state.counters["address_bytes_per_position"] = (statusBytes("VmPeak:") - mapped) / positions;
+  state.counters["resident_bytes_per_position"] = (statusBytes("VmHWM:") - resident) / positions;
+  state.counters["counted_bytes_per_position"] = kGridPositionBytes;
+}
+BENCHMARK(BM_GridMemoryPerPosition)
+    ->ArgsProduct({{100, 300, 600, 1000, 1500, 2000}, {0, 1, 2}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace qorven

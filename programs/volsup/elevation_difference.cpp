@@ -2,6 +2,8 @@
 
 namespace qorven {
 
+void ElevationDifference::BuildLookups() const { (void)At(0, 0); }
+
 double ElevationDifference::At(double x, double y) const {
   const double z1 = first_->InterpolateZ(x, y, kNoElevation);
   return of(z1, second_ != nullptr ? second_->InterpolateZ(x, y, kNoElevation) : 0);

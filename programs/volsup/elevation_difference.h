@@ -13,6 +13,11 @@ class ElevationDifference {
   ElevationDifference(const TriangleMesh& first, const TriangleMesh& second) : first_(&first), second_(&second) {}
   ElevationDifference(double level, const TriangleMesh& surface) : first_(&surface), level_(level) {}
 
+  // Makes the tables that each surface keeps for the lookups of At and OnPlanesUnder
+  // (its triangle grid, else made at its first lookup), so that a computation holds
+  // them before it counts its grid against the memory available.
+  void BuildLookups() const;
+
   // At a point (InterpolateZ of each surface); NaN where a surface does not hold it.
   double At(double x, double y) const;
 

@@ -337,15 +337,7 @@ void frmMain::cmdCalcular_Click() {
   request.txtNivelfin = txtNivelfin->text().toStdString();
   request.txtRango = txtRango->text().toStdString();
   pace_.Restart();
-  (void)RunTellingOutOfMemory([&] {
-    try {
-      calculator_->Calculate(request);
-    } catch (const AutomationError& error) {
-      // A step text beyond the range of a 64-bit float.
-      CurrentDesktop().MessageBox("Error: " + std::to_string(error.Number()) + " " + error.Description(), vbOKOnly,
-                                  "");
-    }
-  });
+  (void)RunTellingOutOfMemory([&] { calculator_->Calculate(request); });
   pace_.Changed(true);  // the calculation's last status and value, shown at once
 }
 

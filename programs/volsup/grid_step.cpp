@@ -83,7 +83,7 @@ void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& text
     const char separator = LocaleDecimalSeparator();
     throw RunRefused(texts.Text(20) + " " + NumberText(positions) + " (" + Megabytes(GridMemory(positions), separator) +
                      " > " + Megabytes(memory, separator) + "); " + texts.Text(31) + " " +
-                     FormatNumber(StepWithinMemory(zone, memory), "0.00"));
+                     FormatNumber(StepWithinMemory(zone, memory * kOfferedMemoryShare), "0.00"));
   }
 }
 

@@ -40,16 +40,25 @@ double AutomaticGridStep(const ZoneExtents& zone);
 // a UsableStep.
 double GridPositions(const ZoneExtents& zone, double step);
 
-// The memory that the calculation grid of `positions` holds at its peak, in bytes:
-// its points, their triangulation and the grid's triangles with the surfaces'
-// elevations there, kGridPositionBytes for each position (about 350 measured, by
-// BM_GridMemoryPerPosition of bench/volume_zones_bench.cpp).
-inline constexpr double kGridPositionBytes = 400;
+// The memory that the calculation grid of `positions` holds at its peak, in bytes,
+// beside what the run made of the surfaces before (their outlines and lookup tables):
+// the zone's triangulation and the grid's triangles with the differences at their
+// corners, kGridPositionBytes for each position. Its address space was measured at up
+// to about 400 bytes a position in square zones from 100 m to 2 km at 1 m, in every
+// mode (BM_GridMemoryPerPosition of bench/volume_zones_bench.cpp); the rest is a margin
+// for what the count cannot know (the surfaces' edges inside a zone, how the allocator
+// reuses what the run frees).
+inline constexpr double kGridPositionBytes = 450;
 double GridMemory(double positions);
 
 // The least step, in whole hundredths, whose grid over the zone takes no more than
 // `memory` bytes (GridMemory).
 double StepWithinMemory(const ZoneExtents& zone, double memory);
+
+// The share of the memory available that the grid of the step a refusal names may
+// take: the rest is left for what changes before the user runs that step (what other
+// programs take meanwhile, the surfaces' outlines made again by the run).
+inline constexpr double kOfferedMemoryShare = 0.9;
 
 // Checks a grid step before any grid is laid: a step that is not a finite number
 // above 0 raises RunRefused with text 19 and the step; a zone with a coordinate
@@ -58,7 +67,9 @@ double StepWithinMemory(const ZoneExtents& zone, double memory);
 // with text 61 and the step; a grid that would not fit in the memory available
 // (AvailableMemoryBytes) raises RunRefused with text 20, its positions, the memory it
 // would take and the memory available ("9000000 (3600 MB > 2000 MB)"), text 31 and a
-// step that fits.
+// step whose grid fits in kOfferedMemoryShare of it. The run calls it once it holds
+// what it makes of the surfaces, so that the memory available is what is left beside
+// them.
 void CheckGridStep(double step, const ZoneExtents& zone, const MessageList& texts);
 
 }  // namespace qorven

@@ -139,18 +139,33 @@ void VolumeCalculator::ChooseSurface2(const std::string& name) {
 }
 
 void VolumeCalculator::Calculate(const CalculationRequest& request) {
-  if (running_) return;
-  ReportText.clear();
-  GridStep = request.cboPaso == "Auto" ? 0 : TypedNumber(request.cboPaso, DecimalSeparator);
-  if (request.ckNiveles) {
-    LevelSeriesVolumes(request.txtNivelini, request.txtNivelfin, request.txtRango);
-  } else if (request.ckNivel) {
-    LevelVolume(request.txtNivel, request.ckPtos);
-  } else if (request.ckSup) {
-    steps_.Begin(text(6));
-    if (ZonesLoaded) SurfaceVolumesByZone(request.ckPtos);
-    view_.ShowStatus(text(7));
-  }
+  runGuarded([&] {
+    GridStep = request.cboPaso == "Auto" ? 0 : TypedNumber(request.cboPaso, DecimalSeparator);
+    if (request.ckNiveles) {
+      levelSeriesVolumes(request.txtNivelini, request.txtNivelfin, request.txtRango);
+    } else if (request.ckNivel) {
+      levelVolume(request.txtNivel, request.ckPtos);
+    } else if (request.ckSup) {
+      steps_.Begin(text(6));
+      // Without a zone file the comparison refuses the run (text 8): nothing was
+      // computed, so nothing may be told as finished.
+      surfaceVolumesByZone(request.ckPtos);
+      view_.ShowStatus(text(7));
+    }
+  });
+}
+
+void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
+  runGuarded([&] { surfaceVolumesByZone(differenceFiles); });
+}
+
+void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile) {
+  runGuarded([&] { levelVolume(level, differenceFile); });
+}
+
+void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::string& last,
+                                          const std::string& interval) {
+  runGuarded([&] { levelSeriesVolumes(first, last, interval); });
 }
 
 void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
@@ -159,8 +174,10 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
   ReportText.clear();
   // The library's progress and phases of this calculation come to its steps.
   status_->Listen();
+  bool completed = false;
   try {
     computation();
+    completed = true;
   } catch (const RunRefused& refused) {
     ReportText.clear();
     if (refused.what()[0] != '\0') CurrentDesktop().MessageBox(refused.what(), vbOKOnly + vbExclamation, "");
@@ -175,6 +192,10 @@ void VolumeCalculator::runGuarded(const std::function<void()>& computation) {
     CurrentDesktop().MessageBox(std::string("Error: ") + error.what(), vbOKOnly, "");
   }
   steps_.SetSubject("");  // however the run ended, the next one's first steps concern no zone
+  if (!completed) {
+    view_.ShowStatus(text(kUnfinishedText));
+    view_.SetProgressValue(0);
+  }
 }
 
 VolumeReport VolumeCalculator::report() const { return VolumeReport(Messages, Clock(), DecimalSeparator); }

@@ -27,7 +27,9 @@ constexpr const char* kProgramTitle = "Calculo de volumen";
 // The most levels one series computes.
 constexpr int kMaxLevels = 10000;
 // The texts of the section "Language\\qvn_volsup" that the calculator uses: 1 to this.
-constexpr int kMessageCount = 67;
+constexpr int kMessageCount = 68;
+// The status line of a calculation that did not finish: refused, failed or cancelled.
+constexpr int kUnfinishedText = 68;
 
 // Texts of the message list that name the steps of a zone's calculation.
 enum StepText : int {
@@ -111,8 +113,9 @@ class VolumeCalculator {
 
   // cmdCalcular: empties ReportText, reads the grid step (0, automatic, for "Auto"
   // or text without a leading number) and runs the mode ticked: the series, else
-  // the single level, else the comparison of two surfaces. Ignored while a
-  // calculation runs.
+  // the single level, else the comparison of two surfaces, between status texts 6
+  // and 7 (text 7 only when it finished). A step text that cannot be read stops the
+  // run as a library error does (below). Ignored while a calculation runs.
   void Calculate(const CalculationRequest& request);
   bool Running() const { return running_; }
 
@@ -120,7 +123,9 @@ class VolumeCalculator {
   // before it lays any grid, and refuses a run with a message box and no report;
   // on success ReportText holds the whole report and the report window is shown.
   // An error of the library stops the run with "Error: " + number + description
-  // and no report.
+  // and no report, memory that runs out with "Out of memory"; a cancelled difference
+  // file dialog stops it without a message. A run that stops says so in the status
+  // line (kUnfinishedText) and puts the bar back to 0.
   void SurfaceVolumesByZone(bool differenceFiles);
   void LevelVolume(const std::string& level, bool differenceFile);
   void LevelSeriesVolumes(const std::string& first, const std::string& last, const std::string& interval);
@@ -145,8 +150,13 @@ class VolumeCalculator {
 
  private:
   // Runs a computation: keeps a second start out, turns refusals and library
-  // errors into message boxes, and leaves ReportText empty unless it completed.
+  // errors into message boxes, and leaves ReportText empty and the status line on
+  // kUnfinishedText unless it completed.
   void runGuarded(const std::function<void()>& computation);
+  // The three computations, run by runGuarded; each raises what stops it.
+  void surfaceVolumesByZone(bool differenceFiles);
+  void levelVolume(const std::string& level, bool differenceFile);
+  void levelSeriesVolumes(const std::string& first, const std::string& last, const std::string& interval);
   // The start of the level modes: status text 54, then the first zone; raises
   // RunRefused with text 8 without Surface1 or a first zone that encloses anything.
   const PointList& levelZone();

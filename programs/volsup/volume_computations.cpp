@@ -92,127 +92,125 @@ CutFillSums VolumeCalculator::gridVolumes(const ZoneGrid& grid, const std::vecto
   });
 }
 
-void VolumeCalculator::SurfaceVolumesByZone(bool differenceFiles) {
-  runGuarded([&] {
-    if (!Surface1 || !Surface2) throw RunRefused(text(3));
-    if (!ZonesLoaded || Zones->Count() == 0) throw RunRefused(text(8));
+void VolumeCalculator::surfaceVolumesByZone(bool differenceFiles) {
+  if (!Surface1 || !Surface2) throw RunRefused(text(3));
+  if (!ZonesLoaded || Zones->Count() == 0) throw RunRefused(text(8));
 
-    // The automatic step comes from the first zone that encloses anything and serves
-    // every zone of the run; every zone's grid is checked before the first is laid.
-    if (GridStep == 0) {
-      for (const auto& zone : *Zones) {
-        if (!HasArea(*zone)) continue;
-        GridStep = AutomaticGridStep(ExtentsOf(*zone));
-        break;
-      }
-    }
+  // The outlines once for every zone; a surface compared with itself has one.
+  // Each is a walk over a whole surface: the bar moves after each. They and the
+  // surfaces' lookups are made before any grid is checked, which then finds them held.
+  const SurfaceOutline outline1(*Surface1);
+  steps_.Count(1, 2);
+  std::optional<SurfaceOutline> outline2;
+  if (Surface2 != Surface1) outline2.emplace(*Surface2);
+  steps_.Count(2, 2);
+  std::vector<const SurfaceOutline*> outlines{&outline1};
+  if (outline2) outlines.push_back(&*outline2);
+  const ElevationDifference difference(*Surface1, *Surface2);
+  difference.BuildLookups();
+
+  // The automatic step comes from the first zone that encloses anything and serves
+  // every zone of the run; every zone's grid is checked before the first is laid.
+  if (GridStep == 0) {
     for (const auto& zone : *Zones) {
-      if (HasArea(*zone)) CheckGridStep(GridStep, ExtentsOf(*zone), Messages);
+      if (!HasArea(*zone)) continue;
+      GridStep = AutomaticGridStep(ExtentsOf(*zone));
+      break;
     }
+  }
+  for (const auto& zone : *Zones) {
+    if (HasArea(*zone)) CheckGridStep(GridStep, ExtentsOf(*zone), Messages);
+  }
 
-    // The outlines once for every zone; a surface compared with itself has one.
-    // Each is a walk over a whole surface: the bar moves after each.
-    const SurfaceOutline outline1(*Surface1);
-    steps_.Count(1, 2);
-    std::optional<SurfaceOutline> outline2;
-    if (Surface2 != Surface1) outline2.emplace(*Surface2);
-    steps_.Count(2, 2);
-    std::vector<const SurfaceOutline*> outlines{&outline1};
-    if (outline2) outlines.push_back(&*outline2);
-    const ElevationDifference difference(*Surface1, *Surface2);
-
-    const VolumeReport layout = report();
-    std::string body = layout.SurfacesHeading(*Surface1, *Surface2);
-    double totalCut = 0;
-    double totalFill = 0;
-    for (std::int32_t k = 1; k <= Zones->Count(); ++k) {
-      const PointList& zone = *Zones->Item(k);
-      CutFillSums sums;
-      // A zone of fewer than three vertices encloses no volume.
-      if (HasArea(zone)) {
-        const std::string path = differenceFiles ? askDifferencePath(Messages) : std::string();
-        withDifferences(differenceFiles, path, Messages, [&](std::ostream* differences) {
-          Host().DoEvents();
-          const std::string heading =
-              text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) + "...";
-          const ZoneGrid grid = triangulateZone(k, heading, zone, GridStep, outlines, true);
-          const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
-          sums = gridVolumes(grid, atPoint, difference, "", true, differences);
-        });
-      }
-      totalCut += sums.Cut;
-      totalFill += sums.Fill;
-      body += layout.ZoneLine(k, sums.Cut, sums.Fill);
-    }
-    body += layout.Totals(totalCut, totalFill);
-    complete(body);
-  });
-}
-
-void VolumeCalculator::LevelVolume(const std::string& level, bool differenceFile) {
-  runGuarded([&] {
-    const PointList& zone = levelZone();
-    const double L = TypedNumber(level, DecimalSeparator);
-    const double step = stepFor(zone);
-    const std::string path = differenceFile ? askDifferencePath(Messages) : std::string();
-
-    const VolumeReport layout = report();
-    std::string body = layout.LevelsHeading(*Surface1, true);
+  const VolumeReport layout = report();
+  std::string body = layout.SurfacesHeading(*Surface1, *Surface2);
+  double totalCut = 0;
+  double totalFill = 0;
+  for (std::int32_t k = 1; k <= Zones->Count(); ++k) {
+    const PointList& zone = *Zones->Item(k);
     CutFillSums sums;
-    withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
-      const SurfaceOutline outline(*Surface1);
-      const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
-      const ElevationDifference difference(L, *Surface1);
-      const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
-      sums = gridVolumes(grid, atPoint, difference, "", true, differences);
-    });
-    body += layout.LevelLine(L, sums.Cut, sums.Fill);
-    complete(body);
-  });
+    // A zone of fewer than three vertices encloses no volume.
+    if (HasArea(zone)) {
+      const std::string path = differenceFiles ? askDifferencePath(Messages) : std::string();
+      withDifferences(differenceFiles, path, Messages, [&](std::ostream* differences) {
+        Host().DoEvents();
+        const std::string heading =
+            text(45) + " " + FormatNumber(k, "000") + " " + text(46) + " " + SurfaceName(*Surface1) + "...";
+        const ZoneGrid grid = triangulateZone(k, heading, zone, GridStep, outlines, true);
+        const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
+        sums = gridVolumes(grid, atPoint, difference, "", true, differences);
+      });
+    }
+    totalCut += sums.Cut;
+    totalFill += sums.Fill;
+    body += layout.ZoneLine(k, sums.Cut, sums.Fill);
+  }
+  body += layout.Totals(totalCut, totalFill);
+  complete(body);
 }
 
-void VolumeCalculator::LevelSeriesVolumes(const std::string& first, const std::string& last,
-                                          const std::string& interval) {
-  runGuarded([&] {
-    const PointList& zone = levelZone();
-    const double F = TypedNumber(first, DecimalSeparator);
-    const double T = TypedNumber(last, DecimalSeparator);
-    const double d = TypedNumber(interval, DecimalSeparator);
-    if (!(d > 0)) throw RunRefused(kIntervalMessage);
-    // The levels are F, F + d, F + 2d ... by repeated addition while not above T;
-    // counting them first gives the progress maximum and refuses an interval too small
-    // to move the level or to end in time.
-    int levels = 0;
-    for (double L = F; L <= T; L += d) {
-      if (++levels > kMaxLevels || L + d <= L) {
-        throw RunRefused(text(47) + " " + std::to_string(kMaxLevels));
-      }
-    }
-    const double step = stepFor(zone);
+void VolumeCalculator::levelVolume(const std::string& level, bool differenceFile) {
+  const PointList& zone = levelZone();
+  const double L = TypedNumber(level, DecimalSeparator);
+  // Made before the grid is checked, which then finds them held.
+  const SurfaceOutline outline(*Surface1);
+  const ElevationDifference difference(L, *Surface1);
+  difference.BuildLookups();
+  const double step = stepFor(zone);
+  const std::string path = differenceFile ? askDifferencePath(Messages) : std::string();
 
-    const VolumeReport layout = report();
-    std::string body = layout.LevelsHeading(*Surface1, false);
-    // The grid does not depend on the level: one serves every level.
-    const SurfaceOutline outline(*Surface1);
+  const VolumeReport layout = report();
+  std::string body = layout.LevelsHeading(*Surface1, true);
+  CutFillSums sums;
+  withDifferences(differenceFile, path, Messages, [&](std::ostream* differences) {
     const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
-    // Nor do the surface's elevations at its points: taken once, they give each level's
-    // difference there, L - z, as ElevationDifference(L, surface).At does.
-    const std::vector<double> elevations = PointElevations(grid, *Surface1, steps_.Counter());
-    std::vector<double> atPoint(elevations.size());
-    view_.SetProgressMaximum(levels);
-    view_.SetProgressValue(0);
-    int done = 0;
-    for (double L = F; L <= T; L += d) {
-      const std::string prefix =
-          text(2) + " " + text(12) + ": " + FormatNumber(L, "0.00", DecimalSeparator) + " ";
-      for (std::size_t k = 0; k < elevations.size(); ++k) atPoint[k] = L - elevations[k];
-      const CutFillSums sums =
-          gridVolumes(grid, atPoint, ElevationDifference(L, *Surface1), prefix, false, nullptr);
-      body += layout.LevelLine(L, sums.Cut, sums.Fill) + "\r\n";
-      view_.SetProgressValue(++done);
-    }
-    complete(body);
+    const std::vector<double> atPoint = PointDifferences(grid, difference, steps_.Counter());
+    sums = gridVolumes(grid, atPoint, difference, "", true, differences);
   });
+  body += layout.LevelLine(L, sums.Cut, sums.Fill);
+  complete(body);
+}
+
+void VolumeCalculator::levelSeriesVolumes(const std::string& first, const std::string& last,
+                                          const std::string& interval) {
+  const PointList& zone = levelZone();
+  const double F = TypedNumber(first, DecimalSeparator);
+  const double T = TypedNumber(last, DecimalSeparator);
+  const double d = TypedNumber(interval, DecimalSeparator);
+  if (!(d > 0)) throw RunRefused(kIntervalMessage);
+  // The levels are F, F + d, F + 2d ... by repeated addition while not above T;
+  // counting them first gives the progress maximum and refuses an interval too small
+  // to move the level or to end in time.
+  int levels = 0;
+  for (double L = F; L <= T; L += d) {
+    if (++levels > kMaxLevels || L + d <= L) {
+      throw RunRefused(text(47) + " " + std::to_string(kMaxLevels));
+    }
+  }
+  // Made before the grid is checked, which then finds them held.
+  const SurfaceOutline outline(*Surface1);
+  ElevationDifference(F, *Surface1).BuildLookups();
+  const double step = stepFor(zone);
+
+  const VolumeReport layout = report();
+  std::string body = layout.LevelsHeading(*Surface1, false);
+  // The grid does not depend on the level: one serves every level.
+  const ZoneGrid grid = triangulateZone(1, "", zone, step, {&outline}, false);  // levelZone's step
+  // Nor do the surface's elevations at its points: taken once, they give each level's
+  // difference there, L - z, as ElevationDifference(L, surface).At does.
+  const std::vector<double> elevations = PointElevations(grid, *Surface1, steps_.Counter());
+  std::vector<double> atPoint(elevations.size());
+  view_.SetProgressMaximum(levels);
+  view_.SetProgressValue(0);
+  int done = 0;
+  for (double L = F; L <= T; L += d) {
+    const std::string prefix = text(2) + " " + text(12) + ": " + FormatNumber(L, "0.00", DecimalSeparator) + " ";
+    for (std::size_t k = 0; k < elevations.size(); ++k) atPoint[k] = L - elevations[k];
+    const CutFillSums sums = gridVolumes(grid, atPoint, ElevationDifference(L, *Surface1), prefix, false, nullptr);
+    body += layout.LevelLine(L, sums.Cut, sums.Fill) + "\r\n";
+    view_.SetProgressValue(++done);
+  }
+  complete(body);
 }
 
 }  // namespace qorven

@@ -70,16 +70,10 @@ double zoneSideLimit(const PointList& zone) {
   return std::max(1000.0, 2 * std::hypot(extents.Width(), extents.Height()));
 }
 
-}  // namespace
-
-ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<const SurfaceOutline*>& surfaces,
-                         bool thin, const ZoneGridProgress& progress) {
-  if (zone.count < 3) return {};
-  const GridLines grid = GridOver(ExtentsOf(zone), step);
-  const ZoneBoundaries boundaries = BoundariesOf(zone, surfaces, grid);
-  SurfaceCover cover(surfaces, boundaries.Reached);
-
-  // ---- The grid positions inside the zone, on every surface, clear of the boundaries ----
+// The grid positions inside the zone, on every surface, clear of the boundaries, in
+// column order; the message loop runs after each position and each column.
+PointList insidePositions(const GridLines& grid, const ZoneBoundaries& boundaries, SurfaceCover& cover,
+                          const ZoneGridProgress& progress) {
   std::vector<bool> near(static_cast<std::size_t>(grid.columns * grid.rows), false);
   for (std::size_t k = 1; k < boundaries.Ring.size(); ++k)
     markNear(boundaries.Ring[k - 1], boundaries.Ring[k], grid, near);
@@ -97,8 +91,17 @@ ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<c
     if (progress.laid) progress.laid(i + 1, grid.columns);
     Host().DoEvents();
   }
-  if (progress.triangulating) progress.triangulating();
-  if (thin) points.Decimate(0.001, false, false);
+  return points;
+}
+
+}  // namespace
+
+ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<const SurfaceOutline*>& surfaces,
+                         bool thin, const ZoneGridProgress& progress) {
+  if (zone.count < 3) return {};
+  const GridLines grid = GridOver(ExtentsOf(zone), step);
+  const ZoneBoundaries boundaries = BoundariesOf(zone, surfaces, grid);
+  SurfaceCover cover(surfaces, boundaries.Reached);
 
   // ---- Triangulated inside the zone, the outlines' pieces forced in ----
   auto hull = std::make_shared<PointList>();
@@ -111,7 +114,14 @@ ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<c
     breakLines.push_back(SpaceSegment{SpacePoint{piece.A.X, piece.A.Y, 0}, SpacePoint{piece.B.X, piece.B.Y, 0}});
   }
   Triangulator triangulator;
-  triangulator.Initialise(points, constraints, breakLines);
+  {
+    // The triangulator keeps a copy of the points: the grid's own goes before the
+    // triangulation builds its tables.
+    PointList points = insidePositions(grid, boundaries, cover, progress);
+    if (progress.triangulating) progress.triangulating();
+    if (thin) points.Decimate(0.001, false, false);
+    triangulator.Initialise(points, constraints, breakLines);
+  }
   ZoneGrid result;
   if (std::shared_ptr<TriangleMesh> tin = triangulator.TakeTriangleMesh(zoneSideLimit(zone))) result.Tin = tin;
   if (triangulator.LastErrorCode == ecInterruptByUser) throw RunRefused("");
@@ -119,6 +129,7 @@ ZoneGrid TriangulateZone(const PointList& zone, double step, const std::vector<c
   // ---- The triangles on every surface ----
   // No triangle crosses a boundary, so the one point inside it that the centroid is
   // tells for the whole triangle.
+  result.Kept.reserve(static_cast<std::size_t>(result.Tin->TriangleCount));
   for (std::int32_t t = 1; t <= result.Tin->TriangleCount; ++t) {
     const PlanTriangle triangle = PlanTriangleOf(*result.Tin, t);
     if (cover.Holds(triangle.CentroidX(), triangle.CentroidY())) result.Kept.push_back(t);

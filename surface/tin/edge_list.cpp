@@ -82,7 +82,8 @@ void pairSides(std::vector<EdgeRecord>& edges, std::size_t n) {
 
 void TriangleMesh::GenerateEdgeList() {
   EdgeCount = 0;
-  edgeTable_.assign(1, EdgeRecord{});
+  // The old table goes before the new one is built, never beside it.
+  edgeTable_ = std::vector<EdgeRecord>(1);
   const std::span<const TriangleRecord> triangles = std::as_const(*this).triangles();
   if (triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() / 3)) Raise(errOverflow);
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/registry/message_texts.h"
@@ -46,6 +47,15 @@ using testing_support::ReadOnlyFolder;
 using testing_support::ScopedRegistry;
 using testing_support::ShownProgress;
 using testing_support::TempFolder;
+
+// Each file of a folder, by name, with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = FileBytes(entry.path().string());
+  }
+  return files;
+}
 
 class MainWindow : public OffscreenApplicationTest {
  protected:
@@ -109,15 +119,7 @@ TEST_F(MainWindow, SaysWhatDidNotLoad) {
 TEST_F(MainWindow, ATruncatedCopyIsNamedAndNeverOffered) {
   const std::string whole = FileBytes(surfaces_.File("medio.dsp"));
   surfaces_.Write("a_backup.dsp", whole.substr(0, whole.size() / 2));
-  const auto listing = [&] {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(surfaces_.Path())) {
-      names.push_back(entry.path().filename().string() + " " + std::to_string(entry.file_size()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  };
-  const std::vector<std::string> before = listing();
+  const std::map<std::string, std::string> before = FolderBytes(surfaces_.Path());
   {
     ReadOnlyFolder locked(surfaces_.Path());
     if (!locked.Refuses()) GTEST_SKIP() << ReadOnlyFolder::kCannotRefuse;
@@ -140,7 +142,7 @@ TEST_F(MainWindow, ATruncatedCopyIsNamedAndNeverOffered) {
     EXPECT_NE(shown.find("Puntos (4) Triángulos (2) Cota mínima 11,000"), std::string::npos) << shown;
     EXPECT_NE(shown.find("001\t        0,00\t      100,00"), std::string::npos) << shown;
   }
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(FolderBytes(surfaces_.Path()), before);
 }
 
 struct ChainCase {
@@ -277,6 +279,96 @@ TEST_F(MainWindow, MemoryRunningOutInACalculationIsToldAsOutOfMemory) {
   EXPECT_EQ(desktop_.MessagesShown().size(), 1u);
   ASSERT_NE(window.ReportWindow(), nullptr);
 }
+
+struct RunEndCase {
+  std::string name;
+  const char* mode;  // the mode box ticked
+  std::string step;  // cboPaso, with full stops (typed in the user's form)
+  bool differenceFile = false;  // ckPtos ticked, and no file chosen: the dialog is cancelled
+  bool zoneFile = true;
+  int outOfMemoryAtPass = 0;  // the pass of the message loop that fails to allocate; 0 none
+  std::string message;        // the beginning of the one message box shown; "" none
+  bool finished = false;
+};
+
+void PrintTo(const RunEndCase& c, std::ostream* out) { *out << c.name; }
+
+class RunEnds : public MainWindow, public testing::WithParamInterface<RunEndCase> {};
+
+// The status line told "Cálculo terminado." after a comparison that was refused, ran
+// out of memory or was cancelled, and kept the last step (or an earlier run's end) after
+// a level run that stopped. A run says it finished only when it did; otherwise the status
+// says it did not, the bar is back at 0, and nothing of the user's files changed.
+TEST_P(RunEnds, TheStatusSaysWhetherTheRunFinished) {
+  const RunEndCase& c = GetParam();
+  if (!c.zoneFile) std::filesystem::remove(program_.File("zonasvol.txt"));
+  const auto before = std::pair(FolderBytes(surfaces_.Path()), FolderBytes(program_.Path()));
+  frmMain window;
+  window.Load(surfaces_.Path().string(), program_.Path().string());
+  emit window.cboSup1->textActivated("Alto");
+  emit window.cboSup2->textActivated("Medio");
+  window.findChild<QCheckBox*>(c.mode)->setChecked(true);
+  window.ckPtos->setChecked(c.differenceFile);
+  window.cboPaso->setCurrentText(QString::fromStdString(InUsersForm(c.step)));
+  {
+    test::FakeHost host;
+    host.onDoEvents = [&, passes = 0]() mutable {
+      if (++passes == c.outOfMemoryAtPass) throw std::bad_alloc();
+    };
+    SetHostServices(&host);
+    window.cmdCalcular->click();
+    SetHostServices(nullptr);
+  }
+  const std::vector<std::string> shown = desktop_.MessagesShown();
+  if (c.message.empty()) {
+    EXPECT_TRUE(shown.empty()) << shown[0];
+  } else {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind(c.message, 0), 0u) << shown[0];
+  }
+  if (c.finished) {
+    EXPECT_EQ(window.lblStatus->text(), "Cálculo terminado.");
+    EXPECT_EQ(window.ProgressBar1->value(), window.ProgressBar1->maximum());
+    EXPECT_NE(window.ReportWindow(), nullptr);
+  } else {
+    EXPECT_EQ(window.lblStatus->text(), "El cálculo no terminó.");
+    EXPECT_EQ(window.ProgressBar1->value(), 0);
+    EXPECT_EQ(window.ReportWindow(), nullptr);
+  }
+  EXPECT_EQ(std::pair(FolderBytes(surfaces_.Path()), FolderBytes(program_.Path())), before);
+}
+
+constexpr const char* kPastMemory = "Los puntos de la malla de cálculo ocuparían más memoria de la disponible:";
+
+// A step of 0.0001 over the 10 m zone lays 100001 x 100001 positions; pass 20 of the
+// message loop falls in the laying of the grid.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunEnds,
+    testing::Values(RunEndCase{.name = "surfaces_finished", .mode = "ckSup", .step = "1.00", .finished = true},
+                    RunEndCase{.name = "surfaces_step_refused", .mode = "ckSup", .step = "0.0001",
+                               .message = kPastMemory},
+                    RunEndCase{.name = "surfaces_out_of_memory", .mode = "ckSup", .step = "1.00",
+                               .outOfMemoryAtPass = 20, .message = "Out of memory"},
+                    RunEndCase{.name = "surfaces_difference_file_cancelled", .mode = "ckSup", .step = "1.00",
+                               .differenceFile = true},
+                    RunEndCase{.name = "surfaces_without_zone_file", .mode = "ckSup", .step = "1.00",
+                               .zoneFile = false,
+                               .message = "No hay zonas de volumen o no se eligió la superficie."},
+                    RunEndCase{.name = "step_past_the_range", .mode = "ckSup", .step = "1e400",
+                               .message = "Error: 6 Overflow"},
+                    RunEndCase{.name = "level_finished", .mode = "ckNivel", .step = "1.00", .finished = true},
+                    RunEndCase{.name = "level_step_refused", .mode = "ckNivel", .step = "0.0001",
+                               .message = kPastMemory},
+                    RunEndCase{.name = "level_out_of_memory", .mode = "ckNivel", .step = "1.00",
+                               .outOfMemoryAtPass = 20, .message = "Out of memory"},
+                    RunEndCase{.name = "level_difference_file_cancelled", .mode = "ckNivel", .step = "1.00",
+                               .differenceFile = true},
+                    RunEndCase{.name = "series_finished", .mode = "ckNiveles", .step = "1.00", .finished = true},
+                    RunEndCase{.name = "series_step_refused", .mode = "ckNiveles", .step = "0.0001",
+                               .message = kPastMemory},
+                    RunEndCase{.name = "series_out_of_memory", .mode = "ckNiveles", .step = "1.00",
+                               .outOfMemoryAtPass = 20, .message = "Out of memory"}),
+    [](const auto& p) { return p.param.name; });
 
 // A zone 60 m square at a 1 m step, run as the program runs it (the library's reports
 // let the message loop run) on a clock that moves on: the status line names each step

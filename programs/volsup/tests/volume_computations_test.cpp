@@ -269,7 +269,7 @@ TEST_F(VolumeRuns, AZoneOfZeroWidthWithTheAutomaticStep) {
   expectRefused("t19 0");
 }
 
-// 5001 x 5001 positions would take some 10 GB, past the 64 MB that the memory limit
+// 5001 x 5001 positions would take some 11 GB, past the 64 MB that the memory limit
 // leaves: the run is refused before any grid is laid.
 TEST_F(VolumeRuns, AGridPastTheMemoryAvailable) {
   calculator_.Surface1 = PlaneSurface("a", 0, 0, 10, 10, 2, [](double, double) { return 1; });
@@ -281,7 +281,7 @@ TEST_F(VolumeRuns, AGridPastTheMemoryAvailable) {
     calculator_.SurfaceVolumesByZone(false);
   }
   ASSERT_EQ(desktop_.MessagesShown().size(), 1u);
-  EXPECT_THAT(desktop_.MessagesShown()[0], testing::StartsWith("t20 25010001 (10005 MB > "));
+  EXPECT_THAT(desktop_.MessagesShown()[0], testing::StartsWith("t20 25010001 (11255 MB > "));
   EXPECT_EQ(calculator_.ReportText, "");
   EXPECT_EQ(view_.ReportsShown, 0);
 }

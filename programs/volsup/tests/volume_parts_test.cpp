@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"negative", -1, {0, 0, 100, 50}, "t19 -1"},
                     StepCase{"infinite", INFINITY, {0, 0, 100, 50}, "t19 -"},
                     StepCase{"not_a_number", NAN, {0, 0, 100, 50}, "t19 -"},
-                    // A step of 0.001: 10001 x 1000001 positions, some 4 TB.
+                    // A step of 0.001: 10001 x 1000001 positions, some 4.5 TB.
                     StepCase{"tall_zone_automatic", AutomaticGridStep({0, 0, 10, 1000}), {0, 0, 10, 1000},
-                             "t20 10001010001 (4000405 MB > "}),
+                             "t20 10001010001 (4500455 MB > "}),
     [](const auto& p) { return p.param.name; });
 
 // Regression: a calculation grid was refused past 5 000 000 positions, whatever the
@@ -99,7 +99,7 @@ TEST(GridStep, AGridPastTheMemoryAvailableIsRefused) {
     FAIL() << "no refusal";
   } catch (const RunRefused& refused) {
     const std::string message = refused.what();
-    EXPECT_EQ(message.substr(0, 22), "t20 1002001 (401 MB > ");
+    EXPECT_EQ(message.substr(0, 22), "t20 1002001 (451 MB > ");
     const double step = LocaleNumber(message.substr(message.find("t31 ") + 4));
     EXPECT_LE(GridMemory(GridPositions(zone, step)), 64e6);
   }
