@@ -426,7 +426,7 @@ TEST_F(OperationsTest, ACorridorIsGriddedByTheCellsOnIt) {
 }
 
 // Cells of side 2 over a sliver along the diagonal of 5 km: its triangle's box holds
-// 2501 x 2501 grid points, whose quads would take some 1.6 GB, past the 64 MB that the
+// 2501 x 2501 grid points, whose quads would take some 800 MB, past the 64 MB that the
 // memory limit leaves. The grid is refused before it is sampled, the reason is shown
 // and no grid file is written.
 TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
@@ -445,7 +445,7 @@ TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
   EXPECT_THAT(Desktop.MessagesShown()[0],
               testing::StartsWith("t95\r\nt96 " + Surfaces.File("WIDE.grd") +
                                   ": Invalid procedure call or argument: the cell side 2 gives up to 6255001 quads "
-                                  "on the surface, which would take 1602 MB of memory; "));
+                                  "on the surface, which would take 801 MB of memory; "));
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
 }
 

@@ -388,7 +388,7 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
   ASSERT_EQ(desktop_.Asked.size(), 2u);
   EXPECT_EQ(desktop_.Asked[0].text, "0");
   EXPECT_EQ(desktop_.Asked[1].text, "0");
-  // 1001 x 1001 points, all within the triangle's box: some 257 MB, past the 64 MB
+  // 1001 x 1001 points, all within the triangle's box: some 129 MB, past the 64 MB
   // that the memory limit leaves.
   for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {0, 1000}}) f_.getPT(x, y, 1);
   f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
@@ -400,7 +400,7 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
     EXPECT_EQ(e.Number(), errInvalidProcedureCall);
     EXPECT_THAT(e.Description(),
                 testing::StartsWith("Invalid procedure call or argument: the grid side 1 gives up to 1002001 quads on "
-                                    "the surface, which would take 257 MB of memory; "));
+                                    "the surface, which would take 129 MB of memory; "));
   }
 }
 
