@@ -14,6 +14,7 @@
 #include "programs/adminsup/tests/explorer_fixture.h"
 #include "surface/support/host_services.h"
 #include "surface/support/number_text.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/support/process_locale.h"
@@ -446,6 +447,27 @@ TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
               testing::StartsWith("t95\r\nt96 " + Surfaces.File("WIDE.grd") +
                                   ": Invalid procedure call or argument: the cell side 2 gives up to 6255001 quads "
                                   "on the surface, which would take 801 MB of memory; "));
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+}
+
+// Memory that runs out while the grid is sampled (the library's pass of the message
+// loop after its first column, the second of the operation, failing to allocate stands
+// for the library's own) is told as Out of memory, and no grid file is written.
+TEST_F(OperationsTest, SquareGridThatRunsOutOfMemoryIsToldSoAndWritesNothing) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  auto* window = OpenOperations();
+  test::FakeHost host;
+  host.onDoEvents = [&host] {
+    if (host.messageLoopPasses == 2) throw std::bad_alloc();
+  };
+  SetHostServices(&host);
+  Apply(window, "Option3", "2");
+  SetHostServices(nullptr);
+  EXPECT_FALSE(std::filesystem::exists(Surfaces.File("PLANE.grd")));
+  ASSERT_EQ(Desktop.MessagesShown().size(), 1u);
+  EXPECT_EQ(Desktop.MessagesShown()[0], "t95\r\nt96 " + Surfaces.File("PLANE.grd") +
+                                            ": Out of memory: the cell side 2 gave a square grid that took more "
+                                            "memory than was available");
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
 }
 

@@ -404,6 +404,24 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
   }
 }
 
+// Memory that runs out while the grid is sampled (the library's first pass of the
+// message loop failing to allocate stands for the library's own) is told as Out of
+// memory: the count of points would say the grid was built.
+TEST_F(ClsFuncionesTest, SquareGridThatRunsOutOfMemoryIsToldSo) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  host_.onDoEvents = test::OutOfMemoryAtFirstPass().onDoEvents;
+  try {
+    f_.getGrid2("", 2);
+    ADD_FAILURE() << "not told";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errOutOfMemory);
+    EXPECT_EQ(e.Description(),
+              "Out of memory: the grid side 2 gave a square grid that took more memory than was available");
+  }
+  EXPECT_TRUE(desktop_.Asked.empty());
+}
+
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {
   f_.Reset();
   for (int i = 0; i < 3; ++i) {
