@@ -19,9 +19,9 @@ struct SquareGridSize {
   double rows = 0;
   // The quads its table is made for, once, before any point is sampled: a bound of the
   // quads it yields, as each has a grid point on the surface for its north-west corner.
-  // Where the extents hold more grid points than the surface has triangles, those
-  // within the triangles' reach (PositionsOnTriangles); otherwise all of them, which
-  // take no more memory than the surface's own triangles and fewer steps to count.
+  // Where the extents hold more grid points than the surface has triangles, the points
+  // within the triangles' reach (PositionsOnTriangles, a pass over the triangles);
+  // otherwise all of them, which take no more memory than the surface's own triangles.
   double quads = 0;
   // The memory the grid holds at its peak: that quad table and two columns of samples.
   // GetSquareQuadMesh refuses a grid that does not fit in memory (FitsInMemory).
