@@ -99,7 +99,8 @@ class SurfaceOperations {
   // Writes the square grid of the surface, cells of side `side` (at least 2), as its
   // ".grd" (WriteGridFile). The surface is not changed. A grid that would not fit in
   // memory, or of more points than a 32-bit count, fails the write with that reason
-  // (SquareGridWithinBudget) before anything is written.
+  // (SquareGridWithinBudget) before anything is written; one whose memory runs out all
+  // the same fails it as Out of memory (7), nothing written.
   OperationOutcome SquareGrid(TriangleMesh& surface, std::int32_t side);
 
   SurfaceRebuild Rebuild;

@@ -62,25 +62,28 @@ std::string Megabytes(double bytes, char decimalSeparator) {
 std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int32_t side, const std::string& what,
                                                  char decimalSeparator) {
   // Side 0 and a negative side are the library's to answer.
-  const SquareGridSize size = side > 0 ? SizeOfSquareGrid(surface, side) : SquareGridSize{};
-  if (!size.WithinCount()) {
+  const SquareGridSize points = side > 0 ? PointsOfSquareGrid(surface, side) : SquareGridSize{};
+  if (!points.WithinCount()) {
     refuse(errInvalidProcedureCall, what, side,
-           "gives " + NumberText(size.Points(), decimalSeparator) + " points over the surface's squared extents, " +
+           "gives " + NumberText(points.Points(), decimalSeparator) + " points over the surface's squared extents, " +
                "more than " + NumberText(SquareGridSize::kMostPoints, decimalSeparator),
            decimalSeparator);
   }
   std::shared_ptr<QuadMesh> grid = surface.GetSquareQuadMesh(side);
-  // No grid and a general failure for a side above 0: the library's refusal of the
-  // memory (a cancel is an interrupt), or memory that ran out while the grid was laid.
-  if (!grid && side > 0 && surface.LastErrorCode == ecGeneralFailure) {
-    if (FitsInMemory(size.bytes)) Raise(errOutOfMemory);
+  if (grid || side <= 0 || surface.LastErrorCode != ecGeneralFailure) return grid;
+  // No grid and a general failure (a cancel is an interrupt): the library refused the
+  // grid's memory before sampling, or memory ran out all the same. Counted again, as
+  // the library counted it, to tell which.
+  const SquareGridSize size = SizeOfSquareGrid(surface, side);
+  const double available = static_cast<double>(AvailableMemoryBytes());
+  if (!(size.bytes <= available)) {
     refuse(errInvalidProcedureCall, what, side,
            "gives up to " + NumberText(size.quads, decimalSeparator) + " quads on the surface, which would take " +
-               Megabytes(size.bytes, decimalSeparator) + " of memory; " +
-               Megabytes(static_cast<double>(AvailableMemoryBytes()), decimalSeparator) + " are available",
+               Megabytes(size.bytes, decimalSeparator) + " of memory; " + Megabytes(available, decimalSeparator) +
+               " are available",
            decimalSeparator);
   }
-  return grid;
+  refuse(errOutOfMemory, what, side, "gave a square grid that took more memory than was available", decimalSeparator);
 }
 
 }  // namespace qorven

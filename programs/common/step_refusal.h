@@ -43,10 +43,10 @@ void RequireContourWorkFits(const TriangleMesh& surface, double interval, double
 // nothing when the user cancels it). A grid that the library refuses before it samples
 // anything is refused as above, its size named: "...: the cell side 1 gives
 // 2500100001 points over the surface's squared extents, more than 2147483647", or
-// "...: the cell side 1 gives up to 9000000 quads on the surface, which would take
-// 2304 MB of memory; 800 MB are available". A grid that the library gives up for want
-// of memory although it fitted raises Out of memory (7). Raises what GetSquareQuadMesh
-// raises otherwise.
+// "...: the cell side 1 gives up to 9006001 quads on the surface, which would take
+// 1153 MB of memory; 800 MB are available". Memory that runs out all the same raises
+// Out of memory (7): "...: the cell side 1 gave a square grid that took more memory
+// than was available". Raises what GetSquareQuadMesh raises otherwise.
 std::shared_ptr<QuadMesh> SquareGridWithinBudget(TriangleMesh& surface, std::int32_t side, const std::string& what,
                                                  char decimalSeparator);
 

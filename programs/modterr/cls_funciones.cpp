@@ -528,11 +528,12 @@ void clsFunciones::getGrid(const std::string& FileGrid, double lado) {
 void clsFunciones::getGrid2(const std::string& /*FileGrid*/, std::int32_t lado) {
   if (lado <= 0) RefuseStepNotAboveZero("the grid side", lado, separator_);
   // Any failure is skipped but the refusal of a grid past its budget, the only Invalid
-  // procedure call or argument that the surface or its grid raises.
+  // procedure call or argument that the surface or its grid raises, and memory that
+  // runs out all the same: the point count shown would say the grid was built.
   try {
     SquareGridWithinBudget(*model_.Surface(), lado, "the grid side", separator_);
   } catch (const AutomationError& failure) {
-    if (failure.Number() == errInvalidProcedureCall) throw;
+    if (failure.Number() == errInvalidProcedureCall || failure.Number() == errOutOfMemory) throw;
   } catch (const std::exception&) {
   }
   const std::int32_t points = model_.CurrentSurface ? model_.CurrentSurface->PointCount : 0;

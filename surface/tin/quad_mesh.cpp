@@ -16,6 +16,10 @@ void QuadMesh::AddQuad(double x1, double y1, double z1, double x2, double y2, do
       QuadRecord{{x1, y1, z1, 0}, {x2, y2, z2, 0}, {x3, y3, z3, 0}, {x4, y4, z4, 0}};
 }
 
+void ReserveQuads(QuadMesh& quads, std::int32_t count) {
+  quads.quadTable_.reserve(static_cast<std::size_t>(count) + 1);
+}
+
 void QuadMesh::GetQuad(std::int32_t idx, double& x1, double& y1, double& z1, double& x2, double& y2, double& z2,
                        double& x3, double& y3, double& z3, double& x4, double& y4, double& z4) const {
   if (idx > QuadCount || idx == 0) return;

@@ -41,6 +41,10 @@ class QuadMesh : public AutomationObject {
   void AddQuad(double x1, double y1, double z1, double x2, double y2, double z2, double x3, double y3, double z3,
                double x4, double y4, double z4);
 
+  // Makes room for the `count` quads a builder is about to add, so that the table is
+  // made once. Changes nothing a client can see.
+  friend void ReserveQuads(QuadMesh& quads, std::int32_t count);
+
   // Writes the corners of quad idx when idx <= QuadCount and idx is not 0; otherwise
   // writes nothing. A negative idx, or one beyond the quad table, raises Subscript out
   // of range (9).

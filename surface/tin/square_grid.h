@@ -17,18 +17,24 @@ struct SquareGridSize {
   // Grid points over the extents made square.
   double columns = 0;
   double rows = 0;
-  // A bound of the quads it yields: the grid points on the surface's triangles
-  // (PositionsOnTriangles), as each quad has one for its north-west corner.
+  // The quads its table is made for, once, before any point is sampled: a bound of the
+  // quads it yields, as each has a grid point on the surface for its north-west corner.
+  // Where the extents hold more grid points than the surface has triangles, the points
+  // within the triangles' reach (PositionsOnTriangles, a pass over the triangles);
+  // otherwise all of them, which take no more memory than the surface's own triangles.
   double quads = 0;
-  // The memory the grid holds at its peak: its quad table, which grows by doubling,
-  // at twice those quads, and two columns of samples. GetSquareQuadMesh refuses a grid
-  // that does not fit in memory (FitsInMemory).
+  // The memory the grid holds at its peak: that quad table and two columns of samples.
+  // GetSquareQuadMesh refuses a grid that does not fit in memory (FitsInMemory).
   double bytes = 0;
 
   double Points() const { return columns * rows; }
   bool WithinCount() const { return Points() <= kMostPoints; }
 };
 
+// The grid's points only (columns and rows), counted on no triangle.
+SquareGridSize PointsOfSquareGrid(const TriangleMesh& surface, std::int32_t side);
+
+// The grid's points and, within the count, its quads and memory.
 SquareGridSize SizeOfSquareGrid(const TriangleMesh& surface, std::int32_t side);
 
 }  // namespace qorven

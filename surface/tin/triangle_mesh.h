@@ -489,9 +489,10 @@ class TriangleMesh : public AutomationObject {
   // reports progress to ActiveStatus (timer check off) and then lets the message loop
   // run; on CancelRequested clears it, sets LastErrorCode = ecInterruptByUser and
   // returns no object. A negative side, or a grid that would not fit in the memory
-  // available (SizeOfSquareGrid in surface/tin/square_grid.h: about 256 bytes for each
-  // grid point on the surface's triangles), is refused before any point is sampled: no
-  // object, LastErrorCode = ecGeneralFailure. Otherwise leaves LastErrorCode as it was.
+  // available (SizeOfSquareGrid in surface/tin/square_grid.h: 128 bytes for each grid
+  // point within reach of the triangles), is refused before any point is sampled:
+  // no object, LastErrorCode = ecGeneralFailure. Memory that runs out all the same
+  // ends it alike, the surface as it was. Otherwise leaves LastErrorCode as it was.
   // Raises Division by zero (11) for side 0, and Overflow (6) for a surface without
   // points or a grid of more than 2 147 483 647 points over the squared extents (or
   // over extents that are not finite numbers).

@@ -519,7 +519,7 @@ TEST_F(OperationsTest, ACorridorIsGriddedByTheCellsOnIt) {
 }
 
 // Cells of side 2 over a sliver along the diagonal of 5 km: its triangle's box holds
-// 2501 x 2501 grid points, whose quads would take some 1.6 GB, past the 64 MB that the
+// 2501 x 2501 grid points, whose quads would take some 800 MB, past the 64 MB that the
 // memory limit leaves. The grid is refused before it is sampled, the reason is shown
 // and no grid file is written.
 TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
@@ -538,7 +538,28 @@ TEST_F(OperationsTest, SquareGridPastTheMemoryIsRefusedAndWritesNothing) {
   EXPECT_THAT(Desktop.MessagesShown()[0],
               testing::StartsWith("t95\r\nt96 " + Surfaces.File("WIDE.grd") +
                                   ": Invalid procedure call or argument: the cell side 2 gives up to 6255001 quads "
-                                  "on the surface, which would take 1602 MB of memory; "));
+                                  "on the surface, which would take 801 MB of memory; "));
+  EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
+}
+
+// Memory that runs out while the grid is sampled (the library's pass of the message
+// loop after its first column, the second of the operation, failing to allocate stands
+// for the library's own) is told as Out of memory, and no grid file is written.
+TEST_F(OperationsTest, SquareGridThatRunsOutOfMemoryIsToldSoAndWritesNothing) {
+  WriteSurface(Surfaces, "PLANE", "PLANE", 10);
+  auto* window = OpenOperations();
+  test::FakeHost host;
+  host.onDoEvents = [&host] {
+    if (host.messageLoopPasses == 2) throw std::bad_alloc();
+  };
+  SetHostServices(&host);
+  Apply(window, "Option3", "2");
+  SetHostServices(nullptr);
+  EXPECT_FALSE(std::filesystem::exists(Surfaces.File("PLANE.grd")));
+  ASSERT_EQ(Desktop.MessagesShown().size(), 1u);
+  EXPECT_EQ(Desktop.MessagesShown()[0], "t95\r\nt96 " + Surfaces.File("PLANE.grd") +
+                                            ": Out of memory: the cell side 2 gave a square grid that took more "
+                                            "memory than was available");
   EXPECT_EQ(window->findChild<QLabel*>("lblStatus")->text(), "t95");
 }
 

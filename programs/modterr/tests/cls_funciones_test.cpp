@@ -388,7 +388,7 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
   ASSERT_EQ(desktop_.Asked.size(), 2u);
   EXPECT_EQ(desktop_.Asked[0].text, "0");
   EXPECT_EQ(desktop_.Asked[1].text, "0");
-  // 1001 x 1001 points, all within the triangle's box: some 257 MB, past the 64 MB
+  // 1001 x 1001 points, all within the triangle's box: some 129 MB, past the 64 MB
   // that the memory limit leaves.
   for (const auto& [x, y] : {std::pair{0, 0}, {1000, 0}, {0, 1000}}) f_.getPT(x, y, 1);
   f_.creaDTM(folder_.Path().string(), "wide", 0.001, 100000);
@@ -400,8 +400,26 @@ TEST_F(ClsFuncionesTest, SquareGridSkipsEveryFailureButItsBudget) {
     EXPECT_EQ(e.Number(), errInvalidProcedureCall);
     EXPECT_THAT(e.Description(),
                 testing::StartsWith("Invalid procedure call or argument: the grid side 1 gives up to 1002001 quads on "
-                                    "the surface, which would take 257 MB of memory; "));
+                                    "the surface, which would take 129 MB of memory; "));
   }
+}
+
+// Memory that runs out while the grid is sampled (the library's first pass of the
+// message loop failing to allocate stands for the library's own) is told as Out of
+// memory: the count of points would say the grid was built.
+TEST_F(ClsFuncionesTest, SquareGridThatRunsOutOfMemoryIsToldSo) {
+  FeedGrid();
+  f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
+  host_.onDoEvents = test::OutOfMemoryAtFirstPass().onDoEvents;
+  try {
+    f_.getGrid2("", 2);
+    ADD_FAILURE() << "not told";
+  } catch (const AutomationError& e) {
+    EXPECT_EQ(e.Number(), errOutOfMemory);
+    EXPECT_EQ(e.Description(),
+              "Out of memory: the grid side 2 gave a square grid that took more memory than was available");
+  }
+  EXPECT_TRUE(desktop_.Asked.empty());
 }
 
 TEST_F(ClsFuncionesTest, GridKeepsNodesAtSeaLevel) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,7 +219,7 @@ TEST_F(SquareGridProgress, AGridPastTheMemoryIsRefusedBeforeItSamples) {
   const auto site = planeSurface(40, 40, 0, 0, 10);  // 401 x 401 points, 160000 quads
   const SquareGridSize size = SizeOfSquareGrid(*site, 1);
   EXPECT_EQ(size.quads, 401 * 401);
-  EXPECT_GT(size.bytes, 160000 * 256);
+  EXPECT_GT(size.bytes, 401 * 401 * sizeof(QuadRecord));
   site->LastErrorCode = ecWrongFormat;
   {
     const testing_support::MemoryLimit limit(RLIMIT_AS, 16'000'000);
@@ -228,6 +230,72 @@ TEST_F(SquareGridProgress, AGridPastTheMemoryIsRefusedBeforeItSamples) {
   const auto quads = site->GetSquareQuadMesh(1);
   ASSERT_TRUE(quads);
   EXPECT_EQ(quads->QuadCount, 160000);
+}
+
+// A site 3 km square at 1 m in projected coordinates: 3001 x 3001 grid points, 9 million
+// quads. Of two triangles, so that it samples quickly.
+std::shared_ptr<TriangleMesh> siteOf3km() { return planeSurface(1, 1, 500000, 4100000, 3000); }
+
+// How a square grid ended; as a child's exit code, apart from the 1 with which
+// AddressSanitizer ends a process whose memory runs out.
+enum GridEnd : int { kFinished = 10, kRefusedAtOnce, kFailedAfterWork, kBadAllocLeft, kOtherEnd };
+
+GridEnd squareGridEnd(TriangleMesh& surface, std::int32_t side, std::int32_t quadCount,
+                      const std::vector<std::int32_t>& reported) {
+  try {
+    const auto quads = surface.GetSquareQuadMesh(side);
+    if (quads) return quads->QuadCount == quadCount ? kFinished : kOtherEnd;
+    if (surface.LastErrorCode != ecGeneralFailure) return kOtherEnd;
+    return reported.empty() ? kRefusedAtOnce : kFailedAfterWork;
+  } catch (const std::bad_alloc&) {
+    return kBadAllocLeft;
+  }
+}
+
+// Regression: the quad table grew by doubling, so that 8,388,608 quads moving into a
+// table of 16,777,216 held 3.2 GB where 2.3 GB were counted, and a grid accepted under
+// such a limit ran out of memory after seconds of work, std::bad_alloc leaving the
+// library. In a child process under a limit of its address space, the site's grid is
+// refused before it samples anything or finished: its table is made once, at the count.
+TEST_F(SquareGridProgress, ASiteGridUnderAMemoryLimitIsRefusedAtOnceOrFinished) {
+  const auto site = siteOf3km();
+  const SquareGridSize size = SizeOfSquareGrid(*site, 1);
+  ASSERT_EQ(size.Points(), 3001.0 * 3001.0);
+  struct Case {
+    std::int64_t headroom;
+    GridEnd end;
+  };
+  for (const Case c : {Case{1'000'000'000, kRefusedAtOnce},
+                       Case{static_cast<std::int64_t>(size.bytes) + (64 << 20), kFinished}}) {
+    const int end = testing_support::ExitCodeUnderMemoryLimit(
+        RLIMIT_AS, c.headroom, [&] { return squareGridEnd(*site, 1, 9'000'000, reported_); });
+    EXPECT_EQ(end, c.end) << "headroom " << c.headroom << ", counted " << size.bytes;
+  }
+}
+
+// Memory that runs out all the same, before the first column or after some (a progress
+// handler's failure to allocate stands for the library's own, which AddressSanitizer
+// would end the tests on): no grid, a general failure, and the surface as it was.
+TEST_F(SquareGridProgress, MemoryThatRunsOutLeavesNoGridAndTheSurfaceAsItWas) {
+  const auto mesh = planeSurface(5, 5, 0, 0, 2);
+  std::stringstream before;
+  ASSERT_TRUE(mesh->WriteBinary(before));
+  std::size_t failingReport = 0;
+  status_->OnProgress([&](std::int32_t&) {
+    if (reported_.size() == failingReport) throw std::bad_alloc();
+  });
+  // At the first column, and at the fourth, with quads made.
+  for (const std::size_t report : {1u, 4u}) {
+    failingReport = report;
+    reported_.clear();
+    mesh->LastErrorCode = ecNoErrors;
+    EXPECT_EQ(squareGridEnd(*mesh, 2, 25, reported_), kFailedAfterWork) << failingReport;
+    std::stringstream after;
+    ASSERT_TRUE(mesh->WriteBinary(after));
+    EXPECT_EQ(after.str(), before.str());
+  }
+  failingReport = 0;
+  EXPECT_EQ(squareGridEnd(*mesh, 2, 25, reported_), kFinished);
 }
 
 // ---- The grid of the triangle grid answers as the scan ----
@@ -328,6 +396,9 @@ std::shared_ptr<TriangleMesh> holedSurface() {
 INSTANTIATE_TEST_SUITE_P(Surfaces, SquareGridEqualsScan,
                          testing::Values(GridCase{"jittered", [] { return gridSurface(20, 14, 1.5, 0.3, 2); }, 1},
                                          GridCase{"holes", holedSurface, 2},
+                                         // 11 x 11 grid points over 1800 triangles.
+                                         GridCase{"fewer_points_than_triangles",
+                                                  [] { return gridSurface(30, 30, 1, 0.3, 6); }, 3},
                                          GridCase{"grid_points_on_every_side",
                                                   [] { return gridSurface(10, 10, 2, 0, 3); }, 1},
                                          GridCase{"overlapping_copies",

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 46342 x 46342 grid points: past a 32-bit count.
                     MemberCase{"grid_past_a_32_bit_count", [] { return SquareGrid(Sliver(46341), 1); },
                                Raised(errOverflow)},
-                    // A sliver's box of 1501 x 1501 grid points would take about 580 MB.
+                    // A sliver's box of 1501 x 1501 grid points would take about 290 MB.
                     MemberCase{"grid_past_the_memory",
                                [] {
                                  const auto mesh = Sliver(1500);
