@@ -45,26 +45,30 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
 
     // ---- Slicing ----
     std::vector<ContourLevel> levels;
-    const bool sliced = sliceContourLevels(*plan.Slicer, plan.Series.Elevations, plan.LevelCount, levels);
+    const bool sliced = sliceContourLevels(*plan.Slicer, plan.LevelCount, levels);
     plan.Slicer.reset();
     if (!sliced) return nullptr;
     ActiveStatus().SendEvents(100, false);
     if (levels.empty()) return nullptr;
     std::erase_if(levels, [](const ContourLevel& level) { return level.Segments.empty(); });
 
-    // ---- Chaining ----
-    std::vector<ChainedContour> chained;
-    if (!contours::chainSegments(levels, chained)) LastErrorCode = ecInterruptByUser;
-    levels.clear();
-
-    // ---- Output ----
+    // ---- Chaining and output ----
+    // Each level's lines are made as soon as its segments are joined, and its segments
+    // dropped: the result grows as the segments go. A line that cannot be made ends the
+    // output there; the lines made before it stay in the result, and the failure is
+    // absorbed, leaving LastErrorCode as it was.
     const double span = MaxD(meshExtents_.Max.X - meshExtents_.Min.X, meshExtents_.Max.Y - meshExtents_.Min.Y);
-    try {
-      contours::emitContours(chained, contourMode_, contourSmooth_, span, *contourResult_.get());
-    } catch (const AutomationError&) {
-      // The lines made before the one that failed stay in the result; the failure is
-      // absorbed and leaves LastErrorCode as it was.
-    }
+    bool emitting = true;
+    const bool chained = contours::chainSegments(levels, [&](std::vector<ChainedContour>& polylines) {
+      if (!emitting) return;
+      try {
+        contours::emitContours(polylines, contourMode_, contourSmooth_, span, *contourResult_.get());
+      } catch (const AutomationError&) {
+        emitting = false;
+      }
+    });
+    if (!chained) LastErrorCode = ecInterruptByUser;
+    levels = std::vector<ContourLevel>();
     ActiveStatus().SendEvents(100, false);
     return contourResult_.get();
   } catch (const std::bad_alloc&) {
@@ -76,13 +80,15 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
   }
 }
 
-bool TriangleMesh::sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
-                                      std::int32_t levelCount, std::vector<ContourLevel>& levels) {
+bool TriangleMesh::sliceContourLevels(contours::ContourSlicer& slicer, std::int32_t levelCount,
+                                      std::vector<ContourLevel>& levels) {
   // The whole table is cut, whatever TriangleCount says. It is taken anew at each
   // level: a progress handler may let other work change the surface.
   const auto table = [this] {
     return std::span<const TriangleRecord>(triangleTable_).subspan(triangleTable_.empty() ? 0 : 1);
   };
+  const std::vector<double>& elevations = slicer.Levels();
+  levels.reserve(elevations.size());
   try {
     for (std::size_t k = 1; k <= elevations.size(); ++k) {
       const double share = static_cast<double>(k) / (static_cast<double>(levelCount) + 1) * 100;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "surface/geometry/conrec_cases.h"
@@ -38,6 +39,8 @@ ElevationRange elevationRange(const TriangleRecord& t) {
 
 ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet, std::int64_t mostLevels) {
   ContourLevelSeries series;
+  const double counted = std::floor((zTop - z0) / OffSet) + 1;
+  if (counted >= 1) series.Elevations.reserve(static_cast<std::size_t>(std::min(counted, static_cast<double>(mostLevels))));
   const auto within = [&](double z) { return OffSet >= 0 ? z <= zTop : z >= zTop; };
   for (double z = z0; within(z);) {
     if (std::cmp_greater_equal(series.Elevations.size(), mostLevels)) {
@@ -81,12 +84,12 @@ std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z) {
   return ContourSegment{endPoint(ConrecSegment[conrecCase][0]), endPoint(ConrecSegment[conrecCase][1])};
 }
 
-ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels)
-    : levels_(levels.begin(), levels.end()) {
+ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels)
+    : levels_(std::move(levels)) {
   // The levels are searched in ascending order; a descending series is searched
   // negated, which is exact.
-  const bool descending = levels.size() > 1 && levels[1] < levels[0];
-  std::vector<double> keys(levels.begin(), levels.end());
+  const bool descending = levels_.size() > 1 && levels_[1] < levels_[0];
+  std::vector<double> keys(levels_.begin(), levels_.end());
   if (descending) std::ranges::transform(keys, keys.begin(), [](double z) { return -z; });
 
   // A triangle can give a segment only at a level between its lowest and highest Z:

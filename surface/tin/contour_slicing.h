@@ -29,7 +29,9 @@ struct ContourLevel {
 
 // The levels z0, z0 + OffSet, ... while they stay at or below zTop (at or above it
 // for a negative OffSet). Each level is the previous one plus OffSet, so rounding
-// accumulates. OffSet must be neither 0 nor NaN.
+// accumulates. OffSet must be neither 0 nor NaN. Room is made at once for the levels
+// that (zTop - z0) / OffSet counts, so that the series grows no further where that
+// count holds.
 struct ContourLevelSeries {
   std::vector<double> Elevations;
   // OffSet is too small to move the last level on: the series stops there.
@@ -54,13 +56,15 @@ std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z);
 class ContourSlicer {
  public:
   // Indexes triangles 1..size of `triangles` (element 0 is triangle 1) by the levels
-  // they span, from their elevations now. `levels` must be monotonic, as a series is.
-  ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels);
+  // they span, from their elevations now. `levels` must be monotonic, as a series is;
+  // the slicer keeps them.
+  ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels);
+
+  const std::vector<double>& Levels() const { return levels_; }
 
   // The pairs of a level and a triangle that spans it: the triangles the slicing will
   // visit, summed over the levels, and the most segments it can give.
   std::int64_t Crossings() const { return crossings_; }
-
   // The segments of the next level of the series (the first at the first call), cut
   // from `triangles` as they are now. A triangle that has left the table raises
   // Subscript out of range (9). Only the triangles whose elevations spanned the level

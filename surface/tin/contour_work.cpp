@@ -59,8 +59,8 @@ contours::ContourPlan TriangleMesh::planContours(double OffSet, double zStart) c
   // give grow with them.
   plan.Slicer.emplace(triangleTable_.empty() ? std::span<const TriangleRecord>()
                                              : std::span<const TriangleRecord>(triangleTable_).subspan(1),
-                      plan.Series.Elevations);
-  work.Levels = static_cast<std::int64_t>(plan.Series.Elevations.size());
+                      std::move(plan.Series.Elevations));
+  work.Levels = static_cast<std::int64_t>(plan.Slicer->Levels().size());
   work.Crossings = plan.Slicer->Crossings();
   work.Bytes = static_cast<double>(work.Levels) * ContourLevelBytes +
                static_cast<double>(work.Crossings) * ContourCrossingBytes;

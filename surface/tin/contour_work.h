@@ -40,7 +40,7 @@ struct ContourPlan {
   // rounded half to even; 0 when it is 0 or beyond 32 bits.
   std::int32_t LevelCount = 0;
   ContourLevelSeries Series;
-  // Over the series, when there is one to cut and it was counted.
+  // Over the series, which it then holds, when there is one to cut and it was counted.
   std::optional<ContourSlicer> Slicer;
 };
 

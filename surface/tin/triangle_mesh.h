@@ -740,11 +740,10 @@ class TriangleMesh : public AutomationObject {
   // The levels InterpolateCurveLevel(OffSet, zStart) cuts and the work they take,
   // counted against the memory available; OffSet must be a UsableStep.
   contours::ContourPlan planContours(double OffSet, double zStart) const;
-  // Cuts the triangles at each level of `elevations` in turn with `slicer`, made over
-  // them, reporting progress against levelCount levels, into `levels`; returns False on
-  // a cancel.
-  bool sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
-                          std::int32_t levelCount, std::vector<contours::ContourLevel>& levels);
+  // Cuts the triangles at each level of the slicer's series in turn, reporting progress
+  // against levelCount levels, into `levels`; returns False on a cancel.
+  bool sliceContourLevels(contours::ContourSlicer& slicer, std::int32_t levelCount,
+                          std::vector<contours::ContourLevel>& levels);
 
   // The collection the contour operation fills and hands out. Each surface has its own:
   // a copy of a surface starts with a new, empty one (sharing it would let contouring
