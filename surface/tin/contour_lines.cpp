@@ -21,32 +21,40 @@ using contours::ContourLevel;
 std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(double OffSet, double zStart,
                                                                            std::int32_t Smooth,
                                                                            clCurveMode ResultFormat) {
+  ContourJob job(OffSet, zStart, Smooth, ResultFormat);
+  return contourLines(job);
+}
+
+std::shared_ptr<Collection<PointList>> TriangleMesh::contourLines(ContourJob& job) {
   // ---- Settings of this call ----
   LastErrorCode = ecNoErrors;
-  contourMode_ = ResultFormat;
+  contourMode_ = job.resultFormat_;
   contourResult_.get()->Clear();
-  contourSmooth_ = Smooth;
-  if (!UsableStep(std::fabs(OffSet))) {
+  contourSmooth_ = job.smooth_;
+  if (!UsableStep(std::fabs(job.offSet_))) {
     LastErrorCode = ecGeneralFailure;
     return nullptr;
   }
   try {
     // ---- The level series and the work it takes ----
-    // Counted before any level is cut; a series that does not fit in the memory
-    // available is refused. The rounded level count scales the progress and refuses a
-    // series without levels; the series itself decides which levels are cut.
-    contours::ContourPlan plan = planContours(OffSet, zStart);
-    if (!plan.Work.Fits()) {
+    // Counted before any level is cut, unless the job was counted on the surface as it
+    // is; a series that does not fit in the memory available is refused. The rounded
+    // level count scales the progress and refuses a series without levels; the series
+    // itself decides which levels are cut.
+    if (!countedAsItIs(job)) countContours(job);
+    // Cut once: run again, the job is counted again.
+    job.surface_ = nullptr;
+    if (!job.work_.Fits()) {
       LastErrorCode = ecGeneralFailure;
       return nullptr;
     }
-    if (!plan.Slicer) return nullptr;
-    if (plan.Series.Stalled) LastErrorCode = ecGeneralFailure;
+    if (!job.slicer_) return nullptr;
+    if (job.stalled_) LastErrorCode = ecGeneralFailure;
 
     // ---- Slicing ----
     std::vector<ContourLevel> levels;
-    const bool sliced = sliceContourLevels(*plan.Slicer, plan.LevelCount, levels);
-    plan.Slicer.reset();
+    const bool sliced = sliceContourLevels(*job.slicer_, job.levelCount_, levels);
+    job.slicer_.reset();
     if (!sliced) return nullptr;
     ActiveStatus().SendEvents(100, false);
     if (levels.empty()) return nullptr;
@@ -74,6 +82,7 @@ std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(doubl
   } catch (const std::bad_alloc&) {
     // Memory ran out beyond the count: no line of this call is kept, and the surface
     // is as it was.
+    job.slicer_.reset();
     contourResult_.get()->Clear();
     LastErrorCode = ecGeneralFailure;
     return nullptr;

@@ -39,8 +39,8 @@ ElevationRange elevationRange(const TriangleRecord& t) {
 
 ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet, std::int64_t mostLevels) {
   ContourLevelSeries series;
-  const double counted = std::floor((zTop - z0) / OffSet) + 1;
-  if (counted >= 1) series.Elevations.reserve(static_cast<std::size_t>(std::min(counted, static_cast<double>(mostLevels))));
+  const double expected = std::min(std::floor((zTop - z0) / OffSet) + 1, static_cast<double>(mostLevels));
+  if (expected >= 1) series.Elevations.reserve(static_cast<std::size_t>(expected));
   const auto within = [&](double z) { return OffSet >= 0 ? z <= zTop : z >= zTop; };
   for (double z = z0; within(z);) {
     if (std::cmp_greater_equal(series.Elevations.size(), mostLevels)) {
@@ -122,6 +122,15 @@ ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vec
   std::vector<std::size_t> next(enteringFrom_.begin(), enteringFrom_.end() - 1);
   entering_.resize(spans.size());
   for (const LevelSpan& s : spans) entering_[next[s.First]++] = Candidate{s.Triangle, s.Past};
+
+  // At each level, the triangles that joined at it or before, less those gone past it.
+  std::vector<std::int64_t> leaving(levels_.size() + 1, 0);
+  for (const LevelSpan& s : spans) ++leaving[s.Past];
+  std::int64_t spanning = 0;
+  for (std::size_t k = 0; k < levels_.size(); ++k) {
+    spanning += static_cast<std::int64_t>(enteringFrom_[k + 1] - enteringFrom_[k]) - leaving[k];
+    mostInALevel_ = std::max(mostInALevel_, spanning);
+  }
 }
 
 std::vector<ContourSegment> ContourSlicer::SliceNextLevel(std::span<const TriangleRecord> triangles) {

@@ -65,6 +65,11 @@ class ContourSlicer {
   // The pairs of a level and a triangle that spans it: the triangles the slicing will
   // visit, summed over the levels, and the most segments it can give.
   std::int64_t Crossings() const { return crossings_; }
+  // The triangles that span a level of the series or more, and the most that one level
+  // spans: the crossings of the level that crosses the most.
+  std::int64_t SpanningTriangles() const { return static_cast<std::int64_t>(entering_.size()); }
+  std::int64_t MostCrossingsInALevel() const { return mostInALevel_; }
+
   // The segments of the next level of the series (the first at the first call), cut
   // from `triangles` as they are now. A triangle that has left the table raises
   // Subscript out of range (9). Only the triangles whose elevations spanned the level
@@ -79,6 +84,7 @@ class ContourSlicer {
 
   std::vector<double> levels_;
   std::int64_t crossings_ = 0;
+  std::int64_t mostInALevel_ = 0;
   std::size_t nextLevel_ = 0;
   // The candidates by the first level they span, and within it by triangle.
   std::vector<Candidate> entering_;
