@@ -84,7 +84,8 @@ std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z) {
   return ContourSegment{endPoint(ConrecSegment[conrecCase][0]), endPoint(ConrecSegment[conrecCase][1])};
 }
 
-ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels)
+ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels,
+                             const std::function<double(const TriangleRecord&)>& weight)
     : levels_(std::move(levels)) {
   // The levels are searched in ascending order; a descending series is searched
   // negated, which is exact.
@@ -112,6 +113,7 @@ ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vec
     if (first < past) {
       spans.push_back({static_cast<std::int32_t>(i + 1), first, past});
       crossings_ += static_cast<std::int64_t>(past - first);
+      if (weight) weightedCrossings_ += static_cast<double>(past - first) * weight(t);
     }
   }
 

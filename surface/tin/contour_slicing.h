@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -57,8 +58,9 @@ class ContourSlicer {
  public:
   // Indexes triangles 1..size of `triangles` (element 0 is triangle 1) by the levels
   // they span, from their elevations now. `levels` must be monotonic, as a series is;
-  // the slicer keeps them.
-  ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels);
+  // the slicer keeps them. With a `weight`, sums weight(triangle) over the crossings.
+  ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels,
+                const std::function<double(const TriangleRecord&)>& weight = {});
 
   const std::vector<double>& Levels() const { return levels_; }
 
@@ -69,6 +71,8 @@ class ContourSlicer {
   // spans: the crossings of the level that crosses the most.
   std::int64_t SpanningTriangles() const { return static_cast<std::int64_t>(entering_.size()); }
   std::int64_t MostCrossingsInALevel() const { return mostInALevel_; }
+  // The sum of the weight of each crossing's triangle; 0 without a weight.
+  double WeightedCrossings() const { return weightedCrossings_; }
 
   // The segments of the next level of the series (the first at the first call), cut
   // from `triangles` as they are now. A triangle that has left the table raises
@@ -85,6 +89,7 @@ class ContourSlicer {
   std::vector<double> levels_;
   std::int64_t crossings_ = 0;
   std::int64_t mostInALevel_ = 0;
+  double weightedCrossings_ = 0;
   std::size_t nextLevel_ = 0;
   // The candidates by the first level they span, and within it by triangle.
   std::vector<Candidate> entering_;

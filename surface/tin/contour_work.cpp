@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <new>
 #include <span>
@@ -28,44 +29,28 @@ double halfRounding(double z0, double zTop, double OffSet) {
   return (std::nextafter(largest, std::numeric_limits<double>::infinity()) - largest) / 2;
 }
 
-// What the levels of a series from z0 to zTop cross, told from their spacing alone.
-struct TriangleSpans {
-  // The crossings strictly inside the triangles' elevations, at least: each gives a segment.
-  double Least = 0;
-  // The triangles' longest sides, once for each level each triangle may span, at most:
-  // the most that the lines cut from them can run.
-  double Runs = 0;
-};
-
-TriangleSpans spansOf(std::span<const TriangleRecord> triangles, double z0, double zTop, double OffSet,
-                      double levels, bool withRuns) {
+// The crossings that levels of a series from z0 to zTop make strictly inside the
+// triangles' elevations, at least, told from their spacing alone: each gives a segment.
+double leastCrossings(std::span<const TriangleRecord> triangles, double z0, double zTop, double OffSet) {
   const double bottom = std::min(z0, zTop);
   const double top = std::max(z0, zTop);
-  const double rounding = halfRounding(z0, zTop, OffSet);
-  const double widest = std::fabs(OffSet) + rounding;
-  const double narrowest = std::fabs(OffSet) - rounding;
-  TriangleSpans spans;
+  // Levels at most `widest` apart leave no gap wider than that in (low, high): at least
+  // (high - low) / widest - 1 of them lie inside.
+  const double widest = std::fabs(OffSet) + halfRounding(z0, zTop, OffSet);
+  double crossings = 0;
   for (const TriangleRecord& t : triangles) {
-    const double lowest = std::min({t.V1.Z, t.V2.Z, t.V3.Z});
-    const double highest = std::max({t.V1.Z, t.V2.Z, t.V3.Z});
-    if (!(lowest < highest)) continue;  // flat, or with a Z that is not a number
-    const double low = std::max(lowest, bottom);
-    const double high = std::min(highest, top);
-    // Levels at most `widest` apart leave no gap wider than that in (low, high): at
-    // least (high - low) / widest - 1 of them lie inside.
-    const double inside = std::ceil((high - low) / widest) - 1;
-    if (inside > 0) spans.Least += inside;
-    if (withRuns && low <= high) {
-      // Levels at least `narrowest` apart: at most (high - low) / narrowest + 1 of them
-      // lie in [low, high].
-      const double within = narrowest > 0 ? std::min(std::floor((high - low) / narrowest) + 1, levels) : levels;
-      const double side = std::max({(t.V1.X - t.V2.X) * (t.V1.X - t.V2.X) + (t.V1.Y - t.V2.Y) * (t.V1.Y - t.V2.Y),
-                                    (t.V2.X - t.V3.X) * (t.V2.X - t.V3.X) + (t.V2.Y - t.V3.Y) * (t.V2.Y - t.V3.Y),
-                                    (t.V3.X - t.V1.X) * (t.V3.X - t.V1.X) + (t.V3.Y - t.V1.Y) * (t.V3.Y - t.V1.Y)});
-      spans.Runs += std::sqrt(side) * within;
-    }
+    const double low = std::max(std::min({t.V1.Z, t.V2.Z, t.V3.Z}), bottom);
+    const double high = std::min(std::max({t.V1.Z, t.V2.Z, t.V3.Z}), top);
+    const double inside = std::ceil((high - low) / widest) - 1;  // not a number for a Z that is not
+    if (inside > 0) crossings += inside;
   }
-  return spans;
+  return crossings;
+}
+
+// The longest side of a triangle in plan: no segment cut from it is longer.
+double longestSide(const TriangleRecord& t) {
+  return std::max({Distance2D(t.V1.X, t.V1.Y, t.V2.X, t.V2.Y), Distance2D(t.V2.X, t.V2.Y, t.V3.X, t.V3.Y),
+                   Distance2D(t.V3.X, t.V3.Y, t.V1.X, t.V1.Y)});
 }
 
 // The length that the smoothed lines' control polygons can reach for each unit of the
@@ -79,8 +64,9 @@ double controlPolygonStretch(std::int32_t Smooth) {
 // The points that the smoothed lines hold beyond the few that ContourCrossingBytes
 // counts: a line takes 100 for each span of the surface that its control polygon runs,
 // and at most 1000. A line runs inside the triangles it crosses, so summed over the
-// lines the polygons run at most the stretch times the triangles' runs. No smoothed
-// line is made with Smooth 0 or a span that is 0 or not a number (the first fails).
+// lines the polygons run at most the stretch times `runs`, the longest side of each
+// crossing's triangle summed over the crossings. No smoothed line is made with Smooth 0
+// or a span that is 0 or not a number (the first fails).
 double smoothedPoints(double runs, std::int32_t Smooth, double span, double crossings) {
   if (Smooth == 0 || !(span > 0)) return 0;
   const double most = 1000 * crossings;
@@ -128,26 +114,26 @@ void TriangleMesh::countContours(ContourJob& job) const {
   // least that they hold once cut: each its entry, its place in the series and in the
   // index, and each crossing strictly inside a triangle its segment. A first level that
   // is not a number, or an OffSet far too small, is refused here at once.
-  const bool smoothed = job.resultFormat_ != CL_PLAIN;
   const double relief = OffSet > 0 ? zTop - z0 : z0 - zTop;
-  double runs = 0;
   if (!(relief < 0)) {
     const double levels = std::floor(relief / std::fabs(OffSet)) + 1;
-    TriangleSpans spans;
+    double crossings = 0;
     double least = levels * ContourLeastLevelBytes;
-    if (least <= available) {
-      spans = spansOf(triangles, z0, zTop, OffSet, levels, smoothed);
-      least += spans.Least * ContourLeastCrossingBytes;
+    // The crossings are counted where they could matter: not when every triangle
+    // crossed at every level would fit.
+    const double mostCrossings = levels * static_cast<double>(triangles.size());
+    if (least <= available && least + mostCrossings * ContourLeastCrossingBytes > available) {
+      crossings = leastCrossings(triangles, z0, zTop, OffSet);
+      least += crossings * ContourLeastCrossingBytes;
     }
     if (!(least <= available)) {
       work = ContourWork{.Levels = std::isnan(levels) ? std::numeric_limits<double>::infinity() : levels,
-                         .Crossings = spans.Least,
+                         .Crossings = crossings,
                          .Bytes = std::isnan(least) ? std::numeric_limits<double>::infinity() : least,
                          .Least = true,
                          .Available = work.Available};
       return;
     }
-    runs = spans.Runs;
   }
   // A start beyond the top gives a count of 0 or below; one so far beyond it that the
   // count leaves 32 bits, 0.
@@ -167,7 +153,10 @@ void TriangleMesh::countContours(ContourJob& job) const {
     return;
   }
   job.stalled_ = series.Stalled;
-  contours::ContourSlicer& slicer = job.slicer_.emplace(triangles, std::move(series.Elevations));
+  const bool smoothed = job.resultFormat_ != CL_PLAIN;
+  contours::ContourSlicer& slicer = job.slicer_.emplace(
+      triangles, std::move(series.Elevations),
+      smoothed ? std::function<double(const TriangleRecord&)>(longestSide) : nullptr);
   work.Levels = static_cast<double>(slicer.Levels().size());
   work.Crossings = static_cast<double>(slicer.Crossings());
   // Each level its entry; each crossing the most it can make: a line of its own, where
@@ -179,7 +168,8 @@ void TriangleMesh::countContours(ContourJob& job) const {
                static_cast<double>(slicer.MostCrossingsInALevel()) * ContourJoiningBytes;
   if (smoothed) {
     const double span = MaxD(meshExtents_.Max.X - meshExtents_.Min.X, meshExtents_.Max.Y - meshExtents_.Min.Y);
-    work.Bytes += smoothedPoints(runs, job.smooth_, span, work.Crossings) * ContourSmoothedPointBytes;
+    work.Bytes +=
+        smoothedPoints(slicer.WeightedCrossings(), job.smooth_, span, work.Crossings) * ContourSmoothedPointBytes;
   }
   if (!work.Fits()) job.slicer_.reset();
 }
