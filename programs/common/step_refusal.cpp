@@ -31,19 +31,23 @@ void RefuseStepOverBudget(const std::string& what, double value, std::int64_t bu
          "gives more than " + std::to_string(budget) + " " + things + " over the surface", decimalSeparator);
 }
 
-void RequireContourWorkFits(const TriangleMesh& surface, double interval, double zStart, char decimalSeparator) {
-  const ContourWork work = ContourWorkOf(surface, interval, zStart);
+void RequireContourWorkFits(const ContourWork& work, double interval, char decimalSeparator) {
   if (work.Fits()) return;
   const std::string available = Megabytes(static_cast<double>(work.Available), decimalSeparator);
-  if (!work.Counted) {
-    refuse(errOutOfMemory, "the contour interval", interval,
-           "gives more levels than the " + available + " of memory available can hold", decimalSeparator);
+  std::string why = "gives more levels than the " + available + " of memory available can hold";
+  if (std::isfinite(work.Levels) && std::isfinite(work.Bytes)) {
+    // A count from the relief alone names the least; where the levels alone were too
+    // many, it names no crossings.
+    const std::string least = work.Least ? "at least " : "";
+    const std::string crossings =
+        work.Least && !(work.Crossings > 0)
+            ? ", which need "
+            : " that cross the triangles " + least + NumberText(work.Crossings, decimalSeparator) + " times and need ";
+    why = "gives " + NumberText(work.Levels, decimalSeparator) + " levels" + crossings +
+          (work.Least ? least : "up to ") + Megabytes(work.Bytes, decimalSeparator) + ", more than the " + available +
+          " of memory available";
   }
-  refuse(errOutOfMemory, "the contour interval", interval,
-         "gives " + std::to_string(work.Levels) + " levels that cross the triangles " +
-             std::to_string(work.Crossings) + " times, about " + Megabytes(work.Bytes, decimalSeparator) +
-             ", more than the " + available + " of memory available",
-         decimalSeparator);
+  refuse(errOutOfMemory, "the contour interval", interval, why, decimalSeparator);
 }
 
 void RefuseGridBeyondDisk(const std::string& what, double value, double nodes, double fileBytes, double freeBytes,

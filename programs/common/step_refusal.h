@@ -8,6 +8,7 @@ namespace qorven {
 
 class QuadMesh;
 class TriangleMesh;
+struct ContourWork;
 
 // Refusals of a caller's step, spacing or interval, `what` ("the grid step"), before
 // any work: each raises Invalid procedure call or argument (5), or Out of memory (7)
@@ -32,12 +33,17 @@ class TriangleMesh;
 // "2304 MB".
 std::string Megabytes(double bytes, char decimalSeparator);
 
-// The contours of `surface` at `interval` from zStart (TriangleMesh::InterpolateCurveLevel),
-// refused as Out of memory (7) when the work does not fit (ContourWorkOf): "...: the
-// contour interval 0,005 gives 100001 levels that cross the triangles 196000000 times,
-// about 25088 MB, more than the 7900 MB of memory available", or "...: the contour
-// interval 1E-320 gives more levels than the 15800 MB of memory available can hold".
-void RequireContourWorkFits(const TriangleMesh& surface, double interval, double zStart, char decimalSeparator);
+// Contours at `interval` counted as `work` (CountContours, surface/tin/contour_work.h),
+// refused as Out of memory (7) when they do not fit, the figures of the count named:
+// "...: the contour interval 0,005 gives 100001 levels that cross the triangles
+// 196000000 times and need up to 72202 MB, more than the 7900 MB of memory available";
+// for levels refused on the least they take, "...: the contour interval 0,00001 gives
+// 49999814 levels that cross the triangles at least 99810523345 times and need at
+// least 3196337 MB, more than the 15800 MB of memory available" ("...: the contour
+// interval 0,00000000001 gives 200000000001 levels, which need at least 9600001 MB,
+// ..." where the levels alone are too many), or "...: the contour interval 1E-320
+// gives more levels than the 15800 MB of memory available can hold".
+void RequireContourWorkFits(const ContourWork& work, double interval, char decimalSeparator);
 
 // The square grid of cells `side` wide over the surface (TriangleMesh::GetSquareQuadMesh;
 // nothing when the user cancels it). A grid that the library refuses before it samples

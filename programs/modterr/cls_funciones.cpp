@@ -26,6 +26,7 @@
 #include "surface/support/surface_name.h"
 #include "surface/support/survey_point.h"
 #include "surface/support/work_budget.h"
+#include "surface/tin/contour_work.h"
 #include "surface/tin/grid_lines.h"
 
 namespace qorven {
@@ -438,17 +439,19 @@ std::shared_ptr<Collection<PointList>> clsFunciones::creaCurvas(double inter, do
   double xmin = 0, ymin = 0, zmin = 0, xmax = 0, ymax = 0, zmax = 0;
   surface->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
   const double zStart = std::trunc(zmin);
-  // The work is counted as the library counts it, before the window shows.
-  RequireContourWorkFits(*surface, inter, zStart, separator_);
+  // The work is counted before the window shows, once: the library cuts the levels
+  // that this count indexed.
+  ContourJob job = CountContours(*surface, inter, zStart, 2, CL_PLAIN);
+  RequireContourWorkFits(job.Work(), inter, separator_);
   progress_.ListenToNewStatus();
   progress_.Show();
   LetWaitingCallsRun();
-  model_.ContourLines = surface->InterpolateCurveLevel(inter, zStart, 2, CL_PLAIN);
+  model_.ContourLines = InterpolateCurveLevel(*surface, job);
   progress_.Close();
-  // No lines and a general failure: the library counted again and refused (the surface
-  // may have changed while the waiting calls ran), or memory ran out all the same.
+  // No lines and a general failure: the library counted again, the surface having
+  // changed while the waiting calls ran, and refused, or memory ran out all the same.
   if (!model_.ContourLines && surface->LastErrorCode == ecGeneralFailure) {
-    RequireContourWorkFits(*surface, inter, zStart, separator_);
+    RequireContourWorkFits(job.Work(), inter, separator_);
     Raise(errOutOfMemory, StandardDescription(errOutOfMemory) + ": the contour lines at the interval " +
                               NumberText(inter, separator_) + " took more memory than was available");
   }

@@ -17,15 +17,27 @@ namespace qorven {
 // nothing, by the disk it fills.
 bool FitsInMemory(double bytes);
 
-// What contouring holds at its peak, about, for each level of its series and for each
-// crossing of a level with a triangle whose elevations span it: the segment cut there,
-// then the point it gives a line and the two vertices of the line handed back. Measured
-// at about 80 bytes a level and 90 to 125 a crossing on hillsides and rough ground; a
-// surface whose triangles share no sides, each crossing then a line of its own, holds
-// up to about 500 a crossing. A contour operation takes no more than the memory
-// available can hold by these counts.
-inline constexpr std::uint64_t ContourLevelBytes = 96;
-inline constexpr std::uint64_t ContourCrossingBytes = 128;
+// What contouring holds at its peak, at most: for each level of its series, its entry
+// and its place in the series and in the index of the triangles; for each crossing of a
+// level with a triangle whose elevations span it, the most that one crossing can make,
+// a contour line of its own (its PointList and its place in the result; the segment it
+// is cut from is dropped before the line is made), as it is where the triangles share
+// no side; for each triangle that spans a level, its place in the index while the index
+// is built; for each crossing of the level that crosses the most, the tables of that
+// level while its segments are joined and its lines made; and for each point of a
+// smoothed line beyond the few a crossing counts, its vertex and its place in the curve.
+inline constexpr std::uint64_t ContourLevelBytes = 56;
+inline constexpr std::uint64_t ContourCrossingBytes = 368;
+inline constexpr std::uint64_t ContourTriangleBytes = 88;
+inline constexpr std::uint64_t ContourJoiningBytes = 480;
+inline constexpr std::uint64_t ContourSmoothedPointBytes = 48;
+
+// The least that contouring holds once its levels are cut: each level's entry and its
+// place in the series and in the index, and each segment, which every crossing strictly
+// between a triangle's lowest and highest corner gives. A contour interval whose levels
+// (the relief over the interval) cannot fit even so is refused before anything is built.
+inline constexpr std::uint64_t ContourLeastLevelBytes = 48;
+inline constexpr std::uint64_t ContourLeastCrossingBytes = 32;
 
 // The most pairs of a triangle and a polyline segment that one cross-section tests.
 inline constexpr std::int64_t SectionPairBudget = 10'000'000;

@@ -136,7 +136,8 @@ void chainLevel(const ContourLevel& level, std::vector<ChainedContour>& chained)
   }
 }
 
-bool chainSegments(const std::vector<ContourLevel>& levels, std::vector<ChainedContour>& chained) {
+bool chainSegments(std::vector<ContourLevel>& levels,
+                   const std::function<void(std::vector<ChainedContour>& polylines)>& take) {
   const std::size_t count = levels.size();
   ActiveStatus().SendEvents(1, false);
   for (std::size_t l = 1; l <= count; ++l) {
@@ -146,7 +147,11 @@ bool chainSegments(const std::vector<ContourLevel>& levels, std::vector<ChainedC
       CancelRequested = false;
       return false;
     }
-    chainLevel(levels[l - 1], chained);
+    ContourLevel& level = levels[l - 1];
+    std::vector<ChainedContour> polylines;
+    chainLevel(level, polylines);
+    level.Segments = std::vector<ContourSegment>();
+    take(polylines);
   }
   ActiveStatus().SendEvents(100, false);
   return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "surface/support/types.h"
@@ -35,10 +36,13 @@ struct ChainedContour {
 // reports 100 to ActiveStatus (timer check off).
 void chainLevel(const ContourLevel& level, std::vector<ChainedContour>& chained);
 
-// chainLevel for each level in turn. Reports to ActiveStatus with the timer check off:
-// 1 first, then before each level its place in the series as a percentage, and 100
-// at the end. Polls CancelRequested before each level: when it is set, clears it and
-// returns False at once, the polylines of the earlier levels staying in `chained`.
-bool chainSegments(const std::vector<ContourLevel>& levels, std::vector<ChainedContour>& chained);
+// chainLevel for each level in turn, handing the level's polylines to `take` and then
+// dropping its segments, so that what the segments held serves the lines. Reports to
+// ActiveStatus with the timer check off: 1 first, then before each level its place in
+// the series as a percentage, and 100 at the end. Polls CancelRequested before each
+// level: when it is set, clears it and returns False at once, the polylines of the
+// earlier levels handed on.
+bool chainSegments(std::vector<ContourLevel>& levels,
+                   const std::function<void(std::vector<ChainedContour>& polylines)>& take);
 
 }  // namespace qorven::contours

@@ -21,68 +21,83 @@ using contours::ContourLevel;
 std::shared_ptr<Collection<PointList>> TriangleMesh::InterpolateCurveLevel(double OffSet, double zStart,
                                                                            std::int32_t Smooth,
                                                                            clCurveMode ResultFormat) {
+  ContourJob job(OffSet, zStart, Smooth, ResultFormat);
+  return contourLines(job);
+}
+
+std::shared_ptr<Collection<PointList>> TriangleMesh::contourLines(ContourJob& job) {
   // ---- Settings of this call ----
   LastErrorCode = ecNoErrors;
-  contourMode_ = ResultFormat;
+  contourMode_ = job.resultFormat_;
   contourResult_.get()->Clear();
-  contourSmooth_ = Smooth;
-  if (!UsableStep(std::fabs(OffSet))) {
+  contourSmooth_ = job.smooth_;
+  if (!UsableStep(std::fabs(job.offSet_))) {
     LastErrorCode = ecGeneralFailure;
     return nullptr;
   }
   try {
     // ---- The level series and the work it takes ----
-    // Counted before any level is cut; a series that does not fit in the memory
-    // available is refused. The rounded level count scales the progress and refuses a
-    // series without levels; the series itself decides which levels are cut.
-    contours::ContourPlan plan = planContours(OffSet, zStart);
-    if (!plan.Work.Fits()) {
+    // Counted before any level is cut, unless the job was counted on the surface as it
+    // is; a series that does not fit in the memory available is refused. The rounded
+    // level count scales the progress and refuses a series without levels; the series
+    // itself decides which levels are cut.
+    if (!countedAsItIs(job)) countContours(job);
+    // Cut once: run again, the job is counted again.
+    job.surface_ = nullptr;
+    if (!job.work_.Fits()) {
       LastErrorCode = ecGeneralFailure;
       return nullptr;
     }
-    if (!plan.Slicer) return nullptr;
-    if (plan.Series.Stalled) LastErrorCode = ecGeneralFailure;
+    if (!job.slicer_) return nullptr;
+    if (job.stalled_) LastErrorCode = ecGeneralFailure;
 
     // ---- Slicing ----
     std::vector<ContourLevel> levels;
-    const bool sliced = sliceContourLevels(*plan.Slicer, plan.Series.Elevations, plan.LevelCount, levels);
-    plan.Slicer.reset();
+    const bool sliced = sliceContourLevels(*job.slicer_, job.levelCount_, levels);
+    job.slicer_.reset();
     if (!sliced) return nullptr;
     ActiveStatus().SendEvents(100, false);
     if (levels.empty()) return nullptr;
     std::erase_if(levels, [](const ContourLevel& level) { return level.Segments.empty(); });
 
-    // ---- Chaining ----
-    std::vector<ChainedContour> chained;
-    if (!contours::chainSegments(levels, chained)) LastErrorCode = ecInterruptByUser;
-    levels.clear();
-
-    // ---- Output ----
+    // ---- Chaining and output ----
+    // Each level's lines are made as soon as its segments are joined, and its segments
+    // dropped: the result grows as the segments go. A line that cannot be made ends the
+    // output there; the lines made before it stay in the result, and the failure is
+    // absorbed, leaving LastErrorCode as it was.
     const double span = MaxD(meshExtents_.Max.X - meshExtents_.Min.X, meshExtents_.Max.Y - meshExtents_.Min.Y);
-    try {
-      contours::emitContours(chained, contourMode_, contourSmooth_, span, *contourResult_.get());
-    } catch (const AutomationError&) {
-      // The lines made before the one that failed stay in the result; the failure is
-      // absorbed and leaves LastErrorCode as it was.
-    }
+    bool emitting = true;
+    const bool chained = contours::chainSegments(levels, [&](std::vector<ChainedContour>& polylines) {
+      if (!emitting) return;
+      try {
+        contours::emitContours(polylines, contourMode_, contourSmooth_, span, *contourResult_.get());
+      } catch (const AutomationError&) {
+        emitting = false;
+      }
+    });
+    if (!chained) LastErrorCode = ecInterruptByUser;
+    levels = std::vector<ContourLevel>();
     ActiveStatus().SendEvents(100, false);
     return contourResult_.get();
   } catch (const std::bad_alloc&) {
     // Memory ran out beyond the count: no line of this call is kept, and the surface
     // is as it was.
+    job.slicer_.reset();
     contourResult_.get()->Clear();
     LastErrorCode = ecGeneralFailure;
     return nullptr;
   }
 }
 
-bool TriangleMesh::sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
-                                      std::int32_t levelCount, std::vector<ContourLevel>& levels) {
+bool TriangleMesh::sliceContourLevels(contours::ContourSlicer& slicer, std::int32_t levelCount,
+                                      std::vector<ContourLevel>& levels) {
   // The whole table is cut, whatever TriangleCount says. It is taken anew at each
   // level: a progress handler may let other work change the surface.
   const auto table = [this] {
     return std::span<const TriangleRecord>(triangleTable_).subspan(triangleTable_.empty() ? 0 : 1);
   };
+  const std::vector<double>& elevations = slicer.Levels();
+  levels.reserve(elevations.size());
   try {
     for (std::size_t k = 1; k <= elevations.size(); ++k) {
       const double share = static_cast<double>(k) / (static_cast<double>(levelCount) + 1) * 100;

@@ -61,6 +61,7 @@ std::shared_ptr<PointList> contourLine(const ChainedContour& polyline, clCurveMo
   const std::vector<PlanPoint>& points = polyline.Points;
   if (points.size() == 2) {
     auto line = newContourLine(polyline.Elevation);
+    line->Reserve(2);
     for (const PlanPoint& p : points) line->AddVertex(p.X, p.Y, polyline.Elevation, 0);
     return line;
   }
@@ -105,30 +106,38 @@ std::vector<PlanPoint> contourControlPoints(std::span<const PlanPoint> points, b
 }
 
 std::shared_ptr<PointList> plainContour(std::span<const PlanPoint> c, double elevation) {
-  auto line = newContourLine(elevation);
   // The vertices as the list holds them, 1-based as the hash wants: vertex i + 1 is c(i).
   std::vector<VertexRecord> vertices(c.size() + 1);
   for (std::size_t i = 0; i < c.size(); ++i) vertices[i + 1] = VertexRecord{c[i].X, c[i].Y, elevation, 0};
   CellHash added(vertices, static_cast<std::int32_t>(c.size()), PointTolerance, PointTolerance, std::nullopt);
 
-  const auto add = [&](std::size_t i) {
-    line->AddVertex(c[i].X, c[i].Y, elevation, 0);
+  // The control points are chosen first and then added, so that the list's table is
+  // made once, to its size.
+  std::vector<std::size_t> kept;
+  const auto keep = [&](std::size_t i) {
+    kept.push_back(i);
     added.Insert(static_cast<std::int32_t>(i + 1), vertices[i + 1]);
   };
+  const auto nearVertex = [&](std::size_t i, std::size_t j) {
+    return InFindPointBox(vertices[j], c[i].X, c[i].Y, PointTolerance, 0);
+  };
   const auto alreadyNear = [&](std::size_t i) {
-    const PlanPoint& q = c[i];
     // The hash holds finite points only, and only a point with a coordinate that is not
-    // finite can be near one that is not finite either: those few go to the list itself.
-    if (!std::isfinite(q.X) || !std::isfinite(q.Y)) return line->FindPoint(q.X, q.Y, PointTolerance, 0) != 0;
-    return added.Search(vertices[i + 1], [&](std::int32_t j) {
-      return InFindPointBox(vertices[static_cast<std::size_t>(j)], q.X, q.Y, PointTolerance, 0);
-    });
+    // finite can be near one that is not finite either: those few are tested against
+    // every vertex kept, as the list would search itself.
+    if (!std::isfinite(c[i].X) || !std::isfinite(c[i].Y)) {
+      return std::ranges::any_of(kept, [&](std::size_t j) { return nearVertex(i, j + 1); });
+    }
+    return added.Search(vertices[i + 1], [&](std::int32_t j) { return nearVertex(i, static_cast<std::size_t>(j)); });
   };
 
-  add(0);
+  keep(0);
   for (std::size_t i = 1; i < c.size(); ++i) {
-    if (!alreadyNear(i)) add(i);
+    if (!alreadyNear(i)) keep(i);
   }
+  auto line = newContourLine(elevation);
+  line->Reserve(static_cast<std::int32_t>(kept.size() + 1));
+  for (const std::size_t i : kept) line->AddVertex(c[i].X, c[i].Y, elevation, 0);
   line->AddVertex(c.back().X, c.back().Y, elevation, 0);
   return line;
 }
@@ -143,6 +152,7 @@ std::shared_ptr<PointList> smoothedContour(std::span<const PlanPoint> c, double 
   std::vector<PlanPoint> curve(static_cast<std::size_t>(count));
   BSplineCurve(c, splineOrder, curve);
   auto line = newContourLine(elevation);
+  line->Reserve(count);
   for (const PlanPoint& q : curve) line->AddVertex(q.X, q.Y, elevation, 0);
   return line;
 }

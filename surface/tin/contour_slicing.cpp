@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "surface/geometry/conrec_cases.h"
@@ -38,6 +39,8 @@ ElevationRange elevationRange(const TriangleRecord& t) {
 
 ContourLevelSeries contourLevelSeries(double z0, double zTop, double OffSet, std::int64_t mostLevels) {
   ContourLevelSeries series;
+  const double expected = std::min(std::floor((zTop - z0) / OffSet) + 1, static_cast<double>(mostLevels));
+  if (expected >= 1) series.Elevations.reserve(static_cast<std::size_t>(expected));
   const auto within = [&](double z) { return OffSet >= 0 ? z <= zTop : z >= zTop; };
   for (double z = z0; within(z);) {
     if (std::cmp_greater_equal(series.Elevations.size(), mostLevels)) {
@@ -81,12 +84,13 @@ std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z) {
   return ContourSegment{endPoint(ConrecSegment[conrecCase][0]), endPoint(ConrecSegment[conrecCase][1])};
 }
 
-ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels)
-    : levels_(levels.begin(), levels.end()) {
+ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels,
+                             const std::function<double(const TriangleRecord&)>& weight)
+    : levels_(std::move(levels)) {
   // The levels are searched in ascending order; a descending series is searched
   // negated, which is exact.
-  const bool descending = levels.size() > 1 && levels[1] < levels[0];
-  std::vector<double> keys(levels.begin(), levels.end());
+  const bool descending = levels_.size() > 1 && levels_[1] < levels_[0];
+  std::vector<double> keys(levels_.begin(), levels_.end());
   if (descending) std::ranges::transform(keys, keys.begin(), [](double z) { return -z; });
 
   // A triangle can give a segment only at a level between its lowest and highest Z:
@@ -109,6 +113,7 @@ ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::spa
     if (first < past) {
       spans.push_back({static_cast<std::int32_t>(i + 1), first, past});
       crossings_ += static_cast<std::int64_t>(past - first);
+      if (weight) weightedCrossings_ += static_cast<double>(past - first) * weight(t);
     }
   }
 
@@ -119,6 +124,15 @@ ContourSlicer::ContourSlicer(std::span<const TriangleRecord> triangles, std::spa
   std::vector<std::size_t> next(enteringFrom_.begin(), enteringFrom_.end() - 1);
   entering_.resize(spans.size());
   for (const LevelSpan& s : spans) entering_[next[s.First]++] = Candidate{s.Triangle, s.Past};
+
+  // At each level, the triangles that joined at it or before, less those gone past it.
+  std::vector<std::int64_t> leaving(levels_.size() + 1, 0);
+  for (const LevelSpan& s : spans) ++leaving[s.Past];
+  std::int64_t spanning = 0;
+  for (std::size_t k = 0; k < levels_.size(); ++k) {
+    spanning += static_cast<std::int64_t>(enteringFrom_[k + 1] - enteringFrom_[k]) - leaving[k];
+    mostInALevel_ = std::max(mostInALevel_, spanning);
+  }
 }
 
 std::vector<ContourSegment> ContourSlicer::SliceNextLevel(std::span<const TriangleRecord> triangles) {

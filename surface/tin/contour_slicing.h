@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,7 +30,9 @@ struct ContourLevel {
 
 // The levels z0, z0 + OffSet, ... while they stay at or below zTop (at or above it
 // for a negative OffSet). Each level is the previous one plus OffSet, so rounding
-// accumulates. OffSet must be neither 0 nor NaN.
+// accumulates. OffSet must be neither 0 nor NaN. Room is made at once for the levels
+// that (zTop - z0) / OffSet counts, so that the series grows no further where that
+// count holds.
 struct ContourLevelSeries {
   std::vector<double> Elevations;
   // OffSet is too small to move the last level on: the series stops there.
@@ -54,12 +57,22 @@ std::optional<ContourSegment> sliceTriangle(const TriangleRecord& t, double z);
 class ContourSlicer {
  public:
   // Indexes triangles 1..size of `triangles` (element 0 is triangle 1) by the levels
-  // they span, from their elevations now. `levels` must be monotonic, as a series is.
-  ContourSlicer(std::span<const TriangleRecord> triangles, std::span<const double> levels);
+  // they span, from their elevations now. `levels` must be monotonic, as a series is;
+  // the slicer keeps them. With a `weight`, sums weight(triangle) over the crossings.
+  ContourSlicer(std::span<const TriangleRecord> triangles, std::vector<double> levels,
+                const std::function<double(const TriangleRecord&)>& weight = {});
+
+  const std::vector<double>& Levels() const { return levels_; }
 
   // The pairs of a level and a triangle that spans it: the triangles the slicing will
   // visit, summed over the levels, and the most segments it can give.
   std::int64_t Crossings() const { return crossings_; }
+  // The triangles that span a level of the series or more, and the most that one level
+  // spans: the crossings of the level that crosses the most.
+  std::int64_t SpanningTriangles() const { return static_cast<std::int64_t>(entering_.size()); }
+  std::int64_t MostCrossingsInALevel() const { return mostInALevel_; }
+  // The sum of the weight of each crossing's triangle; 0 without a weight.
+  double WeightedCrossings() const { return weightedCrossings_; }
 
   // The segments of the next level of the series (the first at the first call), cut
   // from `triangles` as they are now. A triangle that has left the table raises
@@ -75,6 +88,8 @@ class ContourSlicer {
 
   std::vector<double> levels_;
   std::int64_t crossings_ = 0;
+  std::int64_t mostInALevel_ = 0;
+  double weightedCrossings_ = 0;
   std::size_t nextLevel_ = 0;
   // The candidates by the first level they span, and within it by triangle.
   std::vector<Candidate> entering_;

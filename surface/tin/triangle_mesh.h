@@ -23,12 +23,11 @@ class QuadMesh;
 class TriangleGrid;
 struct GridLines;
 
-struct ContourWork;
+class ContourJob;
 
 namespace contours {
 struct ContourLevel;
 class ContourSlicer;
-struct ContourPlan;
 }  // namespace contours
 
 // A label stored with a surface. Only the binary surface file fills labels.
@@ -456,7 +455,7 @@ class TriangleMesh : public AutomationObject {
   //   to 0, or the first level lies beyond the highest Z (below it for a negative
   //   OffSet): LastErrorCode stays ecNoErrors;
   // - when OffSet is 0, not a number or infinite, or the work would not fit in the
-  //   memory available (ContourWorkOf, surface/tin/contour_work.h: as a first level that
+  //   memory available (CountContours, surface/tin/contour_work.h: as a first level that
   //   is not a number, or a tiny OffSet, gives), before any level is cut:
   //   ecGeneralFailure;
   // - when memory runs out all the same: ecGeneralFailure, the surface as it was;
@@ -475,7 +474,9 @@ class TriangleMesh : public AutomationObject {
   std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(double OffSet, double zStart, std::int32_t Smooth = 2,
                                                                clCurveMode ResultFormat = CL_PLAIN);
   // See surface/tin/contour_work.h.
-  friend ContourWork ContourWorkOf(const TriangleMesh& mesh, double OffSet, double zStart);
+  friend ContourJob CountContours(const TriangleMesh& mesh, double OffSet, double zStart, std::int32_t Smooth,
+                                  clCurveMode ResultFormat);
+  friend std::shared_ptr<Collection<PointList>> InterpolateCurveLevel(TriangleMesh& mesh, ContourJob& job);
 
   // ==== Square grid ====
 
@@ -738,14 +739,17 @@ class TriangleMesh : public AutomationObject {
 
   // ==== Contour state ====
 
-  // The levels InterpolateCurveLevel(OffSet, zStart) cuts and the work they take,
-  // counted against the memory available; OffSet must be a UsableStep.
-  contours::ContourPlan planContours(double OffSet, double zStart) const;
-  // Cuts the triangles at each level of `elevations` in turn with `slicer`, made over
-  // them, reporting progress against levelCount levels, into `levels`; returns False on
-  // a cancel.
-  bool sliceContourLevels(contours::ContourSlicer& slicer, const std::vector<double>& elevations,
-                          std::int32_t levelCount, std::vector<contours::ContourLevel>& levels);
+  // Counts the job on the surface as it is now (CountContours).
+  void countContours(ContourJob& job) const;
+  // Whether the job was counted on this surface as it is now.
+  bool countedAsItIs(const ContourJob& job) const;
+  // InterpolateCurveLevel with the job's arguments, counting it first unless it was
+  // counted on the surface as it is.
+  std::shared_ptr<Collection<PointList>> contourLines(ContourJob& job);
+  // Cuts the triangles at each level of the slicer's series in turn, reporting progress
+  // against levelCount levels, into `levels`; returns False on a cancel.
+  bool sliceContourLevels(contours::ContourSlicer& slicer, std::int32_t levelCount,
+                          std::vector<contours::ContourLevel>& levels);
 
   // The collection the contour operation fills and hands out. Each surface has its own:
   // a copy of a surface starts with a new, empty one (sharing it would let contouring

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -343,9 +345,12 @@ TEST_F(ClsFuncionesTest, EscapeDuringTheGridAsksWhetherToEndTheServer) {
 }
 
 // Contours that would not fit in memory are refused as Out of memory before the window
-// shows, the earlier contours kept: 2E+11 levels, and, in a process left 64 MiB of
-// address space, the 262,145 levels 2^-17 apart crossing the 8 triangles (1 m high each)
-// 1,048,584 times, some 160 MB by the count.
+// shows, the earlier contours kept, the figures of the count named. In processes left
+// some address space: 2E+11 levels, which alone need 9.6 TB; 10,000,001 levels 2E-7
+// apart, which need 480 MB and cross the 8 triangles (1 m high each) some 40 million
+// times, 1.8 GB at least, both refused from the relief over the interval; and the
+// 262,145 levels 2^-17 apart crossing the triangles 1,048,584 times, up to some 390 MB
+// by the whole count.
 TEST_F(ClsFuncionesTest, ContourIntervalPastWhatFitsIsRefusedBeforeTheWindowShows) {
   FeedGrid();  // 20 m across, from 10 m to 12 m high
   f_.creaDTM(folder_.Path().string(), "hill", 0.001, 1000);
@@ -353,28 +358,70 @@ TEST_F(ClsFuncionesTest, ContourIntervalPastWhatFitsIsRefusedBeforeTheWindowShow
   const std::int32_t lines = earlier->Count();
   ASSERT_GT(lines, 0);
   view_.shows = 0;
-  try {
-    f_.creaCurvas(1e-11, 0, 0, 0);
-    ADD_FAILURE() << "not refused";
-  } catch (const AutomationError& e) {
-    EXPECT_EQ(e.Number(), errOutOfMemory);
-    EXPECT_NE(e.Description().find("the contour interval 0.00000000001 gives more levels than the "), std::string::npos)
-        << e.Description();
+  struct Case {
+    double interval;
+    std::int64_t headroom;
+    const char* description;
+  };
+  for (const Case& c : {
+           Case{1e-11, std::int64_t{1} << 30,
+                "the contour interval 0.00000000001 gives 200000000001 levels, which need at least 9600001 MB, "
+                "more than the "},
+           Case{2e-7, std::int64_t{1} << 30,
+                "the contour interval 0.0000002 gives 10000001 levels that cross the triangles at least 39999992 "
+                "times and need at least 1760 MB, more than the "},
+           Case{0x1p-17, 64 << 20, "gives 262145 levels that cross the triangles 1048584 times and need up to "},
+       }) {
+    SCOPED_TRACE(c.description);
+    const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, c.headroom, [&] {
+      try {
+        f_.creaCurvas(c.interval, 0, 0, 0);
+      } catch (const AutomationError& e) {
+        const std::string& d = e.Description();
+        const bool described =
+            d.find(c.description) != std::string::npos && d.find(" MB of memory available") != std::string::npos;
+        return e.Number() == errOutOfMemory && described && view_.shows == 0 && earlier->Count() == lines ? 0 : 1;
+      }
+      return 2;
+    });
+    EXPECT_EQ(outcome, 0);
   }
-  EXPECT_EQ(view_.shows, 0);
-  EXPECT_EQ(earlier->Count(), lines);
+}
 
-  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 64 << 20, [&] {
-    try {
-      f_.creaCurvas(0x1p-17, 0, 0, 0);
-    } catch (const AutomationError& e) {
-      const std::string& d = e.Description();
-      const bool described = d.find("gives 262145 levels that cross the triangles 1048584 times, about ") !=
-                                 std::string::npos &&
-                             d.find(" MB of memory available") != std::string::npos;
-      return e.Number() == errOutOfMemory && described && view_.shows == 0 && earlier->Count() == lines ? 0 : 1;
+// creaCurvas counts the contours once, before the window shows, and the library cuts
+// the levels so counted. The probe: memory that shrinks while the waiting calls run, so
+// that counting again would refuse the work (1.2 million crossings of 7,940 levels, once
+// counted at 157 MB), though the lines themselves (some 80 MB) fit.
+TEST_F(ClsFuncionesTest, ContoursAreCountedOnceACall) {
+  auto surface = std::make_shared<TriangleMesh>();
+  constexpr int cells = 80;  // 1 m apart, rising 0.5 m a metre both ways, with waves
+  const auto at = [](int i, int j) { return i * (cells + 1) + j + 1; };
+  for (int i = 0; i <= cells; ++i) {
+    for (int j = 0; j <= cells; ++j) surface->AddPoint(i, j, 0.5 * (i + j) + 5 * std::sin(i / 5.0) * std::cos(j / 7.0));
+  }
+  const auto add = [&](int a, int b, int c) {
+    double p[3][3];
+    for (int k = 0; k < 3; ++k) surface->GetPoint(k == 0 ? a : k == 1 ? b : c, p[k][0], p[k][1], p[k][2]);
+    surface->AddTriangle(p[0][0], p[0][1], p[0][2], a, p[1][0], p[1][1], p[1][2], b, p[2][0], p[2][1], p[2][2], c);
+  };
+  for (int i = 0; i < cells; ++i) {
+    for (int j = 0; j < cells; ++j) {
+      add(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+      add(at(i, j), at(i + 1, j + 1), at(i, j + 1));
     }
-    return 2;
+  }
+  model_.CurrentSurface = surface;
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 512 << 20, [&] {
+    std::optional<testing_support::MemoryLimit> shrunk;
+    host_.onDoEvents = [&] {
+      if (!shrunk) shrunk.emplace(RLIMIT_AS, 128 << 20);
+    };
+    try {
+      const auto lines = f_.creaCurvas(0.01, 0, 0, 0);
+      return lines && lines->Count() > 1000 ? 0 : 1;
+    } catch (const AutomationError&) {
+      return 2;
+    }
   });
   EXPECT_EQ(outcome, 0);
 }

@@ -699,9 +699,9 @@ INSTANTIATE_TEST_SUITE_P(
         CallerNumberCase{"creaCurvas_interval_nan", "creaCurvas", {kNaN, 0.0, 0, 0}, 5, "is not a number above 0"},
         CallerNumberCase{"creaCurvas_interval_infinite", "creaCurvas", {kInf, 0.0, 0, 0}, 5,
                          "is not a number above 0"},
-        // 4.5E+13 levels: some 4.3 PB.
+        // 4.5E+13 levels: some 2.2 PB.
         CallerNumberCase{"creaCurvas_interval_past_what_fits", "creaCurvas", {1e-11, 0.0, 0, 0}, 7,
-                         "of memory available can hold"},
+                         "levels, which need at least"},
         CallerNumberCase{"GetXsec_from_0", "GetXsec", {0.0, 1500.0, 3000.0, 1500.0, 1}, 0, ""},
         CallerNumberCase{"GetXsec_from_minus_0", "GetXsec", {-0.0, 1500.0, 3000.0, 1500.0, 1}, 0, ""},
         CallerNumberCase{"GetXsec_from_1e_minus_320", "GetXsec", {1e-320, 1500.0, 3000.0, 1500.0, 1}, 0, ""},

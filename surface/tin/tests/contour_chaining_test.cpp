@@ -162,21 +162,39 @@ const std::vector<ContourLevel> threeLevels = {
     {3, {{A, B}}},
 };
 
-TEST_F(ChainProgress, ReportsEachLevelAndTheEndOfGrowing) {
+// The lines handed on, and whether each level had dropped its segments by then.
+struct Handed {
   std::vector<ChainedContour> lines;
-  EXPECT_TRUE(chainSegments(threeLevels, lines));
+  std::vector<bool> dropped;
+};
+
+bool chainInto(std::vector<ContourLevel>& levels, Handed& handed) {
+  return chainSegments(levels, [&](std::vector<ChainedContour>& polylines) {
+    const std::size_t level = handed.dropped.size();
+    handed.dropped.push_back(levels[level].Segments.empty());
+    handed.lines.insert(handed.lines.end(), polylines.begin(), polylines.end());
+  });
+}
+
+TEST_F(ChainProgress, ReportsEachLevelAndTheEndOfGrowing) {
+  std::vector<ContourLevel> levels = threeLevels;
+  Handed handed;
+  EXPECT_TRUE(chainInto(levels, handed));
   EXPECT_EQ(reported_, (std::vector<std::int32_t>{1, 33, 100, 67, 100, 100}));
-  EXPECT_EQ(lines.size(), 4u);
+  EXPECT_EQ(handed.lines.size(), 4u);
+  // Each level's lines are handed on once its segments are dropped.
+  EXPECT_EQ(handed.dropped, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(ChainProgress, CancelKeepsTheLevelsChainedBefore) {
   // At the report before the second level.
   cancelWhen_ = [](const std::vector<std::int32_t>& reported) { return reported.size() == 4; };
-  std::vector<ChainedContour> lines;
-  EXPECT_FALSE(chainSegments(threeLevels, lines));
+  std::vector<ContourLevel> levels = threeLevels;
+  Handed handed;
+  EXPECT_FALSE(chainInto(levels, handed));
   EXPECT_FALSE(CancelRequested);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].Elevation, 1);
+  ASSERT_EQ(handed.lines.size(), 1u);
+  EXPECT_EQ(handed.lines[0].Elevation, 1);
 }
 
 }  // namespace

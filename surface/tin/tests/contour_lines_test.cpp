@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,14 @@
 
 #include "surface/support/host_services.h"
 #include "surface/support/status.h"
+#include "surface/support/work_budget.h"
 #include "surface/tin/contour_work.h"
 #include "surface/tin/tests/contour_support.h"
 #include "surface/tin/triangle_mesh.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/memory_limit.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/resident_memory.h"
 
 namespace qorven {
 namespace {
@@ -253,9 +256,9 @@ TEST(InterpolateCurveLevel, CutsAsManyLevelsAsTheMemoryHolds) {
 }
 
 // 100,000 slivers side by side, each rising from 0 to 100: at 2^-9 every one of the
-// 51,201 levels (well within the 100,000 that were once the only bound) crosses every
-// sliver, some 5.1E+9 crossings and 650 GB of segments and lines, although the levels
-// alone take 5 MB. Such a series ran until memory ran out.
+// 51,201 levels crosses every sliver, some 5.1E+9 crossings whose segments alone take
+// 164 GB, although the levels alone take 2.5 MB. It is refused on that least, before
+// the series is built.
 TEST(InterpolateCurveLevel, RefusesLevelsThatCrossTheTrianglesMoreThanTheMemoryHolds) {
   auto mesh = std::make_shared<TriangleMesh>();
   for (int i = 0; i < 100'000; ++i) {
@@ -265,33 +268,132 @@ TEST(InterpolateCurveLevel, RefusesLevelsThatCrossTheTrianglesMoreThanTheMemoryH
     mesh->AddPoint(x, 1, 100);
     mesh->AddTriangle(x, 0, 0, 3 * i + 1, x + 1, 0, 0, 3 * i + 2, x, 1, 100, 3 * i + 3);
   }
-  const ContourWork work = ContourWorkOf(*mesh, 0x1p-9, -999);
-  EXPECT_TRUE(work.Counted);
+  const ContourWork work = CountContours(*mesh, 0x1p-9, -999).Work();
+  EXPECT_TRUE(work.Least);
   EXPECT_EQ(work.Levels, 51'201);
-  EXPECT_EQ(work.Crossings, std::int64_t{100'000} * 51'201);
+  // Strictly inside each sliver: the 51,199 levels between its ends, give or take one.
+  EXPECT_GE(work.Crossings, 100'000.0 * 51'198);
+  EXPECT_LE(work.Crossings, 100'000.0 * 51'199);
+  EXPECT_EQ(work.Bytes, 51'201.0 * ContourLeastLevelBytes + work.Crossings * ContourLeastCrossingBytes);
   EXPECT_FALSE(work.Fits());
   EXPECT_FALSE(mesh->InterpolateCurveLevel(0x1p-9, -999));
   EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
-  EXPECT_TRUE(ContourWorkOf(*mesh, 1, -999).Fits());
+  const ContourWork coarse = CountContours(*mesh, 1, -999).Work();
+  EXPECT_FALSE(coarse.Least);
+  EXPECT_EQ(coarse.Crossings, 100'000.0 * 101);
+  EXPECT_TRUE(coarse.Fits());
 }
 
 // A cone of 8,000 triangles 10 m high cut every 0.4 mm crosses them some 5 million
-// times, some 600 MB by the count. Under a limit that leaves the process 256 MiB of
-// address space it is refused before anything is cut, the earlier lines emptied, and
-// the surface still contours at a coarser interval.
+// times: 160 MB of segments at least, 1.9 GB at most. Under a limit that leaves the
+// process 256 MiB of address space it is refused on the whole count, before anything
+// is cut, the earlier lines emptied, and the surface still contours at a coarser
+// interval.
 TEST(InterpolateCurveLevel, UnderALoweredAddressSpaceLimitRefusesWhatWouldNotFit) {
   auto cone = coneSurface(40, 100);
-  const ContourWork work = ContourWorkOf(*cone, 0.0004, -999);
-  ASSERT_TRUE(work.Counted);
-  EXPECT_GT(work.Bytes, 400e6);
+  const ContourWork work = CountContours(*cone, 0.0004, -999).Work();
+  ASSERT_FALSE(work.Least);
+  EXPECT_GT(work.Bytes, 1e9);
   const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 256 << 20, [&] {
     const Contours earlier = cone->InterpolateCurveLevel(2.5, -999);
     if (!earlier || earlier->Count() == 0) return 1;
-    if (ContourWorkOf(*cone, 0.0004, -999).Fits()) return 2;
+    const ContourWork limited = CountContours(*cone, 0.0004, -999).Work();
+    if (limited.Fits() || limited.Least) return 2;
     if (cone->InterpolateCurveLevel(0.0004, -999) || cone->LastErrorCode != ecGeneralFailure) return 3;
     if (earlier->Count() != 0) return 4;
     const Contours coarse = cone->InterpolateCurveLevel(2.5, -999);
     return coarse && coarse->Count() > 0 && cone->LastErrorCode == ecNoErrors ? 0 : 5;
+  });
+  EXPECT_EQ(outcome, 0);
+}
+
+// A plane of two triangles rising 500 m: each level crosses both and makes one short
+// line. At 0.2 mm its 2.5 million lines took 1.8 GB at the peak where 880 MB were
+// counted, and a job that passed the count ran out of memory after seconds of work. Under a limit that
+// leaves the process 1 GiB the fine interval is refused before any level is cut (no
+// progress is reported), a coarser one is cut whole, and no std::bad_alloc leaves the
+// library.
+TEST(InterpolateCurveLevel, UnderALoweredAddressSpaceLimitShortLinesAreRefusedAtOnceOrCutWhole) {
+  auto plane = std::make_shared<TriangleMesh>();
+  plane->AddPoint(0, 0, 0);
+  plane->AddPoint(100, 0, 250);
+  plane->AddPoint(100, 100, 500);
+  plane->AddPoint(0, 100, 250);
+  plane->AddTriangle(0, 0, 0, 1, 100, 0, 250, 2, 100, 100, 500, 3);
+  plane->AddTriangle(0, 0, 0, 1, 100, 100, 500, 3, 0, 100, 250, 4);
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, std::int64_t{1} << 30, [&] {
+    auto status = std::make_shared<Status>();
+    int reports = 0;
+    status->OnProgress([&](std::int32_t&) { ++reports; });
+    status->Listen();
+    try {
+      if (plane->InterpolateCurveLevel(0.0002, -999) || plane->LastErrorCode != ecGeneralFailure) return 1;
+      if (reports != 0) return 2;  // worked on before it failed
+      // 50,001 levels, each a line of two segments.
+      const Contours lines = plane->InterpolateCurveLevel(0.01, -999);
+      if (!lines || plane->LastErrorCode != ecNoErrors) return 3;
+      return lines->Count() == 50'000 ? 0 : 4;
+    } catch (const std::bad_alloc&) {
+      return 5;
+    }
+  });
+  EXPECT_EQ(outcome, 0);
+}
+
+// 500,000 triangles with 500 m of relief, at intervals of 1E-5 and 3E-6: 50 and 167
+// million levels crossing the triangles some 1E+11 and 3E+11 times. Counting them built
+// the whole series and its index first, 2 GB and half a minute or more; they are
+// refused from the relief over the interval before anything is built: the process's
+// peak memory stays where it was, and no progress is reported.
+class ContourRefusal : public test::ProgressRecorder {};
+
+TEST_F(ContourRefusal, AbsurdIntervalsAreRefusedBeforeTheSeriesIsBuilt) {
+  auto mesh = gridSurface({.cells = 500, .jitter = 0.3}, [](double x, double y) {
+    return 250 + 250 * std::sin(x / 80) * std::cos(y / 110);
+  });
+  double xmin, ymin, zmin, xmax, ymax, zmax;
+  mesh->GetExtents(xmin, ymin, zmin, xmax, ymax, zmax);
+  ASSERT_EQ(mesh->TriangleCount, 500'000);
+  ASSERT_GT(zmax - zmin, 490);
+  for (const double interval : {1e-5, 3e-6}) {
+    testing_support::ResetPeakResident(getpid());
+    const std::int64_t before = testing_support::PeakResidentBytes(getpid());
+    const ContourWork work = CountContours(*mesh, interval, -999).Work();
+    EXPECT_FALSE(mesh->InterpolateCurveLevel(interval, -999));
+    const std::int64_t grown = testing_support::PeakResidentBytes(getpid()) - before;
+    EXPECT_LT(grown, 32 << 20) << interval;
+    EXPECT_EQ(mesh->LastErrorCode, ecGeneralFailure);
+    EXPECT_TRUE(work.Least) << interval;
+    EXPECT_DOUBLE_EQ(work.Levels, std::floor((zmax - zmin) / interval) + 1);
+    EXPECT_GT(work.Crossings, 1e10) << interval;
+    EXPECT_FALSE(work.Fits());
+  }
+  EXPECT_TRUE(reported_.empty());
+}
+
+// A job counted before it runs is cut from that count: refused under a limit, it stays
+// refused once the limit is lifted, unless the surface changed since, which counts it
+// again.
+TEST(InterpolateCurveLevel, ACountedJobIsCutWithoutCountingAgainUnlessTheSurfaceChanged) {
+  auto cone = coneSurface(40, 100);
+  const int outcome = testing_support::ExitCodeUnderMemoryLimit(RLIMIT_AS, 256 << 20, [&] {
+    const auto countedUnder64MiB = [&] {
+      const testing_support::MemoryLimit lower(RLIMIT_AS, 64 << 20);
+      return CountContours(*cone, 0.01, -999);
+    };
+    ContourJob refused = countedUnder64MiB();
+    if (refused.Work().Fits() || !CountContours(*cone, 0.01, -999).Work().Fits()) return 1;
+    if (InterpolateCurveLevel(*cone, refused) || cone->LastErrorCode != ecGeneralFailure) return 2;
+
+    ContourJob changed = countedUnder64MiB();
+    cone->RemoveTriangle(1);
+    const Contours lines = InterpolateCurveLevel(*cone, changed);
+    if (!lines || lines->Count() == 0 || !changed.Work().Fits()) return 3;
+
+    // Counted apart and cut: the lines of the operation itself.
+    ContourJob counted = CountContours(*cone, 0.5, -999);
+    const std::vector<double> apart = elevationsOf(InterpolateCurveLevel(*cone, counted));
+    return !apart.empty() && apart == elevationsOf(cone->InterpolateCurveLevel(0.5, -999)) ? 0 : 4;
   });
   EXPECT_EQ(outcome, 0);
 }

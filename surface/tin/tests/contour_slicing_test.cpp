@@ -141,18 +141,22 @@ TEST_P(SlicerEqualsEveryTriangle, OnEachSurface) {
     ContourSlicer slicer(triangles, levels);
     std::size_t total = 0;
     std::int64_t spanned = 0;  // pairs of a level and a sloping triangle between its lowest and highest Z
+    std::int64_t most = 0;     // such triangles at one level, at most
     for (const double z : levels) {
       const std::vector<ContourSegment> expected = literalSlice(triangles, z);
       EXPECT_EQ(slicer.SliceNextLevel(triangles), expected) << surface.name << " at " << z;
       total += expected.size();
-      spanned += std::ranges::count_if(triangles, [z](const TriangleRecord& t) {
+      const std::int64_t atLevel = std::ranges::count_if(triangles, [z](const TriangleRecord& t) {
         const double low = std::min({t.V1.Z, t.V2.Z, t.V3.Z});
         const double high = std::max({t.V1.Z, t.V2.Z, t.V3.Z});
         return low < high && low <= z && z <= high;
       });
+      spanned += atLevel;
+      most = std::max(most, atLevel);
     }
     EXPECT_GT(total, 50u) << surface.name;
     EXPECT_EQ(slicer.Crossings(), spanned) << surface.name;
+    EXPECT_EQ(slicer.MostCrossingsInALevel(), most) << surface.name;
   }
 }
 
